@@ -1,0 +1,30 @@
+# board_test(NAME SOURCES... LIBS libs... [PROGRAMS targets...])
+# One GoogleTest binary per folder; PROGRAMS are built first and their paths
+# reach the tests as BIN_<TARGET> (upper case) compile definitions.
+function(board_test name)
+  if(NOT BOARD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROGRAMS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  foreach(prog ${T_PROGRAMS})
+    string(TOUPPER ${prog} up)
+    add_dependencies(${name} ${prog})
+    target_compile_definitions(${name} PRIVATE BIN_${up}="$<TARGET_FILE:${prog}>")
+  endforeach()
+  target_compile_definitions(${name} PRIVATE
+    SOURCE_DIR="${CMAKE_SOURCE_DIR}" BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()
+
+# board_fuzzer(NAME SOURCE LIBS...): a libFuzzer target, built only with BOARD_FUZZ.
+function(board_fuzzer name source)
+  if(NOT BOARD_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${source})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARGN})
+endfunction()

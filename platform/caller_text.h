@@ -1,0 +1,20 @@
+// Text that callers choose (names, locations, values from the system log)
+// must never become a board command on its way into a display file.
+#ifndef PLATFORM_CALLER_TEXT_H_
+#define PLATFORM_CALLER_TEXT_H_
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Returns `text` with every byte 0-31 and 127 written as a blank.
+std::string blank_controls(std::string_view text);
+
+// Returns `text` for a MECCA file: control bytes as blanks and each `[`
+// doubled, which MECCA shows as one `[`.
+std::string escape_mecca(std::string_view text);
+
+}  // namespace platform
+
+#endif  // PLATFORM_CALLER_TEXT_H_

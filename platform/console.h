@@ -1,0 +1,41 @@
+// The console: the system's code page 437 bytes go to a file descriptor,
+// shown as their glyphs (translated to UTF-8) when the locale's character set
+// is UTF-8, and passed through unchanged otherwise.
+#ifndef PLATFORM_CONSOLE_H_
+#define PLATFORM_CONSOLE_H_
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Returns true when the current locale's character set is UTF-8.
+// REQUIRES: setlocale(LC_CTYPE, "") has been called by the program.
+bool locale_is_utf8();
+
+// Returns `text` (code page 437) as UTF-8; bytes below 128 stay as they are,
+// so control bytes and ANSI sequences pass untouched.
+std::string cp437_to_utf8(std::string_view text);
+
+// Buffered console output. Write failures are ignored, as a console's are.
+class Console {
+ public:
+  explicit Console(int fd = 1);
+  explicit Console(int fd, bool translate) : fd_(fd), translate_(translate) {}
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  void write(std::string_view cp437);
+  void flush();
+  bool translates() const { return translate_; }
+
+ private:
+  int fd_;
+  bool translate_;
+  std::string pending_;
+};
+
+}  // namespace platform
+
+#endif  // PLATFORM_CONSOLE_H_

@@ -1,0 +1,34 @@
+// DOS error numbers, which every program shows, latches and uses as exit
+// code, so that batch files see the same codes as on the old board.
+#ifndef PLATFORM_DOS_ERROR_H_
+#define PLATFORM_DOS_ERROR_H_
+
+#include <string>
+
+namespace platform {
+
+enum DosError : int {
+  kDosOk = 0,
+  kDosFileNotFound = 2,
+  kDosPathNotFound = 3,
+  kDosTooManyOpenFiles = 4,
+  kDosAccessDenied = 5,
+  kDosInvalidHandle = 6,
+  kDosReadFault = 100,   // disk read error, or a read past the end of a file
+  kDosWriteFault = 101,  // disk full, quota, I/O error on write, file too large
+  kDosFileNotOpen = 103,
+};
+
+// What the failing call was doing; an errno with no row of its own maps to
+// the fault of that kind of operation.
+enum class IoKind { kOpen, kRead, kWrite };
+
+// Returns the DOS error number for `err` (an errno value); 0 for 0.
+int dos_error_from_errno(int err, IoKind kind);
+
+// Returns the system's text for an errno value ("No such file or directory").
+std::string system_text(int err);
+
+}  // namespace platform
+
+#endif  // PLATFORM_DOS_ERROR_H_

@@ -1,0 +1,230 @@
+#include "platform/dos_text_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace platform {
+namespace {
+
+constexpr char kEndOfText = 26;
+
+}  // namespace
+
+size_t find_text_event(const char* p, size_t n, std::string_view needle) {
+  const size_t k = needle.size();
+  size_t i = 0;
+#ifdef __SSE2__
+  // Filters 16 places at a time on the first and last byte of the needle and
+  // on CR-without-LF; only the rare hits are checked in full.
+  const __m128i first = _mm_set1_epi8(needle[0]);
+  const __m128i last = _mm_set1_epi8(needle[k - 1]);
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; i + k + 16 <= n; i += 16) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + k - 1));
+    __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+    __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last));
+    hit = _mm_or_si128(hit, _mm_andnot_si128(_mm_cmpeq_epi8(c, lf), _mm_cmpeq_epi8(a, cr)));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    while (mask != 0) {
+      size_t j = i + static_cast<size_t>(__builtin_ctz(mask));
+      if (p[j] == '\r' && p[j + 1] != '\n') return j;
+      if (std::memcmp(p + j, needle.data(), k) == 0) return j;
+      mask &= mask - 1;
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    if (p[i] == '\r' && (i + 1 >= n || p[i + 1] != '\n')) return i;
+    if (i + k <= n && p[i] == needle[0] && std::memcmp(p + i, needle.data(), k) == 0) return i;
+  }
+  return n;
+}
+
+DosTextReader::DosTextReader(size_t buffer_size) : buf_(buffer_size < 16 ? 16 : buffer_size) {}
+
+DosTextReader::~DosTextReader() { close(); }
+
+bool DosTextReader::open(const std::string& path) {
+  close();
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) {
+    error_ = errno;
+    return false;
+  }
+  struct stat st;
+  if (fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    error_ = EISDIR;
+    return false;
+  }
+  pos_ = end_ = 0;
+  file_pos_ = 0;
+  eof_ = false;
+  at_line_start_ = true;
+  error_ = 0;
+  return true;
+}
+
+void DosTextReader::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  pos_ = end_ = 0;
+  file_pos_ = 0;
+  eof_ = true;
+}
+
+bool DosTextReader::fill() {
+  if (fd_ < 0 || eof_) return false;
+  if (pos_ > 0) {
+    std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
+    end_ -= pos_;
+    pos_ = 0;
+  }
+  if (end_ == buf_.size()) return false;
+  ssize_t got;
+  do {
+    got = ::read(fd_, buf_.data() + end_, buf_.size() - end_);
+  } while (got < 0 && errno == EINTR);
+  if (got <= 0) {
+    if (got < 0) error_ = errno;
+    eof_ = true;
+    return false;
+  }
+  size_t fresh = static_cast<size_t>(got);
+  file_pos_ += got;
+  if (const void* z = std::memchr(buf_.data() + end_, kEndOfText, fresh)) {
+    size_t keep = static_cast<size_t>(static_cast<const char*>(z) - (buf_.data() + end_));
+    file_pos_ -= static_cast<int64_t>(fresh - keep);
+    fresh = keep;
+    eof_ = true;
+  }
+  end_ += fresh;
+  return fresh > 0;
+}
+
+int DosTextReader::peek() {
+  for (;;) {
+    while (pos_ < end_) {
+      if (buf_[pos_] != '\r') return static_cast<unsigned char>(buf_[pos_]);
+      ++pos_;
+    }
+    if (!fill()) return -1;
+  }
+}
+
+int DosTextReader::get() {
+  int c = peek();
+  if (c >= 0) {
+    ++pos_;
+    at_line_start_ = c == '\n';
+  }
+  return c;
+}
+
+bool DosTextReader::at_end() { return pos_ == end_ && !fill(); }
+
+bool DosTextReader::read_piece(std::string* out, size_t max) {
+  out->clear();
+  size_t count = 0;
+  while (count < max) {
+    if (pos_ == end_ && !fill()) break;
+    const char* start = buf_.data() + pos_;
+    size_t avail = end_ - pos_;
+    const void* lf = std::memchr(start, '\n', avail);
+    size_t seg = lf ? static_cast<size_t>(static_cast<const char*>(lf) - start) : avail;
+    size_t used = 0;
+    while (used < seg && count < max) {
+      size_t room = max - count;
+      size_t run = seg - used;
+      const void* cr = std::memchr(start + used, '\r', run < room ? run : room);
+      size_t take = cr ? static_cast<size_t>(static_cast<const char*>(cr) - (start + used))
+                       : (run < room ? run : room);
+      out->append(start + used, take);
+      count += take;
+      used += take;
+      if (cr) ++used;  // drop the CR
+    }
+    while (used < seg && buf_[pos_ + used] == '\r') ++used;  // CRs cost nothing
+    pos_ += used;
+    if (count == max) break;
+    if (lf && used == seg) {
+      ++pos_;
+      at_line_start_ = true;
+      return true;
+    }
+  }
+  at_line_start_ = false;
+  return count > 0;
+}
+
+bool DosTextReader::read_line_cut(std::string* out, size_t max) {
+  if (!read_piece(out, max + 1)) return false;
+  if (at_line_start_) return true;
+  if (out->size() > max) out->resize(max);
+  for (int c = get(); c >= 0 && c != '\n'; c = get()) {
+  }
+  at_line_start_ = true;
+  return true;
+}
+
+void DosTextReader::skip_lines_without(std::string_view needle) {
+  if (!at_line_start_) return;
+  for (;;) {
+    size_t avail = end_ - pos_;
+    if (avail > 0) {
+      const char* start = buf_.data() + pos_;
+      size_t ev = find_text_event(start, avail, needle);
+      if (ev < avail) {
+        const void* ls = memrchr(start, '\n', ev);
+        if (ls) pos_ += static_cast<size_t>(static_cast<const char*>(ls) - start) + 1;
+        return;
+      }
+      const void* last_lf = memrchr(start, '\n', avail);
+      if (last_lf) {
+        pos_ += static_cast<size_t>(static_cast<const char*>(last_lf) - start) + 1;
+      } else if (avail >= buf_.size() / 2) {
+        return;  // a very long line: leave it to the piece reader
+      }
+    }
+    if (!fill()) return;
+  }
+}
+
+int64_t DosTextReader::size() const {
+  if (fd_ < 0) return -1;
+  struct stat st;
+  if (fstat(fd_, &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool DosTextReader::seek(int64_t offset) {
+  if (fd_ < 0) return false;
+  int64_t start = buffer_start();
+  if (offset >= start && offset - start < static_cast<int64_t>(end_)) {
+    pos_ = static_cast<size_t>(offset - start);
+    at_line_start_ = true;
+    return true;
+  }
+  if (offset < 0 || lseek(fd_, offset, SEEK_SET) < 0) {
+    error_ = offset < 0 ? EINVAL : errno;
+    return false;
+  }
+  pos_ = end_ = 0;
+  file_pos_ = offset;
+  eof_ = false;
+  at_line_start_ = true;
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+// Reads a DOS text file through one buffer: CR bytes are dropped, a line ends
+// at LF, and a byte 26 (or the physical end) ends the text. Positions are
+// exact byte offsets in the file, so a reader can resume where it stopped.
+// Memory is the buffer alone, whatever the size of the file. Not safe to
+// share between threads.
+#ifndef PLATFORM_DOS_TEXT_READER_H_
+#define PLATFORM_DOS_TEXT_READER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class DosTextReader {
+ public:
+  static constexpr size_t kDefaultBufferSize = 128 * 1024;
+
+  explicit DosTextReader(size_t buffer_size = kDefaultBufferSize);
+  ~DosTextReader();
+  DosTextReader(const DosTextReader&) = delete;
+  DosTextReader& operator=(const DosTextReader&) = delete;
+
+  // Opens `path` (a Linux path) for reading. Returns false and keeps the
+  // errno in error() on failure.
+  bool open(const std::string& path);
+  void close();
+  bool is_open() const { return fd_ >= 0; }
+
+  // The errno of the last failed open or read, 0 if none. A read error ends
+  // the text, so callers check this once they have reached the end.
+  int error() const { return error_; }
+
+  // Returns the next character (0-255), or -1 at the end of the text.
+  int get();
+  // Returns the next character without consuming it, or -1 at the end.
+  int peek();
+
+  // Reads like C's fgets with a buffer of max + 1: at most `max` characters,
+  // the line end counted as one of them. The LF is consumed but not stored;
+  // a longer line is left for the next call, piece by piece. Returns false
+  // when no character was left.
+  bool read_piece(std::string* out, size_t max);
+
+  // Reads one line and keeps its first `max` characters; the rest of the
+  // line and its LF are consumed. Returns false when no character was left.
+  bool read_line_cut(std::string* out, size_t max);
+
+  // When the reader stands at the start of a line, skips the whole lines in
+  // which `needle` cannot occur once CR bytes are dropped, and stops at the
+  // start of the first line that may hold it. Never skips a line that holds
+  // it. REQUIRES: !needle.empty(), needle holds no CR or LF.
+  void skip_lines_without(std::string_view needle);
+
+  // Returns true when no character is left (the physical end or a byte 26).
+  bool at_end();
+
+  // Returns the file offset of the next byte that will be delivered.
+  int64_t position() const { return file_pos_ - static_cast<int64_t>(end_ - pos_); }
+  // Returns the size of the file in bytes, or -1 on failure.
+  int64_t size() const;
+  // Moves to byte `offset`; inside the buffer only the read pointer moves.
+  // Returns false when the system refuses the move.
+  bool seek(int64_t offset);
+  // The number of bytes in the buffer and the offset of its first byte.
+  size_t buffered() const { return end_; }
+  int64_t buffer_start() const { return file_pos_ - static_cast<int64_t>(end_); }
+
+ private:
+  // Keeps the undelivered bytes and reads more behind them. Returns false
+  // when nothing more could be read.
+  bool fill();
+
+  int fd_ = -1;
+  std::vector<char> buf_;
+  size_t pos_ = 0;          // next byte to deliver
+  size_t end_ = 0;          // end of valid bytes
+  int64_t file_pos_ = 0;    // file offset of buf_[end_]
+  bool eof_ = false;        // physical end, byte 26 or read error met
+  bool at_line_start_ = true;
+  int error_ = 0;
+};
+
+// Returns the index of the first place in p[0, n) that may start `needle`
+// or holds a CR not followed by LF; n if there is none. It may report a
+// place that holds neither (a CR at the very end). Exposed for tests.
+size_t find_text_event(const char* p, size_t n, std::string_view needle);
+
+}  // namespace platform
+
+#endif  // PLATFORM_DOS_TEXT_READER_H_

@@ -1,0 +1,147 @@
+#include "platform/dos_text_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/testing/temp_dir.h"
+
+namespace platform {
+namespace {
+
+using testing_support::TempDir;
+
+std::vector<std::string> pieces_of(const std::string& bytes, size_t max, size_t buffer = 64) {
+  TempDir dir;
+  dir.write("t.txt", bytes);
+  DosTextReader reader(buffer);
+  EXPECT_TRUE(reader.open(dir.file("t.txt")));
+  std::vector<std::string> got;
+  std::string piece;
+  while (reader.read_piece(&piece, max)) got.push_back(piece);
+  return got;
+}
+
+TEST(DosTextReader, DropsCrAndEndsAtByte26) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ((V{"one", "two", ""}), pieces_of("one\r\ntw\ro\r\n\r\n", 254));
+  EXPECT_EQ((V{"one", "tw"}), pieces_of("one\r\ntw\x1ao\r\nthree\r\n", 254));
+  EXPECT_EQ((V{"last"}), pieces_of("last", 254));  // no line end at the end
+  EXPECT_EQ(V{}, pieces_of("\x1a" "after", 254));
+  EXPECT_EQ(V{}, pieces_of("\r", 254));
+}
+
+TEST(DosTextReader, PiecesCountTheLineEnd) {
+  const std::string a253(253, 'a'), a254(254, 'a'), a255(255, 'a');
+  using V = std::vector<std::string>;
+  // Like fgets with 255 bytes: 253 characters and the LF fit in one piece.
+  EXPECT_EQ((V{a253, "x"}), pieces_of(a253 + "\r\nx\r\n", 254));
+  EXPECT_EQ((V{a254, "", "x"}), pieces_of(a254 + "\r\nx\r\n", 254));
+  EXPECT_EQ((V{a254, "a", "x"}), pieces_of(a255 + "\nx\n", 254));
+  // A CR inside a long line takes no room.
+  EXPECT_EQ((V{a254, "b"}), pieces_of(a253 + "\ra\rb\n", 254, 16));
+}
+
+TEST(DosTextReader, CutLinesSkipTheirRest) {
+  TempDir dir;
+  dir.write("t.txt", std::string(300, 'x') + "\r\nnext\r\n");
+  DosTextReader reader(100);
+  ASSERT_TRUE(reader.open(dir.file("t.txt")));
+  std::string line;
+  ASSERT_TRUE(reader.read_line_cut(&line, 255));
+  EXPECT_EQ(std::string(255, 'x'), line);
+  ASSERT_TRUE(reader.read_line_cut(&line, 255));
+  EXPECT_EQ("next", line);
+  EXPECT_TRUE(reader.at_end());
+}
+
+TEST(DosTextReader, PositionsAreExactFileOffsets) {
+  TempDir dir;
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += std::string(static_cast<size_t>(i * 7 % 255), 'a' + static_cast<char>(i % 26)) + "\r\n";
+  dir.write("t.txt", text);
+  DosTextReader reader(128);
+  ASSERT_TRUE(reader.open(dir.file("t.txt")));
+  EXPECT_EQ(static_cast<int64_t>(text.size()), reader.size());
+  std::string line;
+  std::vector<int64_t> starts;
+  starts.push_back(reader.position());
+  while (reader.read_line_cut(&line, 255)) {
+    EXPECT_EQ(reader.position() - static_cast<int64_t>(line.size()) - 2, starts.back());
+    starts.push_back(reader.position());
+  }
+  // Seek back to every line start, inside and outside the buffer.
+  for (size_t i = starts.size() - 1; i-- > 0;) {
+    ASSERT_TRUE(reader.seek(starts[i]));
+    EXPECT_EQ(starts[i], reader.position());
+    ASSERT_TRUE(reader.read_line_cut(&line, 255));
+    EXPECT_EQ(static_cast<size_t>(i * 7 % 255), line.size()) << i;
+  }
+}
+
+TEST(DosTextReader, SeekInsideTheBufferOnlyMovesThePointer) {
+  TempDir dir;
+  dir.write("t.txt", "alpha\r\nbeta\r\ngamma\r\n");
+  DosTextReader reader;
+  ASSERT_TRUE(reader.open(dir.file("t.txt")));
+  std::string line;
+  ASSERT_TRUE(reader.read_line_cut(&line, 255));
+  int64_t start = reader.buffer_start();
+  size_t buffered = reader.buffered();
+  ASSERT_TRUE(reader.seek(13));
+  EXPECT_EQ(start, reader.buffer_start());
+  EXPECT_EQ(buffered, reader.buffered());
+  ASSERT_TRUE(reader.read_line_cut(&line, 255));
+  EXPECT_EQ("gamma", line);
+  EXPECT_FALSE(reader.seek(-1));
+}
+
+// The skipping reader must deliver exactly the lines holding the needle that a
+// plain reader delivers, whatever the buffer boundaries.
+TEST(DosTextReader, SkippingNeverLosesALineWithTheNeedle) {
+  std::mt19937 rng(7);
+  const char* const kWords[] = {"calling", "call", "ing", "cal\rling", "x", "\r\n", "\n",
+                                "\x1a", "calling\r\n", "c", "g", "  ", "\r"};
+  for (int round = 0; round < 200; ++round) {
+    std::string text;
+    int n = static_cast<int>(rng() % 80);
+    for (int i = 0; i < n; ++i) text += kWords[rng() % std::size(kWords)];
+    TempDir dir;
+    dir.write("t.txt", text);
+    std::vector<std::string> want, got;
+    std::string piece;
+    DosTextReader plain(4096);
+    ASSERT_TRUE(plain.open(dir.file("t.txt")));
+    while (plain.read_piece(&piece, 254)) {
+      if (piece.find("calling") != std::string::npos) want.push_back(piece);
+    }
+    DosTextReader skipping(16 + rng() % 40);
+    ASSERT_TRUE(skipping.open(dir.file("t.txt")));
+    for (;;) {
+      skipping.skip_lines_without("calling");
+      if (!skipping.read_piece(&piece, 254)) break;
+      if (piece.find("calling") != std::string::npos) got.push_back(piece);
+    }
+    ASSERT_EQ(want, got) << "round " << round;
+  }
+}
+
+TEST(DosTextReader, FindEventSeesNeedleAndStrayCr) {
+  struct Case {
+    std::string text;
+    size_t want;
+  };
+  const std::string pad(40, '.');
+  const Case kCases[] = {
+      {pad + "calling", 40},  {pad + "callin", 46},       {pad + "\r\n" + pad, 82},
+      {pad + "\rx" + pad, 40}, {"calling" + pad, 0},      {pad + pad + "c..calling.", 83},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(c.want, find_text_event(c.text.data(), c.text.size(), "calling")) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,31 @@
+// Runs a built program the way a sysop does: in a directory of its own, with
+// the clock set by libfaketime, input from a pipe, both outputs captured.
+#ifndef PLATFORM_TESTING_RUN_PROGRAM_H_
+#define PLATFORM_TESTING_RUN_PROGRAM_H_
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct RunOptions {
+  std::string cwd;                  // directory to run in
+  std::string faketime;             // "2026-03-15 10:30:00", or empty for the real clock
+  std::string input;                // bytes on standard input
+  std::vector<std::string> env;     // extra "NAME=value" entries
+  std::string shell_prefix;         // run through `sh -c "PREFIX exec ..."` (ulimit and the like)
+};
+
+struct RunResult {
+  int exit_code = -1;  // 128 + signal when killed by one
+  std::string out;
+  std::string err;
+};
+
+// Runs `program` with `args`. TZ is UTC and LANG is C unless `env` says otherwise.
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const RunOptions& options);
+
+}  // namespace testing_support
+
+#endif  // PLATFORM_TESTING_RUN_PROGRAM_H_
