@@ -98,6 +98,26 @@ TEST(DosTextReader, SeekInsideTheBufferOnlyMovesThePointer) {
   EXPECT_FALSE(reader.seek(-1));
 }
 
+TEST(DosTextReader, PositionsAfterLinesOfTheCutLength) {
+  TempDir dir;
+  const std::string a255(255, 'a'), b300(300, 'b');
+  dir.write("t.txt", a255 + "\r\n" + b300 + "\r\nend\r\n");
+  DosTextReader reader(64);
+  ASSERT_TRUE(reader.open(dir.file("t.txt")));
+  std::string line;
+  ASSERT_TRUE(reader.read_line_cut(&line, 255));
+  EXPECT_EQ(a255, line);
+  EXPECT_EQ(257, reader.position());
+  ASSERT_TRUE(reader.read_line_cut(&line, 255));
+  EXPECT_EQ(std::string(255, 'b'), line);
+  EXPECT_EQ(559, reader.position()) << "the rest of a long line is skipped";
+  ASSERT_TRUE(reader.seek(257));
+  ASSERT_TRUE(reader.read_line_cut(&line, 255));
+  EXPECT_EQ(std::string(255, 'b'), line);
+  ASSERT_TRUE(reader.read_line_cut(&line, 255));
+  EXPECT_EQ("end", line);
+}
+
 // The skipping reader must deliver exactly the lines holding the needle that a
 // plain reader delivers, whatever the buffer boundaries.
 TEST(DosTextReader, SkippingNeverLosesALineWithTheNeedle) {

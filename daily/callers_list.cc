@@ -1,0 +1,131 @@
+#include "daily/callers_list.h"
+
+#include <limits>
+
+#include "daily/text_format.h"
+#include "platform/caller_text.h"
+#include "platform/dos_path.h"
+
+namespace daily {
+namespace {
+
+constexpr size_t kLineMax = 255;
+constexpr char kHorizontal = static_cast<char>(196);
+constexpr char kMonths[12][4] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr char kColumnHeader[] =
+    "User name                  User Location               LogOn      TimeOn  Times";
+
+// Returns the 1-based place of `needle` in `line`, 0 when it is not there.
+int place_of(std::string_view line, std::string_view needle, size_t from = 0) {
+  size_t at = line.find(needle, from);
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+std::string read_line(platform::DosTextReader& log) {
+  std::string line;
+  log.read_line_cut(&line, kLineMax);
+  return line;
+}
+
+bool is_todays_call(std::string_view line, const ScanInput& in) {
+  if (line.find("calling") == std::string_view::npos) return false;
+  std::optional<int16_t> day = to_int(copy_text(line, 2, 3));
+  if (!day || *day != in.today.day) return false;
+  if (!platform::equal_ignoring_case(copy_text(line, 6, 3), kMonths[in.today.month - 1])) {
+    return false;
+  }
+  // An empty sysop name would stand in every line; it excludes nobody.
+  return in.sysop_name.empty() || line.find(in.sysop_name) == std::string_view::npos;
+}
+
+// Returns the caller's name: the text between the task marker and the blank
+// before "calling".
+std::string_view caller_name(std::string_view line) {
+  int p = place_of(line, "MAX");
+  int q = place_of(line, "calling");
+  return copy_text(line, p + 5, q - p - 6);
+}
+
+// Returns the record number (from 1) of the caller's user number, or 0 when
+// the line holds none.
+uint16_t user_record_number(std::string_view line) {
+  size_t u = line.find("U#=");
+  if (u == std::string_view::npos) return 0;
+  size_t r = line.find(')', u);
+  if (r == std::string_view::npos) return 0;
+  std::optional<int16_t> number = to_int(line.substr(u + 3, r - u - 3));
+  if (!number) return 0;
+  return static_cast<uint16_t>(*number + 1);
+}
+
+}  // namespace
+
+std::string colour(int attribute) {
+  return std::string{'\x16', '\x01', static_cast<char>(attribute)};
+}
+
+int32_t minutes_online(std::string_view start, std::string_view end) {
+  int32_t from = parse_time("hh:mm:ss", start);
+  int32_t to = parse_time("hh:mm:ss", end);
+  if (from < 0 || to < 0) return 0;
+  int32_t d = ((to - from) % 86400 + 86400) % 86400;
+  return d / 60 + (d % 60 != 0 ? 1 : 0);
+}
+
+std::string callers_list_head(std::string_view board_name) {
+  std::string title = "Todays Callers to " + std::string(board_name);
+  std::string out = "\x0c\r\n\r\n";
+  out += colour(15) + center(title, 79) + "\r\n";
+  out += colour(12) + center(std::string(title.size(), kHorizontal), 79) + "\r\n";
+  out += "\r\n";
+  out += colour(10) + kColumnHeader + "\r\n";
+  out += colour(2) + std::string(79, kHorizontal) + "\r\n";
+  return out;
+}
+
+std::string call_row(std::string_view caller, const UserRecord& user, std::string_view logon,
+                     int32_t minutes) {
+  using platform::blank_controls;
+  std::string row = colour(11) + pad_right(blank_controls(caller), 27);
+  row += colour(14) + pad_right(blank_controls(user.location), 28);
+  row += colour(15) + pad_right(blank_controls(logon), 10);
+  row += pad_left(decimal(minutes), 5) + "   " + pad_left(decimal(user.call_count), 6) + "\r\n";
+  return row;
+}
+
+void scan_log(platform::DosTextReader& log, const ScanInput& in, platform::DisplayFile& list,
+              platform::Console& console, int32_t* log_offset) {
+  bool first = true;
+  for (;;) {
+    // Lines without "calling" can never be listed; they are passed over fast.
+    log.skip_lines_without("calling");
+    int64_t line_start = log.position();
+    std::string line = read_line(log);
+    if (log.at_end()) break;  // the last line is never examined
+    if (!is_todays_call(line, in)) continue;
+    if (first) {
+      first = false;
+      if (line_start <= std::numeric_limits<int32_t>::max()) {
+        *log_offset = static_cast<int32_t>(line_start);
+      }
+    }
+    if (read_line(log).find("not in userlist") != std::string::npos) continue;
+
+    // A record that can't be read counts as empty, never as the last caller's.
+    UserRecord user;
+    read_user_record(in.user_file, &user, user_record_number(line));
+    if (take_io_error() != 0) user = UserRecord{};
+    console.write(cursor_to(1, 7) + "Processing Maximus LOG file -> " +
+                  pad_right(platform::blank_controls(user.name), 35));
+
+    std::string logon(copy_text(line, 10, 8));
+    std::string start = trim(logon);
+    std::string last = line;
+    for (std::string next = read_line(log); !next.empty(); next = read_line(log)) last = next;
+    std::string end = trim(copy_text(last, 10, 8));
+    list.write(call_row(caller_name(line), user, logon, minutes_online(start, end)));
+  }
+}
+
+}  // namespace daily

@@ -1,0 +1,53 @@
+// Today's callers list: the scan of the Maximus system log from the saved
+// position, and the bytes of the display file the board shows.
+#ifndef DAILY_CALLERS_LIST_H_
+#define DAILY_CALLERS_LIST_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "daily/bbs_unit.h"
+#include "platform/console.h"
+#include "platform/display_file.h"
+#include "platform/dos_text_reader.h"
+
+namespace daily {
+
+// The AVATAR command that sets PC attribute `attribute`.
+std::string colour(int attribute);
+
+// The date a call line must carry to be listed.
+struct Today {
+  int day;    // 1-31
+  int month;  // 1-12
+};
+
+// Returns the minutes online of a call from `start` to `end` ("hh:mm:ss"):
+// started minutes, across midnight too; 0 when either time is impossible.
+int32_t minutes_online(std::string_view start, std::string_view end);
+
+// Returns lines 1 to 7 of the list for the board `board_name`.
+std::string callers_list_head(std::string_view board_name);
+// Returns the row of one listed call; texts from the log and the user file
+// come in as they stand and are cleaned here.
+std::string call_row(std::string_view caller, const UserRecord& user, std::string_view logon,
+                     int32_t minutes);
+// The bytes that end the list: an empty line and the byte 1.
+inline std::string callers_list_tail() { return "\r\n\x01"; }
+
+struct ScanInput {
+  std::string_view sysop_name;  // call lines holding it are not listed
+  std::string_view user_file;   // DOS-style name of User.BBS
+  Today today;
+};
+
+// Scans `log` from its current position to its end, writing one row per
+// listed call to `list` and the progress to `console`. `log_offset` becomes
+// the offset of today's first call line when one is met.
+void scan_log(platform::DosTextReader& log, const ScanInput& in, platform::DisplayFile& list,
+              platform::Console& console, int32_t* log_offset);
+
+}  // namespace daily
+
+#endif  // DAILY_CALLERS_LIST_H_

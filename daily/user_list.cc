@@ -1,0 +1,72 @@
+#include "daily/user_list.h"
+
+#include "daily/callers_list.h"
+#include "daily/runtime_error.h"
+#include "daily/text_format.h"
+#include "platform/caller_text.h"
+#include "platform/display_file.h"
+#include "platform/dos_error.h"
+
+namespace daily {
+namespace {
+
+constexpr char kHorizontal = static_cast<char>(196);
+constexpr char kColumnHeader[] =
+    "User name                       User location                   LastOn    Times";
+
+// A text cut to 30 columns, then full stops in colour 6 to fill them.
+std::string dotted(std::string_view text, int attribute) {
+  std::string cut = platform::blank_controls(text.substr(0, 30));
+  return colour(attribute) + cut + colour(6) + std::string(30 - cut.size(), '.');
+}
+
+}  // namespace
+
+std::string user_list_head(std::string_view board_name) {
+  std::string title = std::string(board_name) + " User List";
+  std::string out = "\x0c\r\n";
+  out += colour(15) + center(title, 79) + "\r\n";
+  out += colour(12) + center(std::string(title.size(), kHorizontal), 79) + "\r\n";
+  out += "\r\n";
+  out += colour(15) + kColumnHeader + "\r\n";
+  out += colour(14) + std::string(79, kHorizontal) + "\r\n";
+  return out;
+}
+
+std::string user_row(const UserRecord& user) {
+  std::string row = dotted(user.name, 11) + "  " + dotted(user.location, 10);
+  row += colour(14) + "  " +
+         pad_right(platform::blank_controls(std::string_view(user.last_call_date).substr(0, 9)),
+                   9, '.');
+  row += colour(15) + pad_left(decimal(user.call_count), 6) + "\r\n";
+  return row;
+}
+
+UserListResult write_user_list(const Settings& s, platform::Console& console) {
+  platform::DisplayFile list;
+  if (!list.create(s.output_dir + s.userlist_file_name + ".BBS")) {
+    return UserListResult::kCannotCreate;
+  }
+  console.write("\n");
+  list.write(user_list_head(s.board_name));
+  std::string user_file = s.maximus_dir + "User.BBS";
+  UserRecord user;
+  for (uint16_t n = 1;; ++n) {
+    read_user_record(user_file, &user, n);
+    if (take_io_error() != 0) break;
+    console.write(cursor_to(1, 7) + "Processing user file -> " +
+                  pad_right(platform::blank_controls(user.name), 36));
+    list.write(user_row(user));
+    if (n == 65535) break;
+  }
+  list.write(user_list_tail());
+  if (!list.commit()) {
+    runtime_error(platform::dos_error_from_errno(list.error(), platform::IoKind::kWrite),
+                  "write_user_list");
+  }
+  show_cursor();
+  console.write(cursor_to(1, 10) + "Userlist created!\n\n");
+  return UserListResult::kWritten;
+}
+
+}  // namespace daily

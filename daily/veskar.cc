@@ -1,0 +1,141 @@
+#include "daily/veskar.h"
+
+#include <ctime>
+
+#include "daily/bbs_unit.h"
+#include "daily/callers_list.h"
+#include "daily/runtime_error.h"
+#include "daily/settings.h"
+#include "daily/setup_screen.h"
+#include "daily/text_format.h"
+#include "daily/user_list.h"
+#include "platform/display_file.h"
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/dos_text_reader.h"
+
+namespace daily {
+namespace {
+
+constexpr char kBanner[] =
+    "Veskar version 1.2\n"
+    "Written for Maximus sysops by the board tools team\n"
+    "Home board: the Vardeloon System, somewhere on the net\n"
+    "Net addresses: 2:000/000 and 99:000/000\n"
+    "Telephone: +00 000 000000 (data only)\n"
+    "\n";
+constexpr char kBadOutput[] = "\aSomething wrong with output path or file! \n";
+
+struct Arguments {
+  bool setup = false;
+  bool user_list = false;
+};
+
+Arguments parse_arguments(const std::vector<std::string>& args) {
+  Arguments a;
+  if (!args.empty()) a.setup = upper_case(args[0]) == "/SETUP";
+  for (size_t i = 0; i < args.size() && i < 2; ++i) {
+    if (upper_case(args[i]) == "/ULIST") a.user_list = true;
+  }
+  return a;
+}
+
+std::tm local_now() {
+  std::time_t now = std::time(nullptr);
+  std::tm date{};
+  localtime_r(&now, &date);
+  return date;
+}
+
+void start_bbs_unit() {
+  io_latch().clear();
+  std::string notice = start_notice(local_now());
+  if (notice.empty()) return;
+  console().write(notice);
+  console().flush();
+  delay_ms(1000);
+}
+
+// Opens "VESKAR.CFG" and reads its record; a first run fills in the form
+// and saves it instead.
+Settings load_settings(SettingsFile* file) {
+  if (file->open(kSettingsFileName) != 0) {
+    Settings s = default_settings();
+    setup_screen(&s, file);
+    return s;
+  }
+  Settings s;
+  if (int code = file->load(&s)) runtime_error(code, "read_settings");
+  return s;
+}
+
+// Moves the log to the saved position, or to its start when the log is now
+// shorter. Returns false when the move fails.
+bool resume(platform::DosTextReader& log, int32_t* log_offset) {
+  if (log.size() < *log_offset) {
+    *log_offset = 0;
+    return true;
+  }
+  return log.seek(*log_offset);
+}
+
+Exit write_callers_list(Settings* s) {
+  platform::Console& con = console();
+  platform::DisplayFile list;
+  if (!list.create(s->output_dir + s->callers_file_name + ".BBS")) {
+    con.write(kBadOutput);
+    return Exit::kFailure;
+  }
+  std::tm date = local_now();
+  std::string log_name = s->maximus_dir + s->log_file_name;
+  platform::DosTextReader log;
+  if (!log.open(platform::resolve_dos_path(log_name))) {
+    con.write("\aMaximus LOG file \"" + log_name + "\"not found!\n");
+    return Exit::kFailure;
+  }
+  if (!resume(log, &s->log_offset)) {
+    con.write("Log file Seek error.\n");
+    return Exit::kFailure;
+  }
+  list.write(callers_list_head(s->board_name));
+  std::string user_file = s->maximus_dir + "User.BBS";
+  ScanInput in{s->sysop_name, user_file, Today{date.tm_mday, date.tm_mon + 1}};
+  scan_log(log, in, list, con, &s->log_offset);
+  if (log.error() != 0) {
+    runtime_error(platform::dos_error_from_errno(log.error(), platform::IoKind::kRead), "read_log");
+  }
+  list.write(callers_list_tail());
+  con.write(cursor_to(1, 9) + "Todays callers list created!\n\n");
+  if (!list.commit()) {
+    runtime_error(platform::dos_error_from_errno(list.error(), platform::IoKind::kWrite),
+                  "write_callers_list");
+  }
+  return Exit::kOk;
+}
+
+}  // namespace
+
+Exit run(const std::vector<std::string>& args) {
+  Arguments a = parse_arguments(args);
+  start_bbs_unit();
+  hide_cursor();
+  SettingsFile file;
+  Settings s = load_settings(&file);
+  if (a.setup) setup_screen(&s, &file);
+  console().write(clear_screen() + kBanner);
+
+  Exit result = write_callers_list(&s);
+  if (result == Exit::kOk) {
+    save_settings(s, &file);
+    file.close();
+    if (a.user_list && write_user_list(s, console()) == UserListResult::kCannotCreate) {
+      console().write(kBadOutput);
+      result = Exit::kFailure;
+    }
+  }
+  show_cursor();
+  console().flush();
+  return result;
+}
+
+}  // namespace daily

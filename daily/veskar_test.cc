@@ -1,0 +1,363 @@
+// The program as the sysop meets it: built binary, fixture board files in a
+// scratch directory, the clock set by libfaketime.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "daily/settings.h"
+#include "platform/testing/run_program.h"
+#include "platform/testing/temp_dir.h"
+
+namespace daily {
+namespace {
+
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::TempDir;
+
+constexpr char kNow[] = "2026-12-20 21:00:00";
+const std::string kRule79(79, '\xc4');
+
+std::string colour(int attribute) { return std::string{'\x16', '\x01', static_cast<char>(attribute)}; }
+
+std::string call(const std::string& date, const std::string& time, const std::string& name,
+                 int user) {
+  return "+ " + date + " " + time + " MAX1 " + name + " calling (2400 baud, U#=" +
+         std::to_string(user) + ")\r\n";
+}
+std::string line(const std::string& date, const std::string& time, const std::string& text) {
+  return "= " + date + " " + time + " MAX1 " + text + "\r\n";
+}
+// A whole call block: the call line, a second line, the closing line, the empty line.
+std::string block(const std::string& date, const std::string& on, const std::string& off,
+                  const std::string& name, int user) {
+  return call(date, on, name, user) + line(date, on, "Given 60 minutes") +
+         line(date, off, name + " off-line. Calls=1, Len=1, Today=1") + "\r\n";
+}
+
+std::string user_bytes(std::string_view name, std::string_view location, int16_t calls,
+                       std::string_view date) {
+  std::string raw(180, '\0');
+  std::memcpy(raw.data(), name.data(), name.size());
+  std::memcpy(raw.data() + 36, location.data(), location.size());
+  raw[128] = static_cast<char>(calls & 0xff);
+  raw[129] = static_cast<char>((calls >> 8) & 0xff);
+  std::memcpy(raw.data() + 142, date.data(), date.size());
+  return raw;
+}
+
+class Board {
+ public:
+  Board() {
+    s_.sysop_name = "Sys Op";
+    s_.board_name = "Test BBS";
+    s_.maximus_dir = dir_.path() + "\\max\\";
+    s_.output_dir = dir_.path() + "/misc/";
+    s_.log_file_name = "MAX.LOG";
+    s_.callers_file_name = "TODAY";
+    s_.userlist_file_name = "USERLIST";
+    dir_.write("misc/.keep", "");
+    dir_.write("max/User.BBS", user_bytes("Ann Lee", "Oslo", 12, "20 Dec 26") +
+                                   user_bytes("Bo\x1b" "Ek", "Lund\x1b[2J", -1, "") +
+                                   user_bytes("Sys Op", "Home", 999, "19 Dec 26"));
+  }
+  Settings& settings() { return s_; }
+  const TempDir& dir() const { return dir_; }
+  void write_settings() {
+    SettingsRecord raw = pack_settings(s_);
+    dir_.write("VESKAR.CFG", std::string(reinterpret_cast<const char*>(raw.data()), raw.size()));
+  }
+  Settings saved() const {
+    std::string bytes = dir_.read("VESKAR.CFG");
+    SettingsRecord raw{};
+    EXPECT_EQ(raw.size(), bytes.size());
+    std::memcpy(raw.data(), bytes.data(), std::min(raw.size(), bytes.size()));
+    return unpack_settings(raw);
+  }
+  RunResult run(const std::vector<std::string>& args = {}, const char* now = kNow) {
+    RunOptions o;
+    o.cwd = dir_.path();
+    o.faketime = now;
+    return testing_support::run_program(BIN_VESKAR, args, o);
+  }
+  std::string today() const { return dir_.read("misc/TODAY.BBS"); }
+
+ private:
+  TempDir dir_;
+  Settings s_;
+};
+
+std::string head(const std::string& title) {
+  size_t left = (79 - title.size()) / 2, right = 79 - title.size() - left;
+  std::string pad_l(left, ' '), pad_r(right, ' ');
+  return "\x0c\r\n\r\n" + colour(15) + pad_l + title + pad_r + "\r\n" + colour(12) + pad_l +
+         std::string(title.size(), '\xc4') + pad_r + "\r\n\r\n" + colour(10) +
+         "User name                  User Location               LogOn      TimeOn  Times\r\n" +
+         colour(2) + kRule79 + "\r\n";
+}
+const char kTail[] = "\r\n\x01";
+
+std::string row(const std::string& name, const std::string& location, const std::string& logon,
+                const std::string& minutes_and_calls) {
+  return colour(11) + name + colour(14) + location + colour(15) + logon + minutes_and_calls +
+         "\r\n";
+}
+
+TEST(Veskar, WritesTodaysCallersByteForByte) {
+  Board b;
+  b.write_settings();
+  std::string before = block("19 Dec", "10:00:00", "10:10:00", "Yesterday Caller", 0) +
+                       block("20 Nov", "10:00:00", "10:10:00", "Last Month", 0) +
+                       block("20 Dec", "08:00:00", "08:30:00", "Sys Op", 2);
+  std::string log =
+      before + call("20 Dec", "09:00:00", "Not Known", 7) +
+      line("20 Dec", "09:00:01", "Not Known not in userlist") + "\r\n" +
+      block("20 Dec", "09:10:00", "09:15:30", "Ann Lee", 0) +      // 5.5 min -> 6
+      block("20 Dec", "09:20:00", "09:20:00", "Bo\x07 Ek", 1) +    // 0 s, control byte
+      block("20 Dec", "09:30:00", "09:31:00", "sys op", 2) +       // another case: listed
+      block("20 Dec", "09:40:00", "09:41:01", "Gone User", 40) +   // no such record
+      block("20 Dec", "23:50:00", "00:20:00", "Late Owl", 0) +     // across midnight
+      call("20 Dec", "10:00:00", "Short Call", 0) +                // no closing line: 0 min
+      line("20 Dec", "10:00:01", "Given 60 minutes") + "\r\n" +
+      call("20 Dec", "11:00:00", "Last Line", 0);                  // never examined
+  b.dir().write("max/max.log", log);
+
+  RunResult r = b.run();
+  ASSERT_EQ(0, r.exit_code) << r.out << r.err;
+  std::string want = head("Todays Callers to Test BBS") +
+                     row(std::string("Ann Lee") + std::string(20, ' '), "Oslo" + std::string(24, ' '),
+                         "09:10:00  ", "    6       12") +
+                     row("Bo  Ek" + std::string(21, ' '), "Lund [2J" + std::string(20, ' '),
+                         "09:20:00  ", "    0       -1") +
+                     row("sys op" + std::string(21, ' '), "Home" + std::string(24, ' '),
+                         "09:30:00  ", "    1      999") +
+                     row("Gone User" + std::string(18, ' '), std::string(28, ' '), "09:40:00  ",
+                         "    2        0") +
+                     row("Late Owl" + std::string(19, ' '), "Oslo" + std::string(24, ' '),
+                         "23:50:00  ", "   30       12") +
+                     row("Short Call" + std::string(17, ' '), "Oslo" + std::string(24, ' '),
+                         "10:00:00  ", "    0       12") +
+                     kTail;
+  EXPECT_EQ(want, b.today());
+  // The first call of today that is not the sysop's, listed or not.
+  EXPECT_EQ(static_cast<int32_t>(before.size()), b.saved().log_offset);
+  // The caller without a record shows an empty name, not the last caller's.
+  EXPECT_NE(std::string::npos,
+            r.out.find("\x1b[7;1fProcessing Maximus LOG file -> " + std::string(35, ' ')));
+  EXPECT_NE(std::string::npos,
+            r.out.find("\x1b[7;1fProcessing Maximus LOG file -> Bo Ek" + std::string(30, ' ')));
+  EXPECT_EQ(std::string::npos, r.out.find("\x1b[2J", 10)) << "text from the user file is cleaned";
+  EXPECT_NE(std::string::npos, r.out.find("\x1b[9;1fTodays callers list created!\n\n"));
+  EXPECT_EQ(0u, r.out.find("\x1b[?25l\x1b[2JVeskar version 1.2\n"));
+}
+
+TEST(Veskar, LongNamesMoveTheRowAndLongTitlesAreNotCentred) {
+  Board b;
+  b.settings().board_name = std::string(61, 'B');
+  b.write_settings();
+  std::string name(30, 'N');
+  b.dir().write("max/MAX.LOG", block("20 Dec", "09:00:00", "09:00:01", name, 0) + "end\r\n");
+  ASSERT_EQ(0, b.run().exit_code);
+  std::string title = "Todays Callers to " + std::string(61, 'B');
+  std::string want = "\x0c\r\n\r\n" + colour(15) + title + "\r\n" + colour(12) +
+                     std::string(79, '\xc4') + "\r\n";
+  EXPECT_EQ(want, b.today().substr(0, want.size()));
+  EXPECT_NE(std::string::npos, b.today().find(colour(11) + name + colour(14) + "Oslo"));
+}
+
+TEST(Veskar, ResumesFromTheSavedOffset) {
+  Board b;
+  b.write_settings();
+  std::string old = block("19 Dec", "10:00:00", "10:10:00", "Old Caller", 0);
+  std::string first = block("20 Dec", "09:10:00", "09:15:00", "Ann Lee", 0);
+  b.dir().write("max/MAX.LOG", old + first + "end\r\n");
+  ASSERT_EQ(0, b.run().exit_code);
+  EXPECT_EQ(static_cast<int32_t>(old.size()), b.saved().log_offset);
+  std::string one_row = b.today();
+
+  // What lies before the offset is not read again: a fake call there is not listed.
+  std::string fake = call("20 Dec", "01:00:00", "Fake Caller", 1);
+  fake.resize(old.size() - 2, 'x');
+  fake += "\r\n";
+  b.dir().write("max/MAX.LOG", fake + first + block("20 Dec", "12:00:00", "12:00:59", "Bo Ek", 1) +
+                                   "end\r\n");
+  RunResult r = b.run({}, "2026-12-20 22:00:00");
+  ASSERT_EQ(0, r.exit_code);
+  std::string list = b.today();
+  EXPECT_EQ(std::string::npos, list.find("Fake Caller"));
+  EXPECT_EQ(one_row.substr(0, one_row.size() - 3), list.substr(0, one_row.size() - 3));
+  EXPECT_NE(std::string::npos, list.find(colour(11) + "Bo Ek"));
+  EXPECT_EQ(static_cast<int32_t>(old.size()), b.saved().log_offset);
+
+  // The next day starts from there and moves the offset to its first call.
+  std::string next = block("21 Dec", "00:10:00", "00:15:00", "Bo Ek", 1);
+  std::string log = fake + first + next + "end\r\n";
+  b.dir().write("max/MAX.LOG", log);
+  ASSERT_EQ(0, b.run({}, "2026-12-21 08:00:00").exit_code);
+  EXPECT_EQ(static_cast<int32_t>(fake.size() + first.size()), b.saved().log_offset);
+  EXPECT_EQ(std::string::npos, b.today().find("Ann Lee"));
+}
+
+TEST(Veskar, OffsetBeyondOrAtTheEndOfTheLog) {
+  Board b;
+  std::string log = block("19 Dec", "10:00:00", "10:10:00", "Old Caller", 0) + "end\r\n";
+  b.dir().write("max/MAX.LOG", log);
+  b.settings().log_offset = static_cast<int32_t>(log.size()) + 1;  // the log was cut
+  b.write_settings();
+  ASSERT_EQ(0, b.run().exit_code);
+  EXPECT_EQ(0, b.saved().log_offset);
+
+  b.settings().log_offset = static_cast<int32_t>(log.size());
+  b.write_settings();
+  ASSERT_EQ(0, b.run().exit_code);
+  EXPECT_EQ(static_cast<int32_t>(log.size()), b.saved().log_offset);
+  EXPECT_EQ(head("Todays Callers to Test BBS") + kTail, b.today());
+}
+
+TEST(Veskar, AnEmptySysopNameExcludesNobody) {
+  Board b;
+  b.settings().sysop_name = "";
+  b.write_settings();
+  b.dir().write("max/MAX.LOG", block("20 Dec", "09:00:00", "09:01:00", "Ann Lee", 0) + "end\r\n");
+  ASSERT_EQ(0, b.run().exit_code);
+  EXPECT_NE(std::string::npos, b.today().find("Ann Lee"));
+}
+
+TEST(Veskar, FailureEndsKeepThePreviousListAndSettings) {
+  struct Case {
+    const char* what;
+    void (*spoil)(Board&);
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"log missing", [](Board& b) { b.settings().log_file_name = "NONE.LOG"; },
+       "\aMaximus LOG file \"%DIR%\\max\\NONE.LOG\"not found!\n"},
+      {"seek refused", [](Board& b) { b.settings().log_offset = -5; }, "Log file Seek error.\n"},
+      {"output directory missing", [](Board& b) { b.settings().output_dir += "nowhere/"; },
+       "\aSomething wrong with output path or file! \n"},
+  };
+  for (const Case& c : kCases) {
+    Board b;
+    b.dir().write("max/MAX.LOG", block("20 Dec", "09:00:00", "09:01:00", "Ann Lee", 0) + "x\r\n");
+    b.dir().write("misc/TODAY.BBS", "previous list");
+    c.spoil(b);
+    b.write_settings();
+    std::string settings_before = b.dir().read("VESKAR.CFG");
+    RunResult r = b.run({"/ULIST"});
+    EXPECT_EQ(1, r.exit_code) << c.what;
+    std::string message = c.message;
+    if (size_t at = message.find("%DIR%"); at != std::string::npos) {
+      message.replace(at, 5, b.dir().path());
+    }
+    EXPECT_NE(std::string::npos, r.out.find(message)) << c.what << ": " << r.out;
+    EXPECT_TRUE(r.out.ends_with("\x1b[?25h")) << c.what << ": the cursor is shown again";
+    EXPECT_EQ("previous list", b.dir().read("misc/TODAY.BBS")) << c.what;
+    EXPECT_EQ(settings_before, b.dir().read("VESKAR.CFG")) << c.what;
+    EXPECT_FALSE(b.dir().exists("misc/USERLIST.BBS")) << c.what;
+  }
+}
+
+TEST(Veskar, ShortSettingsFileIsARuntimeError) {
+  Board b;
+  b.dir().write("max/MAX.LOG", "x\r\n");
+  for (size_t size : {0, 1000}) {
+    b.dir().write("VESKAR.CFG", std::string(size, '\0'));
+    RunResult r = b.run();
+    EXPECT_EQ(100, r.exit_code);
+    EXPECT_EQ("Runtime error 100 at read_settings.\n", r.err);
+    EXPECT_EQ(size, b.dir().read("VESKAR.CFG").size());
+    EXPECT_FALSE(b.dir().exists("misc/TODAY.BBS"));
+  }
+}
+
+TEST(Veskar, ReadOnlyListIsNotReplaced) {
+  Board b;
+  b.write_settings();
+  b.dir().write("max/MAX.LOG", "x\r\n");
+  b.dir().write("misc/TODAY.BBS", "kept");
+  chmod(b.dir().file("misc/TODAY.BBS").c_str(), 0444);
+  RunResult r = b.run();
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_NE(std::string::npos, r.out.find("Something wrong with output path or file! "));
+  EXPECT_EQ("kept", b.dir().read("misc/TODAY.BBS"));
+}
+
+std::string user_head() {
+  std::string title = "Test BBS User List";
+  std::string pad_l(30, ' '), pad_r(31, ' ');
+  return "\x0c\r\n" + colour(15) + pad_l + title + pad_r + "\r\n" + colour(12) + pad_l +
+         std::string(title.size(), '\xc4') + pad_r + "\r\n\r\n" + colour(15) +
+         "User name                       User location                   LastOn    Times\r\n" +
+         colour(14) + kRule79 + "\r\n";
+}
+const char kUserTail[] = "\r\n\x01\r\n";
+
+TEST(Veskar, WritesTheUserListByteForByte) {
+  Board b;
+  b.write_settings();
+  b.dir().write("max/MAX.LOG", "x\r\n");
+  std::string n30(30, 'a'), n35 = std::string(30, 'b') + "CUTME";
+  b.dir().write("max/User.BBS", user_bytes(n30, n35, 32767, "12-Dec-2026 extra") +
+                                    user_bytes("Bo\x1b" "Ek", "", -1, "1-1-26") +
+                                    std::string(179, 'z'));  // incomplete: not listed
+  RunResult r = b.run({"x", "/ulist"});
+  ASSERT_EQ(0, r.exit_code) << r.err;
+  std::string want = user_head() +
+                     colour(11) + n30 + colour(6) + "  " + colour(10) + std::string(30, 'b') +
+                     colour(6) + colour(14) + "  12-Dec-20" + colour(15) + " 32767\r\n" +
+                     colour(11) + "Bo Ek" + colour(6) + std::string(25, '.') + "  " + colour(10) +
+                     colour(6) + std::string(30, '.') + colour(14) + "  1-1-26..." + colour(15) +
+                     "    -1\r\n" + kUserTail;
+  EXPECT_EQ(want, b.dir().read("misc/USERLIST.BBS"));
+  EXPECT_NE(std::string::npos, r.out.find("\x1b[7;1fProcessing user file -> " + n30 +
+                                          std::string(6, ' ')));
+  EXPECT_NE(std::string::npos, r.out.find("\x1b[10;1fUserlist created!\n\n"));
+}
+
+TEST(Veskar, UserListArguments) {
+  struct Case {
+    std::vector<std::string> args;
+    bool listed;
+  };
+  const Case kCases[] = {
+      {{"/ULIST"}, true}, {{"/uList"}, true}, {{"a", "/ULIST"}, true},
+      {{"a", "b", "/ULIST"}, false}, {{"/ULIST2"}, false}, {{}, false},
+  };
+  for (const Case& c : kCases) {
+    Board b;
+    b.write_settings();
+    b.dir().write("max/MAX.LOG", "x\r\n");
+    ASSERT_EQ(0, b.run(c.args).exit_code);
+    EXPECT_EQ(c.listed, b.dir().exists("misc/USERLIST.BBS")) << testing::PrintToString(c.args);
+  }
+}
+
+TEST(Veskar, MissingUserFileGivesAnEmptyUserList) {
+  Board b;
+  b.write_settings();
+  b.dir().write("max/MAX.LOG", block("20 Dec", "09:00:00", "09:01:00", "Ann Lee", 0) + "x\r\n");
+  std::remove(b.dir().file("max/User.BBS").c_str());
+  RunResult r = b.run({"/ULIST"});
+  ASSERT_EQ(0, r.exit_code);
+  EXPECT_EQ(user_head() + kUserTail, b.dir().read("misc/USERLIST.BBS"));
+  EXPECT_NE(std::string::npos, b.today().find(colour(11) + "Ann Lee" + std::string(20, ' ') +
+                                              colour(14) + std::string(28, ' ')));
+}
+
+TEST(Veskar, VersionNoticeOnItsReleaseDay) {
+  Board b;
+  b.write_settings();
+  b.dir().write("max/MAX.LOG", "x\r\n");
+  RunResult r = b.run({}, "1988-04-04 10:00:00");
+  ASSERT_EQ(0, r.exit_code);
+  EXPECT_EQ(0u, r.out.find("\nBBS interface unit version 1.03"));
+  EXPECT_NE(std::string::npos, r.out.find("\n\nThanks to every sysop who runs this unit.\n\n"));
+  EXPECT_EQ(std::string::npos, b.run({}, "1988-04-05 10:00:00").out.find("1.03"));
+}
+
+}  // namespace
+}  // namespace daily

@@ -1,0 +1,56 @@
+#include "platform/record_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/testing/temp_dir.h"
+
+namespace platform {
+namespace {
+
+using testing_support::TempDir;
+
+TEST(RecordFile, ReadsWritesAndCountsWholeRecords) {
+  TempDir dir;
+  dir.write("R.DAT", "aaaabbbbcc");
+  RecordFile f(4);
+  ASSERT_EQ(0, f.open(dir.file("r.dat"), RecordFile::Mode::kReadWrite));
+  int64_t n = -1;
+  EXPECT_EQ(0, f.size(&n));
+  EXPECT_EQ(2, n);
+  char rec[4];
+  EXPECT_EQ(0, f.seek(1));
+  EXPECT_EQ(0, f.read(rec));
+  EXPECT_EQ("bbbb", std::string(rec, 4));
+  EXPECT_EQ(100, f.read(rec)) << "the file ends inside record 2";
+  EXPECT_EQ(0, f.seek(0));
+  EXPECT_EQ(0, f.write("XYZW"));
+  EXPECT_EQ(0, f.write("1234"));
+  EXPECT_EQ(0, f.write("5678"));
+  EXPECT_EQ(0, f.close());
+  EXPECT_EQ("XYZW12345678", dir.read("R.DAT"));
+  EXPECT_EQ(103, f.close());
+  EXPECT_EQ(103, f.read(rec));
+}
+
+TEST(RecordFile, OpenAndCreateGiveDosErrors) {
+  TempDir dir;
+  dir.write("RO.DAT", "data");
+  chmod(dir.file("RO.DAT").c_str(), 0444);
+  dir.write("sub/x", "");
+  RecordFile f(4);
+  EXPECT_EQ(2, f.open(dir.file("none.dat"), RecordFile::Mode::kRead));
+  EXPECT_EQ(5, f.open(dir.file("RO.DAT"), RecordFile::Mode::kReadWrite));
+  EXPECT_EQ(0, f.open(dir.file("RO.DAT"), RecordFile::Mode::kRead));
+  EXPECT_EQ(5, f.create(dir.file("RO.DAT")));
+  EXPECT_EQ("data", dir.read("RO.DAT"));
+  EXPECT_EQ(5, f.open(dir.file("sub"), RecordFile::Mode::kRead));
+  EXPECT_EQ(0, f.create(dir.file("NEW.DAT")));
+  EXPECT_EQ(0, f.write("abcd"));
+  EXPECT_EQ(0, f.create(dir.file("new.dat")));  // cut to length 0, same file
+  EXPECT_EQ(0, f.close());
+  EXPECT_EQ("", dir.read("NEW.DAT"));
+}
+
+}  // namespace
+}  // namespace platform
