@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Demo of veskar on the sample board: writes its VESKAR.CFG directly (not
+# through the setup form), a User.BBS to match the log, runs "veskar /ULIST"
+# in the board directory and shows both lists.
+#
+#   demo/veskar.sh BUILD_DIR BOARD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+board=$(mkdir -p "$2" && cd "$2" && pwd)
+
+# A length byte, the text and zeros to 255 places: one text of the record.
+cfg_text() {
+  local s=$1
+  printf "\\$(printf '%03o' "${#s}")"
+  printf '%s' "$s"
+  head -c $((255 - ${#s})) /dev/zero
+}
+
+# Without the generated log, make a small one of today's calls.
+if [ ! -f "$board/MAX.LOG" ]; then
+  today=$(LC_ALL=C date +'%d %b')
+  {
+    n=0
+    for who in "Ann Lindqvist:1" "Bo Ek:2" "Greta Holm:3" "Lars Dahl:4"; do
+      name=${who%%:*} user=${who##*:}
+      h=$(printf '%02d' $((8 + n * 3)))
+      printf '+ %s %s:02:10 MAX1 %s calling (node 1, 14400 baud, U#=%s)\r\n' "$today" "$h" "$name" "$user"
+      printf '= %s %s:02:11 MAX1 Given 60 minutes\r\n' "$today" "$h"
+      printf '+ %s %s:1%s:40 MAX1 %s off-line. Calls=%s, Len=%s, Today=%s\r\n\r\n' \
+        "$today" "$h" "$n" "$name" "$((10 + n))" "$((10 + n))" "$((10 + n))"
+      n=$((n + 1))
+    done
+    printf '+ %s 23:59:59 MAX1 Begin, v2.0 (task=1)\r\n' "$today"
+  } >"$board/MAX.LOG"
+fi
+
+# Enough users for every user number in the log.
+top=$(grep -ao 'U#=[0-9]*' "$board/MAX.LOG" | cut -d= -f2 | sort -n | tail -1 || true)
+"$build/bin/make_maximus_users" "$board/User.BBS" $(( ${top:-20} + 1 ))
+
+{
+  cfg_text "Sysop"
+  cfg_text "Sample Board"
+  cfg_text "$board/"
+  cfg_text "$board/"
+  cfg_text "MAX.LOG"
+  cfg_text "TODAY"
+  cfg_text "USERLIST"
+  head -c 4 /dev/zero
+} >"$board/VESKAR.CFG"
+
+# The console output holds screen control sequences; keep it out of the way.
+(cd "$board" && "$build/bin/veskar" /ULIST >"$board/veskar.console")
+echo "veskar: exit code 0, log position saved: $(od -An -tu4 -j1792 -N4 "$board/VESKAR.CFG" | tr -d ' ')"
+
+# Shows a display file on a terminal: colour commands dropped, the form feed
+# and the closing byte 1 too, code page 437 as UTF-8.
+show() {
+  echo "==== $1"
+  perl -0777 -pe 's/\x16\x01.//gs; tr/\x0c\x01\r//d' "$board/$1" | iconv -f CP437 -t UTF-8
+}
+show TODAY.BBS
+show USERLIST.BBS
