@@ -28,13 +28,26 @@ std::string read_line(platform::DosTextReader& log) {
   return line;
 }
 
-bool is_todays_call(std::string_view line, const ScanInput& in) {
-  if (line.find("calling") == std::string_view::npos) return false;
-  std::optional<int16_t> day = to_int(copy_text(line, 2, 3));
-  if (!day || *day != in.today.day) return false;
-  if (!platform::equal_ignoring_case(copy_text(line, 6, 3), kMonths[in.today.month - 1])) {
+// Returns true when the day (columns 2-4) and month (6-8) of `line` are today's.
+bool is_today(std::string_view line, Today today) {
+  if (!platform::equal_ignoring_case(copy_text(line, 6, 3), kMonths[today.month - 1])) {
     return false;
   }
+  std::optional<int16_t> day = to_int(copy_text(line, 2, 3));
+  return day && *day == today.day;
+}
+
+// Returns true when the coming line is surely not of today, judged from its
+// raw first bytes while they hold no line end or CR; false when unsure.
+bool surely_not_today(platform::DosTextReader& log, Today today) {
+  std::string_view head = log.peek_bytes(8);
+  if (head.size() < 8 || head.find_first_of("\r\n") != std::string_view::npos) return false;
+  return !is_today(head, today);
+}
+
+bool is_todays_call(std::string_view line, const ScanInput& in) {
+  if (line.find("calling") == std::string_view::npos) return false;
+  if (!is_today(line, in.today)) return false;
   // An empty sysop name would stand in every line; it excludes nobody.
   return in.sysop_name.empty() || line.find(in.sysop_name) == std::string_view::npos;
 }
@@ -100,6 +113,10 @@ void scan_log(platform::DosTextReader& log, const ScanInput& in, platform::Displ
   for (;;) {
     // Lines without "calling" can never be listed; they are passed over fast.
     log.skip_lines_without("calling");
+    if (surely_not_today(log, in.today)) {
+      log.skip_line();
+      continue;
+    }
     int64_t line_start = log.position();
     std::string line = read_line(log);
     if (log.at_end()) break;  // the last line is never examined

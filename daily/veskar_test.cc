@@ -218,6 +218,16 @@ TEST(Veskar, OffsetBeyondOrAtTheEndOfTheLog) {
   EXPECT_EQ(head("Todays Callers to Test BBS") + kTail, b.today());
 }
 
+TEST(Veskar, StrayCrInTheDateStillCounts) {
+  Board b;
+  b.write_settings();
+  std::string odd = block("20 Dec", "09:00:00", "09:01:00", "Ann Lee", 0);
+  odd.insert(3, "\r");  // "+ 2\r0 Dec": the reader drops the CR
+  b.dir().write("max/MAX.LOG", block("20 Nov", "08:00:00", "08:01:00", "Old", 0) + odd + "x\r\n");
+  ASSERT_EQ(0, b.run().exit_code);
+  EXPECT_NE(std::string::npos, b.today().find("Ann Lee"));
+}
+
 TEST(Veskar, AnEmptySysopNameExcludesNobody) {
   Board b;
   b.settings().sysop_name = "";

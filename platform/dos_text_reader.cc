@@ -132,6 +132,26 @@ int DosTextReader::get() {
   return c;
 }
 
+std::string_view DosTextReader::peek_bytes(size_t n) {
+  while (end_ - pos_ < n && fill()) {
+  }
+  size_t avail = end_ - pos_;
+  return std::string_view(buf_.data() + pos_, avail < n ? avail : n);
+}
+
+void DosTextReader::skip_line() {
+  for (;;) {
+    if (pos_ == end_ && !fill()) break;
+    const void* lf = std::memchr(buf_.data() + pos_, '\n', end_ - pos_);
+    if (lf) {
+      pos_ = static_cast<size_t>(static_cast<const char*>(lf) - buf_.data()) + 1;
+      break;
+    }
+    pos_ = end_;
+  }
+  at_line_start_ = true;
+}
+
 bool DosTextReader::at_end() { return pos_ == end_ && !fill(); }
 
 bool DosTextReader::read_piece(std::string* out, size_t max) {

@@ -54,6 +54,15 @@ class DosTextReader {
   // it. REQUIRES: !needle.empty(), needle holds no CR or LF.
   void skip_lines_without(std::string_view needle);
 
+  // Returns a view of up to `n` of the next bytes as they stand in the file
+  // (CR bytes included), without consuming them; shorter only at the end of
+  // the text. The view lasts until the next call on the reader.
+  // REQUIRES: n <= the buffer size.
+  std::string_view peek_bytes(size_t n);
+
+  // Consumes the rest of the current line and its LF.
+  void skip_line();
+
   // Returns true when no character is left (the physical end or a byte 26).
   bool at_end();
 

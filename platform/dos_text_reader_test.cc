@@ -118,6 +118,22 @@ TEST(DosTextReader, PositionsAfterLinesOfTheCutLength) {
   EXPECT_EQ("end", line);
 }
 
+TEST(DosTextReader, PeekBytesAndSkipLine) {
+  TempDir dir;
+  dir.write("t.txt", "ab\rc" + std::string(100, 'x') + "\r\nnext\r\nlast\x1atail");
+  DosTextReader reader(32);
+  ASSERT_TRUE(reader.open(dir.file("t.txt")));
+  EXPECT_EQ("ab\rc", reader.peek_bytes(4));  // raw bytes, nothing consumed
+  EXPECT_EQ(0, reader.position());
+  reader.skip_line();  // across several fills of the buffer
+  EXPECT_EQ(106, reader.position());
+  EXPECT_EQ("next\r\nlast", reader.peek_bytes(20));  // byte 26 ends the text
+  reader.skip_line();
+  reader.skip_line();
+  EXPECT_TRUE(reader.at_end());
+  EXPECT_EQ("", reader.peek_bytes(4));
+}
+
 // The skipping reader must deliver exactly the lines holding the needle that a
 // plain reader delivers, whatever the buffer boundaries.
 TEST(DosTextReader, SkippingNeverLosesALineWithTheNeedle) {

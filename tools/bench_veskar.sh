@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Benchmark of veskar: a run on a 1 GiB system log whose saved position is
+# today's first call (only the tail is read) against the same run on a 1 MiB
+# log; a first run over the whole 1 GiB against "grep -c calling"; peak
+# resident size of each. Medians of several runs after a warm-up.
+#
+#   tools/bench_veskar.sh BUILD_DIR
+set -euo pipefail
+export LC_ALL=C
+build=$(cd "$1" && pwd)
+veskar=$build/bin/veskar
+work=$build/bench-veskar
+runs=${BENCH_RUNS:-5}
+mkdir -p "$work/big" "$work/small"
+
+today=$(LC_ALL=C date +'%d %b')
+# A month that is not this one, so the old calls never count as today's.
+old_month=$(LC_ALL=C date -d "$(date +%Y-%m-15) -1 month" +%b)
+
+# One call block of the log as the board writes it.
+block() {  # date time name user
+  printf '+ %s %s MAX1 %s calling (node 1, 28800 baud, U#=%s)\r\n' "$1" "$2" "$3" "$4"
+  printf '= %s %s MAX1 Given 60 minutes\r\n' "$1" "$2"
+  printf '  %s %s MAX1 Read 12 messages in area 3\r\n' "$1" "$2"
+  printf ': %s %s MAX1 Uploaded FILE%04d.ZIP, 12345 bytes\r\n' "$1" "$2" "$4"
+  printf '  %s %s MAX1 Entered message area 7 (Sysop chatter)\r\n' "$1" "$2"
+  printf '+ %s %s MAX1 %s off-line. Calls=42, Len=17, Today=17\r\n\r\n' "$1" "$2" "$3"
+}
+
+# About 1 MiB of old calls, ending with a whole block.
+if [ ! -f "$work/old.chunk" ]; then
+  i=0 bytes=0
+  while [ "$bytes" -lt $((1024 * 1024 - 20000)) ]; do
+    b=$(block "$(printf '%02d' $((1 + i % 28))) $old_month" \
+      "$(printf '%02d:%02d:%02d' $((i % 24)) $((i % 60)) $((i % 53)))" "Caller Number$((i % 97))" $((i % 200)); echo x)
+    b=${b%x}
+    printf '%s' "$b"
+    bytes=$((bytes + ${#b}))
+    i=$((i + 1))
+  done >"$work/old.chunk"
+fi
+for ((i = 0; i < 150; i++)); do
+  block "$today" "$(printf '%02d:%02d:%02d' $((i / 10)) $((i % 60)) 7)" "Today Caller$i" $((i % 200))
+done >"$work/today.tail"
+
+chunk_size=$(stat -c %s "$work/old.chunk")
+big_old=$(( (1024 * 1024 * 1024) / chunk_size ))
+if [ ! -f "$work/big/old.part" ] || [ "$(stat -c %s "$work/big/old.part")" -ne $((big_old * chunk_size)) ]; then
+  for ((i = 0; i < big_old; i++)); do cat "$work/old.chunk"; done >"$work/big/old.part"
+fi
+cat "$work/big/old.part" "$work/today.tail" >"$work/big/MAX.LOG"
+cat "$work/old.chunk" "$work/today.tail" >"$work/small/MAX.LOG"
+"$build/bin/make_maximus_users" "$work/big/User.BBS" 200
+cp "$work/big/User.BBS" "$work/small/User.BBS"
+
+cfg_text() {
+  local s=$1
+  printf "\\$(printf '%03o' "${#s}")"
+  printf '%s' "$s"
+  head -c $((255 - ${#s})) /dev/zero
+}
+write_cfg() {  # dir log_offset
+  {
+    cfg_text "Sysop"; cfg_text "Bench Board"; cfg_text "$1/"; cfg_text "$1/"
+    cfg_text "MAX.LOG"; cfg_text "TODAY"; cfg_text "USERLIST"
+    printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($2 & 255)) $((($2 >> 8) & 255)) \
+      $((($2 >> 16) & 255)) $((($2 >> 24) & 255)))"
+  } >"$1/VESKAR.CFG"
+}
+
+now() { echo "${EPOCHREALTIME/[.,]/}"; }
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+# Runs "$@" once to warm up, then $runs times; prints the median in microseconds.
+time_runs() {
+  local setup=$1; shift
+  $setup; "$@" >/dev/null
+  for ((r = 0; r < runs; r++)); do
+    $setup
+    local t0; t0=$(now); "$@" >/dev/null; local t1; t1=$(now)
+    echo $((t1 - t0))
+  done | median
+}
+peak_kib() {  # setup dir
+  $1
+  (cd "$2" && /usr/bin/time -v "$veskar" 2>&1 >/dev/null) |
+    awk -F: '/Maximum resident/ {gsub(/ /, "", $2); print $2}'
+}
+
+big_offset=$(stat -c %s "$work/big/old.part")
+small_offset=$chunk_size
+tail_big() { write_cfg "$work/big" "$big_offset"; }
+tail_small() { write_cfg "$work/small" "$small_offset"; }
+first_big() { write_cfg "$work/big" 0; }
+none() { :; }
+in_big() { (cd "$work/big" && "$veskar"); }
+in_small() { (cd "$work/small" && "$veskar"); }
+grep_big() { grep -c calling "$work/big/MAX.LOG" | cat; }
+
+t_tail_big=$(time_runs tail_big in_big)
+t_tail_small=$(time_runs tail_small in_small)
+t_first_big=$(time_runs first_big in_big)
+t_grep=$(time_runs none grep_big)
+check=$(od -An -td4 -j1792 -N4 "$work/big/VESKAR.CFG" | tr -d ' ')
+rows=$(grep -ac 'Today Caller' "$work/big/TODAY.BBS" || true)
+
+rss_tail=$(peak_kib tail_big "$work/big")
+rss_first=$(peak_kib first_big "$work/big")
+write_cfg "$work/big" "$big_offset"
+
+ms() { awk -v us="$1" 'BEGIN {printf "%.1f ms", us / 1000}'; }
+echo "veskar benchmark ($runs runs each, medians after a warm-up)"
+echo "  log sizes: $(stat -c %s "$work/big/MAX.LOG") and $(stat -c %s "$work/small/MAX.LOG") bytes; today's calls: 150 (listed: $rows)"
+echo "  tail run, 1 GiB log:  $(ms "$t_tail_big")"
+echo "  tail run, 1 MiB log:  $(ms "$t_tail_small")"
+echo "  ratio 1 GiB / 1 MiB:  $(awk -v a="$t_tail_big" -v b="$t_tail_small" 'BEGIN {printf "%.2f", a / b}') (target at most 1.5)"
+echo "  first run, 1 GiB log: $(ms "$t_first_big") (saved position $check, expected $big_offset)"
+echo "  grep -c calling:      $(ms "$t_grep")"
+echo "  ratio veskar / grep:  $(awk -v a="$t_first_big" -v b="$t_grep" 'BEGIN {printf "%.2f", a / b}') (target at most 1)"
+echo "  peak RSS: tail run $rss_tail KiB, first run $rss_first KiB (target at most 8192 KiB)"
