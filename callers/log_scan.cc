@@ -13,8 +13,24 @@ constexpr size_t kMessageColumn = 23;  // column 24, counted from 0
 constexpr std::string_view kCalling = "calling";
 constexpr std::string_view kOffLine = "off-line.";
 
-constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+constexpr std::string_view kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// The three letters of a month name, A-Z folded to a-z, as one number.
+constexpr uint32_t month_key(std::string_view name) {
+  uint32_t key = 0;
+  for (size_t i = 0; i < 3; ++i) {
+    char ch = name[i];
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    key = key << 8 | static_cast<unsigned char>(ch);
+  }
+  return key;
+}
+
+constexpr uint32_t kMonthKeys[12] = {
+    month_key(kMonths[0]), month_key(kMonths[1]), month_key(kMonths[2]),  month_key(kMonths[3]),
+    month_key(kMonths[4]), month_key(kMonths[5]), month_key(kMonths[6]),  month_key(kMonths[7]),
+    month_key(kMonths[8]), month_key(kMonths[9]), month_key(kMonths[10]), month_key(kMonths[11])};
 
 std::string_view message_text(std::string_view line) {
   return line.size() > kMessageColumn ? line.substr(kMessageColumn) : std::string_view();
@@ -24,6 +40,10 @@ std::string_view message_text(std::string_view line) {
 // atoi reads them: leading blanks and a sign allowed, ending at a non-digit.
 int two_column_number(std::string_view line, size_t index) {
   std::string_view field = index < line.size() ? line.substr(index, 2) : std::string_view();
+  if (field.size() == 2 && field[1] >= '0' && field[1] <= '9') {  // the usual " 5" and "05"
+    if (field[0] >= '0' && field[0] <= '9') return (field[0] - '0') * 10 + (field[1] - '0');
+    if (field[0] == ' ') return field[1] - '0';
+  }
   size_t i = 0;
   while (i < field.size() && (field[i] == ' ' || (field[i] >= '\t' && field[i] <= '\r'))) ++i;
   bool negative = false;
@@ -63,20 +83,30 @@ bool excluded(std::string_view message, const std::vector<std::string>& exclude_
 
 // Follows one call from its calling line to the line that closes it. The
 // lines read here are used up. Returns true and fills `row` when it closed.
+// Reads the next piece of the log into `view`; `copy` holds it when it had
+// to be put together. Returns false at the end of the log.
+bool next_piece(platform::DosTextReader& log, std::string* copy, std::string_view* view) {
+  if (log.read_piece_view(view, kPieceSize)) return true;
+  if (!log.read_piece(copy, kPieceSize)) return false;
+  *view = *copy;
+  return true;
+}
+
 bool find_closing_line(platform::DosTextReader& log, const std::vector<std::string>& exclude_list,
-                       std::string* line, call_row* row) {
-  while (log.read_piece(line, kPieceSize)) {
-    if (line->empty() || (*line)[0] != '+') continue;
-    std::string_view message = message_text(*line);
+                       std::string* copy, call_row* row) {
+  std::string_view line;
+  while (next_piece(log, copy, &line)) {
+    if (line.empty() || line[0] != '+') continue;
+    std::string_view message = message_text(line);
     if (starts_with_ignoring_case(message, "Begin,")) return false;
     if (message.find(kOffLine) == std::string_view::npos) continue;
     if (excluded(message, exclude_list)) continue;
     if (!starts_with_ignoring_case(message, row->user_name)) continue;
     parse_closing_values(message, &row->calls_to_date, &row->time_online);
-    row->day = two_column_number(*line, 2);
-    row->month = std::string(month_text(*line));
-    row->hour = two_column_number(*line, 9);
-    row->minute = two_column_number(*line, 12);
+    row->day = two_column_number(line, 2);
+    row->month = std::string(month_text(line));
+    row->hour = two_column_number(line, 9);
+    row->minute = two_column_number(line, 12);
     return true;
   }
   return false;
@@ -98,8 +128,10 @@ scan_window fix_window(const std::tm& now, int32_t days) {
 }
 
 int month_number(std::string_view name) {
+  if (name.size() != 3) return 13;
+  uint32_t key = month_key(name);
   for (int i = 0; i < 12; ++i) {
-    if (platform::equal_ignoring_case(name, kMonths[i])) return i + 1;
+    if (key == kMonthKeys[i]) return i + 1;
   }
   return 13;
 }
@@ -119,16 +151,22 @@ void parse_closing_values(std::string_view message, std::string* calls_to_date,
 int32_t scan_log(platform::DosTextReader& log, const std::vector<std::string>& exclude_list,
                  const scan_window& window, const row_sink& sink) {
   int32_t count = 0;
-  std::string line;
+  std::string copy;
+  std::string_view line;
   call_row row;
+  // Calling lines outside the window are passed over inside the reader.
+  const platform::DosTextReader::LineFilter wanted = [&window](std::string_view l, size_t at) {
+    bool calling = l[0] == '+' && (at >= kMessageColumn || is_calling_line(l));
+    return calling && inside_window(l, window);
+  };
   for (;;) {
-    log.skip_lines_without(kCalling);
-    if (!log.read_piece(&line, kPieceSize)) break;
+    log.skip_lines_without(kCalling, kPieceSize, wanted);
+    if (!next_piece(log, &copy, &line)) break;
     if (!is_calling_line(line) || !inside_window(line, window)) continue;
     std::string_view message = message_text(line);
     size_t at = message.find(kCalling);
     row.user_name = std::string(message.substr(0, at == 0 ? 0 : at - 1));
-    if (find_closing_line(log, exclude_list, &line, &row)) {
+    if (find_closing_line(log, exclude_list, &copy, &row)) {
       sink(row);
       ++count;
     }

@@ -95,7 +95,7 @@ void MeccaOutput::write_row(const call_row& row) {
               token(s.c_data) + pad_left(platform::escape_mecca(row.calls_to_date), calls.size(), 8) +
               "       " + pad_left(platform::escape_mecca(row.time_online), online.size(), 7) +
               kFileEnd);
-  console_.flush();
+  console_.flush_if_terminal();
 }
 
 void MeccaOutput::write_no_callers() {

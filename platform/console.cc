@@ -77,6 +77,11 @@ void Console::write(std::string_view cp437) {
   if (pending_.size() >= 8192) flush();
 }
 
+void Console::flush_if_terminal() {
+  if (is_terminal_ < 0) is_terminal_ = isatty(fd_) ? 1 : 0;
+  if (is_terminal_ == 1) flush();
+}
+
 void Console::flush() {
   size_t done = 0;
   while (done < pending_.size()) {

@@ -28,11 +28,15 @@ class Console {
 
   void write(std::string_view cp437);
   void flush();
+  // Flushes when the console is a terminal, so the sysop sees progress;
+  // into a pipe or file the output stays buffered.
+  void flush_if_terminal();
   bool translates() const { return translate_; }
 
  private:
   int fd_;
   bool translate_;
+  int is_terminal_ = -1;  // not yet asked
   std::string pending_;
 };
 
