@@ -1,6 +1,7 @@
 // callers: writes the callers of the last 24 hours or last days, read from the
 // Maximus system log, as a MECCA display file, and shows the list on the console.
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -29,6 +30,8 @@ int fail(const std::string& path, int err) {
 
 int main() {
   std::setlocale(LC_CTYPE, "");
+  // A console that went away (`callers | head`) must not stop the list.
+  std::signal(SIGPIPE, SIG_IGN);
   const callers::control_settings settings = callers::read_control_file();
 
   platform::DosTextReader log;
