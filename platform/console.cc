@@ -113,6 +113,11 @@ void Console::write_raw(std::string_view bytes) {
   if (pending_.size() >= 8192) flush();
 }
 
+void Console::flush_if_terminal() {
+  if (is_terminal_ < 0) is_terminal_ = isatty(fd_) ? 1 : 0;
+  if (is_terminal_ == 1) flush();
+}
+
 void Console::flush() {
   size_t done = 0;
   while (done < pending_.size()) {

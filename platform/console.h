@@ -42,12 +42,16 @@ class Console {
   // Writes `bytes` as they are, never translated (already UTF-8, or ANSI).
   void write_raw(std::string_view bytes);
   void flush();
+  // Flushes when the console is a terminal, so the sysop sees progress;
+  // into a pipe or file the output stays buffered.
+  void flush_if_terminal();
   bool translates() const { return translate_; }
   int fd() const { return fd_; }
 
  private:
   int fd_;
   bool translate_;
+  int is_terminal_ = -1;  // not yet asked
   std::string pending_;
 };
 
