@@ -216,11 +216,14 @@ KeyDecoder::Parse KeyDecoder::parse_utf8(std::string_view s, size_t* used) {
 
 Keyboard::Keyboard(int fd) : fd_(fd), decoder_(locale_is_utf8()) {}
 
+void Keyboard::start() {
+  if (raw_tried_) return;
+  raw_tried_ = true;
+  if (fd_ == STDIN_FILENO) enter_raw_mode();
+}
+
 Keyboard::Fill Keyboard::fill(int timeout_ms) {
-  if (!raw_tried_) {
-    raw_tried_ = true;
-    if (fd_ == STDIN_FILENO) enter_raw_mode();
-  }
+  start();
   pollfd p = {fd_, POLLIN, 0};
   int ready = poll(&p, 1, timeout_ms);
   if (ready == 0 || (ready < 0 && errno == EINTR)) return Fill::kNothing;

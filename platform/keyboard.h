@@ -97,6 +97,10 @@ class Keyboard : public KeySource {
   Keyboard(const Keyboard&) = delete;
   Keyboard& operator=(const Keyboard&) = delete;
 
+  // Enters raw mode now rather than at the first read: call it before
+  // drawing a form, so keys typed meanwhile are not echoed onto it.
+  void start();
+
   Key read_key() override;
   bool key_ready() override;
 

@@ -81,11 +81,15 @@ void Screen::emit_run(int offset, std::string_view text, uint8_t attribute) {
   }
 }
 
+// Ends every operation: the cursor where the screen has it and the colours
+// reset, so text that others write between operations (and a plain ESC[2J)
+// comes in the terminal's own colours.
 void Screen::finish() {
   if (console_ == nullptr) return;
+  if (emitted_attribute_ >= 0) out("\x1b[0m");
+  emitted_attribute_ = -1;
   emit_cursor_position(column_, row_);
   console_->flush();
-  emitted_attribute_ = -1;  // others may write to the terminal between operations
 }
 
 void Screen::write_at(std::string_view text, int row, int column, uint8_t attribute) {

@@ -20,6 +20,11 @@
 //   screen.move_cursor(1, 8);                        // COLUMN, ROW
 //   screen.write("text that wraps at column 80");
 //
+// The screen writes through the program's Console: share that Console with
+// the program's own console text (or flush it before screen operations) so
+// the bytes reach the terminal in order. Between operations the terminal's
+// colours are reset; the screen sets them again for each write.
+//
 // Argument order: the form operations (write_at, edit_field, ask_yes_no) take
 // the row before the column; move_cursor and cell take (column, row), as the
 // PC's GotoXY did; draw_frame takes (left, top, right, bottom).

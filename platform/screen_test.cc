@@ -143,9 +143,9 @@ TEST(Screen, SendsGlyphsAndNeverAControlByte) {
   EXPECT_EQ(
       "\x1b[2;79H\x1b[0;96;40m\xE2\x95\x90\xE2\x98\xBA"  // row 2: ═ ☺
       "\x1b[3;1H\xE2\x86\x90"                             // row 3 on its own: ←
-      "\x1b[1;1H",                                        // the cursor stays
+      "\x1b[0m\x1b[1;1H",                                 // colours reset, the cursor stays
       sent(true, draw));
-  EXPECT_EQ("\x1b[2;79H\x1b[0;96;40m\xCD?\x1b[3;1H?\x1b[1;1H", sent(false, draw));
+  EXPECT_EQ("\x1b[2;79H\x1b[0;96;40m\xCD?\x1b[3;1H?\x1b[0m\x1b[1;1H", sent(false, draw));
   auto cursor = [](Screen& s) {
     s.set_cursor(Cursor::kBlock);
     s.hide_cursor();
