@@ -158,9 +158,15 @@ void Screen::set_cursor(Cursor cursor) {
   if (cursor == cursor_) return;
   cursor_ = cursor;
   switch (cursor) {
-    case Cursor::kHidden: out("\x1b[?25l"); break;
-    case Cursor::kNormal: out("\x1b[3 q\x1b[?25h"); break;
-    case Cursor::kBlock: out("\x1b[1 q\x1b[?25h"); break;
+    case Cursor::kHidden:
+      out("\x1b[?25l");
+      break;
+    case Cursor::kNormal:
+      out("\x1b[3 q\x1b[?25h");
+      break;
+    case Cursor::kBlock:
+      out("\x1b[1 q\x1b[?25h");
+      break;
   }
   finish();
 }
@@ -198,11 +204,24 @@ void Screen::write(std::string_view text) {
   };
   for (char ch : text) {
     switch (static_cast<uint8_t>(ch)) {
-      case 13: send_run(); column_ = 1; continue;
-      case 10: send_run(); line_feed(); continue;
-      case 8: send_run(); if (column_ > 1) --column_; continue;
-      case 7: send_run(); out("\a"); continue;
-      default: break;
+      case 13:
+        send_run();
+        column_ = 1;
+        continue;
+      case 10:
+        send_run();
+        line_feed();
+        continue;
+      case 8:
+        send_run();
+        if (column_ > 1) --column_;
+        continue;
+      case 7:
+        send_run();
+        out("\a");
+        continue;
+      default:
+        break;
     }
     int offset = (row_ - 1) * kColumns + (column_ - 1);
     if (run.empty()) run_offset = offset;

@@ -99,9 +99,9 @@ class PtyProgram {
 
   // Types `bytes`, as one write. A lone Esc is told from the start of a
   // sequence by a short pause, so do not send Esc and a following "[" or
-  // "O" in one call: wait for the Esc's effect first. The first call waits until the program has put the
-  // terminal in raw mode (keys typed before would be echoed by the line
-  // discipline); returns false when it never did within the timeout.
+  // "O" in one call: wait for the Esc's effect first. The first call waits until the program has
+  // put the terminal in raw mode (keys typed before would be echoed by the line discipline);
+  // returns false when it never did within the timeout.
   bool send(std::string_view bytes);
   // Returns true once the terminal is in raw mode (no ICANON, no ECHO).
   bool wait_for_raw_mode(int timeout_ms = -1);
