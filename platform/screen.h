@@ -84,6 +84,7 @@ class Screen {
   // Blanks the cursor's row from the cursor to column 80 in the text attribute.
   void clear_to_end_of_line();
 
+  // Places the cursor; a position outside the screen is ignored.
   void move_cursor(int column, int row);
   int cursor_column() const { return column_; }
   int cursor_row() const { return row_; }

@@ -91,14 +91,20 @@ TEST(ScreenOnTerminal, KeysArriveRawAsPcKeys) {
   EXPECT_TRUE(p.terminal_restored());
 }
 
-TEST(ScreenOnTerminal, SignalsRestoreTheTerminal) {
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+// The demo hides the cursor and waits for a key in raw mode; it ends by a
+// key (a normal exit) or by a signal.
+TEST(ScreenOnTerminal, EveryEndRestoresTheTerminal) {
+  for (int sig : {0, SIGTERM, SIGINT, SIGHUP}) {
     PtyProgram p(BIN_SCREEN_DEMO, {"wait"});
     ASSERT_TRUE(p.wait_for_text("waiting"));
     ASSERT_TRUE(p.wait_for_raw_mode());
     EXPECT_FALSE(p.cursor_visible());
-    p.kill(sig);
-    EXPECT_EQ(128 + sig, p.wait_exit()) << sig;
+    if (sig == 0) {
+      p.send("x");
+    } else {
+      p.kill(sig);
+    }
+    EXPECT_EQ(sig == 0 ? 0 : 128 + sig, p.wait_exit()) << sig;
     EXPECT_TRUE(p.termios_restored()) << sig;
     EXPECT_TRUE(p.colours_reset()) << sig;
     EXPECT_TRUE(p.cursor_visible()) << sig;
