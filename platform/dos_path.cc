@@ -77,4 +77,12 @@ std::string resolve_dos_path(std::string_view name) {
   return result;
 }
 
+std::string add_backslash(std::string_view text) {
+  std::string out(text);
+  if (out.empty()) return out;
+  char last = out.back();
+  if (last != '\\' && last != '/' && last != ':') out.push_back('\\');
+  return out;
+}
+
 }  // namespace platform
