@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "daily/veskar.h"
+#include "platform/terminal.h"
 
 int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");
+  platform::start_terminal();
   std::vector<std::string> args(argv + 1, argv + argc);
   return static_cast<int>(daily::run(args));
 }

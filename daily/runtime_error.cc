@@ -1,7 +1,6 @@
 #include "daily/runtime_error.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "platform/terminal.h"
 
 namespace daily {
 
@@ -10,15 +9,31 @@ platform::Console& console() {
   return out;
 }
 
-void hide_cursor() { console().write("\x1b[?25l"); }
+platform::Screen& screen() {
+  static platform::Screen s(&console());
+  return s;
+}
 
-void show_cursor() { console().write("\x1b[?25h"); }
+platform::Keyboard& keyboard() {
+  static platform::Keyboard keys(0);
+  return keys;
+}
+
+// The console's own cursor writes leave the cursor where the text put it;
+// the screen would move it to its own idea of the cursor position.
+void hide_cursor() {
+  platform::note_screen_output();
+  console().write("\x1b[?25l");
+}
+
+void show_cursor() {
+  platform::note_screen_output();
+  console().write("\x1b[3 q\x1b[?25h");
+}
 
 void runtime_error(int code, const char* location) {
-  show_cursor();
   console().flush();
-  std::fprintf(stderr, "Runtime error %d at %s.\n", code, location);
-  std::exit(code);
+  platform::runtime_error_exit(code, location);
 }
 
 }  // namespace daily

@@ -1,13 +1,20 @@
-// The program's console and its way out on an unhandled I/O failure.
+// The program's console, screen and keyboard, and its way out on an
+// unhandled I/O failure.
 #ifndef DAILY_RUNTIME_ERROR_H_
 #define DAILY_RUNTIME_ERROR_H_
 
 #include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
 
 namespace daily {
 
 // The console on standard output that every message of the program goes to.
 platform::Console& console();
+// The screen of the setup form, drawn on console().
+platform::Screen& screen();
+// The keyboard on standard input.
+platform::Keyboard& keyboard();
 
 // Hides the text cursor; shows it again in its normal shape.
 void hide_cursor();

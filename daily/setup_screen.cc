@@ -1,8 +1,61 @@
 #include "daily/setup_screen.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "daily/bbs_unit.h"
 #include "daily/runtime_error.h"
+#include "daily/text_format.h"
+#include "platform/dos_path.h"
+#include "platform/field_editor.h"
 
 namespace daily {
+namespace {
+
+constexpr uint8_t kCaption = 2;
+constexpr uint8_t kFormFrame = 11;
+constexpr uint8_t kWarningFrame = 12;
+constexpr uint8_t kTitle = 14;
+constexpr uint8_t kText = 15;
+constexpr uint8_t kValue = 30;
+constexpr uint8_t kControl = 1;
+constexpr int kValueColumn = 31;
+
+struct Field {
+  int row;
+  const char* caption;
+  std::string Settings::*value;
+  int maximum;
+  bool directory;
+};
+
+// The form's fields in screen order.
+constexpr Field kFields[] = {
+    {3, "Your name                 : ", &Settings::sysop_name, 35, false},
+    {4, "Your BBS name             : ", &Settings::board_name, 45, false},
+    {5, "Maximus system directory  : ", &Settings::maximus_dir, 40, true},
+    {6, "Maximus LOG file name     : ", &Settings::log_file_name, 12, false},
+    {7, "Output file directory     : ", &Settings::output_dir, 40, true},
+    {8, "Callers output file       : ", &Settings::callers_file_name, 8, false},
+    {9, "Userlist output file      : ", &Settings::userlist_file_name, 8, false},
+};
+
+void blank_box(platform::Screen& screen) {
+  for (int row = 15; row <= 17; ++row) screen.write_at(std::string(70, ' '), row, 5, kText);
+}
+
+// Adds the backslash, shows the field so and warns when the directory is
+// missing; the value stays either way.
+void check_directory(platform::Screen& screen, platform::CharReader& keys, const Field& f,
+                     std::string* value) {
+  *value = platform::add_backslash(*value);
+  screen.write_at(*value + " ", f.row, kValueColumn, kValue);
+  io_latch().note(test_directory(without_last_char(*value)));
+  if (take_io_error() != 0) show_warning(screen, keys, "Directory " + *value + " not found!");
+}
+
+}  // namespace
 
 void save_settings(const Settings& s, SettingsFile* file) {
   if (!file->is_open()) {
@@ -11,6 +64,54 @@ void save_settings(const Settings& s, SettingsFile* file) {
   if (int code = file->save(s)) runtime_error(code, "save_settings");
 }
 
-void setup_screen(Settings* s, SettingsFile* file) { save_settings(*s, file); }
+std::string without_last_char(std::string_view text) {
+  if (text.empty()) return "";
+  return std::string(text.substr(0, text.size() - 1));
+}
+
+int test_directory(std::string_view dir) {
+  if (dir.empty()) return 0;
+  struct stat st;
+  if (stat(platform::resolve_dos_path(dir).c_str(), &st) != 0) {
+    return errno == EACCES ? 5 : 3;
+  }
+  return S_ISDIR(st.st_mode) ? 0 : 3;
+}
+
+void show_warning(platform::Screen& screen, platform::CharReader& keys, std::string_view message) {
+  screen.draw_frame(10, 15, 70, 17, kWarningFrame, kTitle, " WARNING ");
+  screen.write_at(center(message, 56), 16, 12, kText);
+  screen.write_at(" Press ENTER to continue ... ", 25, 2, kText);
+  while (keys.read_char() != 13) {
+  }
+  blank_box(screen);
+  screen.write_at(std::string(29, '\xcd'), 25, 2, kFormFrame);
+}
+
+void setup_screen(platform::Screen& screen, platform::KeySource& keys, Settings* s,
+                  SettingsFile* file) {
+  platform::CharReader chars(keys);
+  screen.clear();
+  screen.draw_frame(1, 1, 80, 25, kFormFrame, kTitle, " Setup ");
+  for (;;) {
+    for (const Field& f : kFields) {
+      screen.write_at(f.caption, f.row, 3, kCaption);
+      screen.write_at(pad_right(s->*f.value, static_cast<size_t>(f.maximum) + 1), f.row,
+                      kValueColumn, kValue);
+    }
+    for (const Field& f : kFields) {
+      bool escaped = false;  // Esc keeps the old value; the form goes on
+      platform::edit_field(screen, keys, "", f.row, kValueColumn, f.maximum, kControl, kValue,
+                           kControl, &escaped, &(s->*f.value));
+      if (f.directory) check_directory(screen, chars, f, &(s->*f.value));
+    }
+    screen.draw_frame(10, 15, 70, 17, kCaption, kTitle, "  Question ");
+    bool yes = platform::ask_yes_no(screen, keys, "Are setup correct for saving or not (Y/n) ? ",
+                                    16, 12, kText, 'Y');
+    blank_box(screen);
+    if (yes) break;
+  }
+  save_settings(*s, file);
+}
 
 }  // namespace daily

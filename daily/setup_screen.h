@@ -1,9 +1,16 @@
 // The full-screen form on which the sysop sets the seven texts of the
-// settings; it returns only after the settings were saved.
+// settings. It edits them in memory, adds a missing backslash to the two
+// directories and warns when one does not exist, then asks whether to save;
+// it returns only after the settings were saved.
 #ifndef DAILY_SETUP_SCREEN_H_
 #define DAILY_SETUP_SCREEN_H_
 
+#include <string>
+#include <string_view>
+
 #include "daily/settings.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
 
 namespace daily {
 
@@ -12,8 +19,20 @@ namespace daily {
 // run-time error report.
 void save_settings(const Settings& s, SettingsFile* file);
 
-// Edits the texts of `s` on the screen, then saves them to `file`.
-void setup_screen(Settings* s, SettingsFile* file);
+// Returns `text` without its last character; an empty text stays empty.
+std::string without_last_char(std::string_view text);
+// Returns 0 when the DOS-style `dir` names an existing directory (an empty
+// name is the current one), else its DOS error number. The current
+// directory is never changed.
+int test_directory(std::string_view dir);
+
+// Shows `message` in the warning box until the user presses Enter.
+void show_warning(platform::Screen& screen, platform::CharReader& keys, std::string_view message);
+
+// Runs the form on `screen` with keys from `keys` over the texts of `s`,
+// then saves `s` to `file`. log_offset is not shown and keeps its value.
+void setup_screen(platform::Screen& screen, platform::KeySource& keys, Settings* s,
+                  SettingsFile* file);
 
 }  // namespace daily
 

@@ -56,12 +56,18 @@ void start_bbs_unit() {
   delay_ms(1000);
 }
 
+void run_setup(Settings* s, SettingsFile* file) {
+  keyboard().start();
+  screen().hide_cursor();
+  setup_screen(screen(), keyboard(), s, file);
+}
+
 // Opens "VESKAR.CFG" and reads its record; a first run fills in the form
 // and saves it instead.
 Settings load_settings(SettingsFile* file) {
   if (file->open(kSettingsFileName) != 0) {
     Settings s = default_settings();
-    setup_screen(&s, file);
+    run_setup(&s, file);
     return s;
   }
   Settings s;
@@ -121,7 +127,7 @@ Exit run(const std::vector<std::string>& args) {
   hide_cursor();
   SettingsFile file;
   Settings s = load_settings(&file);
-  if (a.setup) setup_screen(&s, &file);
+  if (a.setup) run_setup(&s, &file);
   console().write(clear_screen() + kBanner);
 
   Exit result = write_callers_list(&s);

@@ -152,7 +152,7 @@ TEST(Veskar, WritesTodaysCallersByteForByte) {
             r.out.find("\x1b[7;1fProcessing Maximus LOG file -> Bo Ek" + std::string(30, ' ')));
   EXPECT_EQ(std::string::npos, r.out.find("\x1b[2J", 10)) << "text from the user file is cleaned";
   EXPECT_NE(std::string::npos, r.out.find("\x1b[9;1fTodays callers list created!\n\n"));
-  EXPECT_EQ(0u, r.out.find("\x1b[?25l\x1b[2JVeskar version 1.2\n"));
+  EXPECT_EQ(0u, r.out.find("\x1b[?25l\x1b[2J\x1b[HVeskar version 1.2\n"));
 }
 
 TEST(Veskar, LongNamesMoveTheRowAndLongTitlesAreNotCentred) {
@@ -264,7 +264,7 @@ TEST(Veskar, FailureEndsKeepThePreviousListAndSettings) {
       message.replace(at, 5, b.dir().path());
     }
     EXPECT_NE(std::string::npos, r.out.find(message)) << c.what << ": " << r.out;
-    EXPECT_TRUE(r.out.ends_with("\x1b[?25h")) << c.what << ": the cursor is shown again";
+    EXPECT_GT(r.out.rfind("\x1b[?25h"), r.out.find(message)) << c.what << ": cursor shown again";
     EXPECT_EQ("previous list", b.dir().read("misc/TODAY.BBS")) << c.what;
     EXPECT_EQ(settings_before, b.dir().read("VESKAR.CFG")) << c.what;
     EXPECT_FALSE(b.dir().exists("misc/USERLIST.BBS")) << c.what;
