@@ -34,15 +34,19 @@ if [ ! -f "$board/MAX.LOG" ]; then
   } >"$board/MAX.LOG"
 fi
 
-# Enough users for every user number in the log.
-top=$(grep -ao 'U#=[0-9]*' "$board/MAX.LOG" | cut -d= -f2 | sort -n | tail -1 || true)
-"$build/bin/make_maximus_users" "$board/User.BBS" $(( ${top:-20} + 1 ))
+# A user file with a record for every user number in the log, under the
+# name the log gives it.
+LC_ALL=C sed -nE 's/^.{23}(.*) calling .*U#=([0-9]+)\).*/\2 \1/p' "$board/MAX.LOG" |
+  sort -un -k1,1 >"$board/users.txt"
+top=$(tail -n 1 "$board/users.txt" | cut -d' ' -f1)
+"$build/bin/make_maximus_users" "$board/User.BBS" $(( ${top:-20} + 1 )) 1988 "$board/users.txt"
+mkdir -p "$board/Misc"
 
 {
-  cfg_text "Sysop"
+  cfg_text "Sysop Sam"
   cfg_text "Sample Board"
   cfg_text "$board/"
-  cfg_text "$board/"
+  cfg_text "$board/Misc/"
   cfg_text "MAX.LOG"
   cfg_text "TODAY"
   cfg_text "USERLIST"
@@ -59,5 +63,5 @@ show() {
   echo "==== $1"
   perl -0777 -pe 's/\x16\x01.//gs; tr/\x0c\x01\r//d' "$board/$1" | iconv -f CP437 -t UTF-8
 }
-show TODAY.BBS
-show USERLIST.BBS
+show Misc/TODAY.BBS
+show Misc/USERLIST.BBS

@@ -44,11 +44,9 @@ for ((i = 0; i < 150; i++)); do
 done >"$work/today.tail"
 
 chunk_size=$(stat -c %s "$work/old.chunk")
-big_old=$(( (1024 * 1024 * 1024) / chunk_size ))
-if [ ! -f "$work/big/old.part" ] || [ "$(stat -c %s "$work/big/old.part")" -ne $((big_old * chunk_size)) ]; then
-  for ((i = 0; i < big_old; i++)); do cat "$work/old.chunk"; done >"$work/big/old.part"
-fi
-cat "$work/big/old.part" "$work/today.tail" >"$work/big/MAX.LOG"
+chunks=$(( (1024 * 1024 * 1024) / chunk_size ))
+for ((i = 0; i < chunks; i++)); do cat "$work/old.chunk"; done >"$work/big/MAX.LOG"
+cat "$work/today.tail" >>"$work/big/MAX.LOG"
 cat "$work/old.chunk" "$work/today.tail" >"$work/small/MAX.LOG"
 "$build/bin/make_maximus_users" "$work/big/User.BBS" 200
 cp "$work/big/User.BBS" "$work/small/User.BBS"
@@ -70,15 +68,26 @@ write_cfg() {  # dir log_offset
 
 now() { echo "${EPOCHREALTIME/[.,]/}"; }
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-# Runs "$@" once to warm up, then $runs times; prints the median in microseconds.
-time_runs() {
-  local setup=$1; shift
-  $setup; "$@" >/dev/null
+# Times one run of "$2" after running "$1" (the setup, not timed), in microseconds.
+time_one() {
+  $1
+  local t0 t1
+  t0=$(now)
+  $2 >/dev/null
+  t1=$(now)
+  echo $((t1 - t0))
+}
+# Times two commands taking turns, so a change in the machine's load hits
+# both alike; a warm-up of each first. Prints the two medians.
+time_pair() {  # setup_a run_a setup_b run_b
+  time_one "$1" "$2" >/dev/null
+  time_one "$3" "$4" >/dev/null
+  : >"$work/t_a"; : >"$work/t_b"
   for ((r = 0; r < runs; r++)); do
-    $setup
-    local t0; t0=$(now); "$@" >/dev/null; local t1; t1=$(now)
-    echo $((t1 - t0))
-  done | median
+    time_one "$1" "$2" >>"$work/t_a"
+    time_one "$3" "$4" >>"$work/t_b"
+  done
+  echo "$(median <"$work/t_a") $(median <"$work/t_b")"
 }
 peak_kib() {  # setup dir
   $1
@@ -86,7 +95,7 @@ peak_kib() {  # setup dir
     awk -F: '/Maximum resident/ {gsub(/ /, "", $2); print $2}'
 }
 
-big_offset=$(stat -c %s "$work/big/old.part")
+big_offset=$((chunks * chunk_size))
 small_offset=$chunk_size
 tail_big() { write_cfg "$work/big" "$big_offset"; }
 tail_small() { write_cfg "$work/small" "$small_offset"; }
@@ -94,18 +103,15 @@ first_big() { write_cfg "$work/big" 0; }
 none() { :; }
 in_big() { (cd "$work/big" && "$veskar"); }
 in_small() { (cd "$work/small" && "$veskar"); }
-grep_big() { grep -c calling "$work/big/MAX.LOG" | cat; }
+grep_big() { grep -c calling "$work/big/MAX.LOG" >"$work/grep.out"; }
 
-t_tail_big=$(time_runs tail_big in_big)
-t_tail_small=$(time_runs tail_small in_small)
-t_first_big=$(time_runs first_big in_big)
-t_grep=$(time_runs none grep_big)
+read -r t_tail_big t_tail_small < <(time_pair tail_big in_big tail_small in_small)
+read -r t_first_big t_grep < <(time_pair first_big in_big none grep_big)
 check=$(od -An -td4 -j1792 -N4 "$work/big/VESKAR.CFG" | tr -d ' ')
 rows=$(grep -ac 'Today Caller' "$work/big/TODAY.BBS" || true)
 
 rss_tail=$(peak_kib tail_big "$work/big")
 rss_first=$(peak_kib first_big "$work/big")
-write_cfg "$work/big" "$big_offset"
 
 ms() { awk -v us="$1" 'BEGIN {printf "%.1f ms", us / 1000}'; }
 echo "veskar benchmark ($runs runs each, medians after a warm-up)"
