@@ -86,11 +86,13 @@ int32_t minutes_online(std::string_view start, std::string_view end) {
   return d / 60 + (d % 60 != 0 ? 1 : 0);
 }
 
+std::string title_lines(std::string_view title) {
+  return colour(15) + center(title, 79) + "\r\n" + colour(12) +
+         center(std::string(title.size(), kHorizontal), 79) + "\r\n";
+}
+
 std::string callers_list_head(std::string_view board_name) {
-  std::string title = "Todays Callers to " + std::string(board_name);
-  std::string out = "\x0c\r\n\r\n";
-  out += colour(15) + center(title, 79) + "\r\n";
-  out += colour(12) + center(std::string(title.size(), kHorizontal), 79) + "\r\n";
+  std::string out = "\x0c\r\n\r\n" + title_lines("Todays Callers to " + std::string(board_name));
   out += "\r\n";
   out += colour(10) + kColumnHeader + "\r\n";
   out += colour(2) + std::string(79, kHorizontal) + "\r\n";

@@ -27,6 +27,10 @@ struct Today {
 // started minutes, across midnight too; 0 when either time is impossible.
 int32_t minutes_online(std::string_view start, std::string_view end);
 
+// Returns the title line of a list, centred in 79 columns, and its rule of
+// the title's length under it.
+std::string title_lines(std::string_view title);
+
 // Returns lines 1 to 7 of the list for the board `board_name`.
 std::string callers_list_head(std::string_view board_name);
 // Returns the row of one listed call; texts from the log and the user file

@@ -2,6 +2,7 @@
 // screen read through a real terminal emulator.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -249,6 +250,25 @@ TEST(SetupForm, DrivenFromAPipe) {
   EXPECT_EQ(1, r.exit_code);
   EXPECT_FALSE(r.err.empty());
   EXPECT_EQ("Piped", saved(dir).sysop_name);
+}
+
+TEST(SetupForm, AReadOnlySettingsFileCannotBeSaved) {
+  TempDir dir;
+  Settings old = default_settings();
+  old.sysop_name = "Kept";
+  write_settings(dir, old);
+  std::string before = dir.read("VESKAR.CFG");
+  chmod(dir.file("VESKAR.CFG").c_str(), 0444);
+  testing_support::RunOptions o;
+  o.cwd = dir.path();
+  o.faketime = kNow;
+  // Not openable for writing: the form starts from the defaults, as on a first
+  // run; the two default directories are missing, so two warnings come up.
+  o.input = std::string(9, '\r') + "y";
+  testing_support::RunResult r = testing_support::run_program(BIN_VESKAR, {}, o);
+  EXPECT_EQ(5, r.exit_code);
+  EXPECT_EQ("Runtime error 5 at create_settings.\n", r.err);
+  EXPECT_EQ(before, dir.read("VESKAR.CFG"));
 }
 
 }  // namespace

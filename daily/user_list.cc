@@ -23,10 +23,7 @@ std::string dotted(std::string_view text, int attribute) {
 }  // namespace
 
 std::string user_list_head(std::string_view board_name) {
-  std::string title = std::string(board_name) + " User List";
-  std::string out = "\x0c\r\n";
-  out += colour(15) + center(title, 79) + "\r\n";
-  out += colour(12) + center(std::string(title.size(), kHorizontal), 79) + "\r\n";
+  std::string out = "\x0c\r\n" + title_lines(std::string(board_name) + " User List");
   out += "\r\n";
   out += colour(15) + kColumnHeader + "\r\n";
   out += colour(14) + std::string(79, kHorizontal) + "\r\n";
