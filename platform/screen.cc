@@ -32,9 +32,17 @@ std::string sgr_for_attribute(uint8_t attribute) {
 
 Screen::Screen(Console* console) : console_(console) {}
 
+bool Screen::on_standard_output() const {
+  return console_ != nullptr && console_->fd() == STDOUT_FILENO;
+}
+
+void Screen::note_shape() {
+  if (on_standard_output()) note_screen_output(true);
+}
+
 void Screen::out(std::string_view bytes) {
   if (console_ == nullptr) return;
-  if (!noted_ && console_->fd() == STDOUT_FILENO) {
+  if (!noted_ && on_standard_output()) {
     note_screen_output();
     noted_ = true;
   }
@@ -161,10 +169,12 @@ void Screen::set_cursor(Cursor cursor) {
     case Cursor::kHidden:
       out("\x1b[?25l");
       break;
-    case Cursor::kNormal:
+    case Cursor::kNormal:  // DECSCUSR 3, a blinking underline, as on the PC
+      note_shape();
       out("\x1b[3 q\x1b[?25h");
       break;
-    case Cursor::kBlock:
+    case Cursor::kBlock:  // DECSCUSR 1, a blinking block
+      note_shape();
       out("\x1b[1 q\x1b[?25h");
       break;
   }

@@ -115,6 +115,9 @@ class Screen {
   std::string row_text(int row) const;
 
  private:
+  bool on_standard_output() const;
+  // Tells the restore about what reached standard output.
+  void note_shape();
   void out(std::string_view bytes);
   void put_cell(int offset, uint8_t ch, uint8_t attribute);
   void emit_run(int offset, std::string_view text, uint8_t attribute);

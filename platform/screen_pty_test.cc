@@ -114,7 +114,7 @@ TEST(ScreenOnTerminal, EveryEndRestoresTheTerminal) {
 TEST(ScreenOnTerminal, RuntimeErrorReportRestoresFirst) {
   PtyProgram p(BIN_SCREEN_DEMO, {"runtime"});
   EXPECT_EQ(5, p.wait_exit());
-  EXPECT_NE(std::string::npos, p.output().find("\x1b[0 qRuntime error 5 at demo_write.\r\n"))
+  EXPECT_NE(std::string::npos, p.output().find("\x1b[?25hRuntime error 5 at demo_write.\r\n"))
       << testing::PrintToString(p.output());
   EXPECT_TRUE(p.terminal_restored());
 }
