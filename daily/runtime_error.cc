@@ -28,7 +28,7 @@ void hide_cursor() {
 
 void show_cursor() {
   platform::note_screen_output();
-  console().write("\x1b[3 q\x1b[?25h");
+  console().write("\x1b[?25h");
 }
 
 void runtime_error(int code, const char* location) {
