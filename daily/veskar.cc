@@ -9,6 +9,7 @@
 #include "daily/setup_screen.h"
 #include "daily/text_format.h"
 #include "daily/user_list.h"
+#include "platform/console.h"
 #include "platform/display_file.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
@@ -31,11 +32,17 @@ struct Arguments {
   bool user_list = false;
 };
 
+// Returns an argument as the program compares it: in code page 437 (typed
+// as UTF-8 on a UTF-8 locale), upper-cased.
+std::string argument(const std::string& arg) {
+  return upper_case(platform::locale_is_utf8() ? utf8_to_cp437(arg) : arg);
+}
+
 Arguments parse_arguments(const std::vector<std::string>& args) {
   Arguments a;
-  if (!args.empty()) a.setup = upper_case(args[0]) == "/SETUP";
+  if (!args.empty()) a.setup = argument(args[0]) == "/SETUP";
   for (size_t i = 0; i < args.size() && i < 2; ++i) {
-    if (upper_case(args[i]) == "/ULIST") a.user_list = true;
+    if (argument(args[i]) == "/ULIST") a.user_list = true;
   }
   return a;
 }

@@ -344,6 +344,20 @@ TEST(Veskar, UserListArguments) {
     ASSERT_EQ(0, b.run(c.args).exit_code);
     EXPECT_EQ(c.listed, b.dir().exists("misc/USERLIST.BBS")) << testing::PrintToString(c.args);
   }
+  // Accented small letters upper-case to their plain capital: \xa3 is u acute,
+  // typed as UTF-8 on a UTF-8 locale.
+  for (const char* locale : {"LC_ALL=C", "LC_ALL=C.UTF-8"}) {
+    Board b;
+    b.write_settings();
+    b.dir().write("max/MAX.LOG", "x\r\n");
+    RunOptions o;
+    o.cwd = b.dir().path();
+    o.faketime = kNow;
+    o.env = {locale};
+    std::string arg = std::string(locale) == "LC_ALL=C" ? "/\xa3list" : "/\xc3\xbalist";
+    ASSERT_EQ(0, testing_support::run_program(BIN_VESKAR, {arg}, o).exit_code);
+    EXPECT_TRUE(b.dir().exists("misc/USERLIST.BBS")) << locale;
+  }
 }
 
 TEST(Veskar, MissingUserFileGivesAnEmptyUserList) {
