@@ -238,8 +238,9 @@ TEST(SetupForm, DrivenFromAPipe) {
   EXPECT_EQ(0, testing_support::run_program(BIN_VESKAR, {"x", "/SETUP"}, o).exit_code);
   // An emptied directory gives no warning: the list goes to the current one.
   o.input = "Piped\r\r\r\r\x19\r\r\ry";
-  testing_support::RunResult r = testing_support::run_program(BIN_VESKAR, {"/Setup"}, o);
+  testing_support::RunResult r = testing_support::run_program(BIN_VESKAR, {"/Setup", "/ulist"}, o);
   EXPECT_EQ(0, r.exit_code) << r.err;
+  EXPECT_TRUE(dir.exists("USERLIST.BBS")) << "the form, then both lists";
   EXPECT_EQ("Piped", saved(dir).sysop_name);
   EXPECT_EQ("", saved(dir).output_dir);
   EXPECT_EQ(std::string::npos, r.out.find("not found!"));
