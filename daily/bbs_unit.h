@@ -44,13 +44,13 @@ constexpr int kNoSuchRecord = 220;
 // One record of the user file, unpacked: texts cut at their zero byte and to
 // their capacity, numbers copied bit for bit.
 struct UserRecord {
-  std::string name;              // up to 35
-  std::string location;          // up to 35
+  std::string name;                  // up to 35
+  std::string location;              // up to 35
   std::array<uint16_t, 20> items{};  // ten 4-byte items, two words each
-  std::string text_112;          // up to 15
+  std::string text_112;              // up to 15
   int16_t call_count = 0;
   std::array<uint16_t, 6> words_130{};
-  std::string last_call_date;    // up to 19
+  std::string last_call_date;  // up to 19
   std::array<uint16_t, 6> words_162{};
   uint8_t byte_174 = 0;
   uint8_t byte_175 = 0;

@@ -39,7 +39,8 @@ SettingsRecord pack_settings(const Settings& s) {
     at += kSettingsTextSize;
   }
   uint32_t offset = static_cast<uint32_t>(s.log_offset);
-  for (size_t i = 0; i < 4; ++i) raw[kLogOffsetAt + i] = static_cast<unsigned char>(offset >> (8 * i));
+  for (size_t i = 0; i < 4; ++i)
+    raw[kLogOffsetAt + i] = static_cast<unsigned char>(offset >> (8 * i));
   return raw;
 }
 

@@ -45,7 +45,9 @@ class SettingsFile {
   SettingsFile() : file_(kSettingsRecordSize) {}
 
   // Opens `name` for reading and writing; 0 on success.
-  int open(std::string_view name) { return file_.open(name, platform::RecordFile::Mode::kReadWrite); }
+  int open(std::string_view name) {
+    return file_.open(name, platform::RecordFile::Mode::kReadWrite);
+  }
   // Creates `name` anew (length 0); 0 on success.
   int create(std::string_view name) { return file_.create(name); }
   // Reads record 0 into `s`; 100 when the file holds no whole record.

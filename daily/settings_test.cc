@@ -15,8 +15,8 @@ TEST(Settings, DefaultsRoundTripThroughTheRecord) {
   SettingsRecord raw = pack_settings(d);
   EXPECT_EQ(12, raw[0]);
   EXPECT_EQ('K', raw[1]);
-  EXPECT_EQ(0, raw[13]);  // zeros behind the text
-  EXPECT_EQ(7, raw[512]);  // "D:\Max\" at 512
+  EXPECT_EQ(0, raw[13]);    // zeros behind the text
+  EXPECT_EQ(7, raw[512]);   // "D:\Max\" at 512
   EXPECT_EQ(12, raw[768]);  // the output directory comes before the log name
   EXPECT_EQ(7, raw[1024]);
   EXPECT_EQ(0xc0, raw[1792]);  // -123456 little-endian

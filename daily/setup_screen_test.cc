@@ -84,12 +84,9 @@ TEST(SetupForm, FirstRunShowsTheDefaultsAndSavesThem) {
   EXPECT_EQ(" Setup ", p.text_at(37, 1, 7));
   EXPECT_EQ(0x0E, p.cell(37, 1).pc_attribute());
   const char* const kRows[] = {
-      "Your name                 : Kelbo Urvind",
-      "Your BBS name             : Vardeloon System",
-      "Maximus system directory  : D:\\Max\\",
-      "Maximus LOG file name     : MAX.LOG",
-      "Output file directory     : D:\\Max\\Misc\\",
-      "Callers output file       : TODAY",
+      "Your name                 : Kelbo Urvind",    "Your BBS name             : Vardeloon System",
+      "Maximus system directory  : D:\\Max\\",       "Maximus LOG file name     : MAX.LOG",
+      "Output file directory     : D:\\Max\\Misc\\", "Callers output file       : TODAY",
       "Userlist output file      : USERLIST",
   };
   const int kWidths[] = {36, 46, 41, 13, 41, 9, 9};

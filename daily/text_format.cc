@@ -154,11 +154,15 @@ int32_t parse_time(std::string_view picture, std::string_view text) {
   bool hours_ok = true;
   if (char t = marker_char(picture, text, 't')) {
     if (t == 'P') {
-      if (hours < 12) hours += 12;
-      else if (hours > 12) hours_ok = false;
+      if (hours < 12)
+        hours += 12;
+      else if (hours > 12)
+        hours_ok = false;
     } else if (t == 'A' || t == ' ') {
-      if (hours == 12) hours = 0;
-      else if (hours == 0 || hours > 12) hours_ok = false;
+      if (hours == 12)
+        hours = 0;
+      else if (hours == 0 || hours > 12)
+        hours_ok = false;
     } else {
       hours_ok = false;
     }

@@ -18,7 +18,8 @@ TEST(TextFormat, PaddingAndCentringNeverCut) {
 }
 
 TEST(TextFormat, TrimDropsControlBytesAndBlanks) {
-  EXPECT_EQ("a b", trim(" \t\x01" "a b\r\n "));
+  EXPECT_EQ("a b", trim(" \t\x01"
+                        "a b\r\n "));
   EXPECT_EQ("", trim("   "));
   EXPECT_EQ("\xb0x", trim("\xb0x"));  // bytes above 127 are text
 }
@@ -28,7 +29,7 @@ TEST(TextFormat, ToIntReadsSigned16Bit) {
     const char* text;
     int want;
   };
-  const Case kCases[] = {{" 20", 20}, {"07", 7}, {" 5 ", 5}, {"-12", -12},
+  const Case kCases[] = {{" 20", 20}, {"07", 7},        {" 5 ", 5},        {"-12", -12},
                          {"+3", 3},   {"32767", 32767}, {"-32768", -32768}};
   for (const Case& c : kCases) {
     ASSERT_TRUE(to_int(c.text).has_value()) << c.text;
@@ -51,9 +52,9 @@ TEST(TextFormat, UpperCaseKnowsCodePage437) {
 
 TEST(TextFormat, Utf8BecomesCodePage437) {
   EXPECT_EQ("/\xa3L\xa1ST", utf8_to_cp437("/\xc3\xbaL\xc3\xadST"));  // ú, í
-  EXPECT_EQ("\xc4\xcd", utf8_to_cp437("\xe2\x94\x80\xe2\x95\x90"));   // ─ ═
-  EXPECT_EQ("\xff\xc3(", utf8_to_cp437("\xff\xc3("));  // not UTF-8: as it is
-  EXPECT_EQ("\xe2\x82\xac", utf8_to_cp437("\xe2\x82\xac"));  // € has no glyph
+  EXPECT_EQ("\xc4\xcd", utf8_to_cp437("\xe2\x94\x80\xe2\x95\x90"));  // ─ ═
+  EXPECT_EQ("\xff\xc3(", utf8_to_cp437("\xff\xc3("));                // not UTF-8: as it is
+  EXPECT_EQ("\xe2\x82\xac", utf8_to_cp437("\xe2\x82\xac"));          // € has no glyph
 }
 
 TEST(TextFormat, CopyTextCountsFromOne) {

@@ -33,8 +33,8 @@ std::string user_list_head(std::string_view board_name) {
 std::string user_row(const UserRecord& user) {
   std::string row = dotted(user.name, 11) + "  " + dotted(user.location, 10);
   row += colour(14) + "  " +
-         pad_right(platform::blank_controls(std::string_view(user.last_call_date).substr(0, 9)),
-                   9, '.');
+         pad_right(platform::blank_controls(std::string_view(user.last_call_date).substr(0, 9)), 9,
+                   '.');
   row += colour(15) + pad_left(decimal(user.call_count), 6) + "\r\n";
   return row;
 }

@@ -1,7 +1,6 @@
 // The program as the sysop meets it: built binary, fixture board files in a
 // scratch directory, the clock set by libfaketime.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstring>
@@ -22,12 +21,14 @@ using testing_support::TempDir;
 constexpr char kNow[] = "2026-12-20 21:00:00";
 const std::string kRule79(79, '\xc4');
 
-std::string colour(int attribute) { return std::string{'\x16', '\x01', static_cast<char>(attribute)}; }
+std::string colour(int attribute) {
+  return std::string{'\x16', '\x01', static_cast<char>(attribute)};
+}
 
 std::string call(const std::string& date, const std::string& time, const std::string& name,
                  int user) {
-  return "+ " + date + " " + time + " MAX1 " + name + " calling (2400 baud, U#=" +
-         std::to_string(user) + ")\r\n";
+  return "+ " + date + " " + time + " MAX1 " + name +
+         " calling (2400 baud, U#=" + std::to_string(user) + ")\r\n";
 }
 std::string line(const std::string& date, const std::string& time, const std::string& text) {
   return "= " + date + " " + time + " MAX1 " + text + "\r\n";
@@ -62,7 +63,9 @@ class Board {
     s_.userlist_file_name = "USERLIST";
     dir_.write("misc/.keep", "");
     dir_.write("max/User.BBS", user_bytes("Ann Lee", "Oslo", 12, "20 Dec 26") +
-                                   user_bytes("Bo\x1b" "Ek", "Lund\x1b[2J", -1, "") +
+                                   user_bytes("Bo\x1b"
+                                              "Ek",
+                                              "Lund\x1b[2J", -1, "") +
                                    user_bytes("Sys Op", "Home", 999, "19 Dec 26"));
   }
   Settings& settings() { return s_; }
@@ -113,24 +116,23 @@ TEST(Veskar, WritesTodaysCallersByteForByte) {
   std::string before = block("19 Dec", "10:00:00", "10:10:00", "Yesterday Caller", 0) +
                        block("20 Nov", "10:00:00", "10:10:00", "Last Month", 0) +
                        block("20 Dec", "08:00:00", "08:30:00", "Sys Op", 2);
-  std::string log =
-      before + call("20 Dec", "09:00:00", "Not Known", 7) +
-      line("20 Dec", "09:00:01", "Not Known not in userlist") + "\r\n" +
-      block("20 Dec", "09:10:00", "09:15:30", "Ann Lee", 0) +      // 5.5 min -> 6
-      block("20 Dec", "09:20:00", "09:20:00", "Bo\x07 Ek", 1) +    // 0 s, control byte
-      block("20 Dec", "09:30:00", "09:31:00", "sys op", 2) +       // another case: listed
-      block("20 Dec", "09:40:00", "09:41:01", "Gone User", 40) +   // no such record
-      block("20 Dec", "23:50:00", "00:20:00", "Late Owl", 0) +     // across midnight
-      call("20 Dec", "10:00:00", "Short Call", 0) +                // no closing line: 0 min
-      line("20 Dec", "10:00:01", "Given 60 minutes") + "\r\n" +
-      call("20 Dec", "11:00:00", "Last Line", 0);                  // never examined
+  std::string log = before + call("20 Dec", "09:00:00", "Not Known", 7) +
+                    line("20 Dec", "09:00:01", "Not Known not in userlist") + "\r\n" +
+                    block("20 Dec", "09:10:00", "09:15:30", "Ann Lee", 0) +    // 5.5 min -> 6
+                    block("20 Dec", "09:20:00", "09:20:00", "Bo\x07 Ek", 1) +  // 0 s, control byte
+                    block("20 Dec", "09:30:00", "09:31:00", "sys op", 2) +  // another case: listed
+                    block("20 Dec", "09:40:00", "09:41:01", "Gone User", 40) +  // no such record
+                    block("20 Dec", "23:50:00", "00:20:00", "Late Owl", 0) +    // across midnight
+                    call("20 Dec", "10:00:00", "Short Call", 0) +  // no closing line: 0 min
+                    line("20 Dec", "10:00:01", "Given 60 minutes") + "\r\n" +
+                    call("20 Dec", "11:00:00", "Last Line", 0);  // never examined
   b.dir().write("max/max.log", log);
 
   RunResult r = b.run();
   ASSERT_EQ(0, r.exit_code) << r.out << r.err;
   std::string want = head("Todays Callers to Test BBS") +
-                     row(std::string("Ann Lee") + std::string(20, ' '), "Oslo" + std::string(24, ' '),
-                         "09:10:00  ", "    6       12") +
+                     row(std::string("Ann Lee") + std::string(20, ' '),
+                         "Oslo" + std::string(24, ' '), "09:10:00  ", "    6       12") +
                      row("Bo  Ek" + std::string(21, ' '), "Lund [2J" + std::string(20, ' '),
                          "09:20:00  ", "    0       -1") +
                      row("sys op" + std::string(21, ' '), "Home" + std::string(24, ' '),
@@ -163,8 +165,8 @@ TEST(Veskar, LongNamesMoveTheRowAndLongTitlesAreNotCentred) {
   b.dir().write("max/MAX.LOG", block("20 Dec", "09:00:00", "09:00:01", name, 0) + "end\r\n");
   ASSERT_EQ(0, b.run().exit_code);
   std::string title = "Todays Callers to " + std::string(61, 'B');
-  std::string want = "\x0c\r\n\r\n" + colour(15) + title + "\r\n" + colour(12) +
-                     std::string(79, '\xc4') + "\r\n";
+  std::string want =
+      "\x0c\r\n\r\n" + colour(15) + title + "\r\n" + colour(12) + std::string(79, '\xc4') + "\r\n";
   EXPECT_EQ(want, b.today().substr(0, want.size()));
   EXPECT_NE(std::string::npos, b.today().find(colour(11) + name + colour(14) + "Oslo"));
 }
@@ -183,8 +185,8 @@ TEST(Veskar, ResumesFromTheSavedOffset) {
   std::string fake = call("20 Dec", "01:00:00", "Fake Caller", 1);
   fake.resize(old.size() - 2, 'x');
   fake += "\r\n";
-  b.dir().write("max/MAX.LOG", fake + first + block("20 Dec", "12:00:00", "12:00:59", "Bo Ek", 1) +
-                                   "end\r\n");
+  b.dir().write("max/MAX.LOG",
+                fake + first + block("20 Dec", "12:00:00", "12:00:59", "Bo Ek", 1) + "end\r\n");
   RunResult r = b.run({}, "2026-12-20 22:00:00");
   ASSERT_EQ(0, r.exit_code);
   std::string list = b.today();
@@ -312,19 +314,20 @@ TEST(Veskar, WritesTheUserListByteForByte) {
   b.dir().write("max/MAX.LOG", "x\r\n");
   std::string n30(30, 'a'), n35 = std::string(30, 'b') + "CUTME";
   b.dir().write("max/User.BBS", user_bytes(n30, n35, 32767, "12-Dec-2026 extra") +
-                                    user_bytes("Bo\x1b" "Ek", "", -1, "1-1-26") +
+                                    user_bytes("Bo\x1b"
+                                               "Ek",
+                                               "", -1, "1-1-26") +
                                     std::string(179, 'z'));  // incomplete: not listed
   RunResult r = b.run({"x", "/ulist"});
   ASSERT_EQ(0, r.exit_code) << r.err;
-  std::string want = user_head() +
-                     colour(11) + n30 + colour(6) + "  " + colour(10) + std::string(30, 'b') +
-                     colour(6) + colour(14) + "  12-Dec-20" + colour(15) + " 32767\r\n" +
-                     colour(11) + "Bo Ek" + colour(6) + std::string(25, '.') + "  " + colour(10) +
-                     colour(6) + std::string(30, '.') + colour(14) + "  1-1-26..." + colour(15) +
-                     "    -1\r\n" + kUserTail;
+  std::string want = user_head() + colour(11) + n30 + colour(6) + "  " + colour(10) +
+                     std::string(30, 'b') + colour(6) + colour(14) + "  12-Dec-20" + colour(15) +
+                     " 32767\r\n" + colour(11) + "Bo Ek" + colour(6) + std::string(25, '.') + "  " +
+                     colour(10) + colour(6) + std::string(30, '.') + colour(14) + "  1-1-26..." +
+                     colour(15) + "    -1\r\n" + kUserTail;
   EXPECT_EQ(want, b.dir().read("misc/USERLIST.BBS"));
-  EXPECT_NE(std::string::npos, r.out.find("\x1b[7;1fProcessing user file -> " + n30 +
-                                          std::string(6, ' ')));
+  EXPECT_NE(std::string::npos,
+            r.out.find("\x1b[7;1fProcessing user file -> " + n30 + std::string(6, ' ')));
   EXPECT_NE(std::string::npos, r.out.find("\x1b[10;1fUserlist created!\n\n"));
 }
 
@@ -334,8 +337,9 @@ TEST(Veskar, UserListArguments) {
     bool listed;
   };
   const Case kCases[] = {
-      {{"/ULIST"}, true}, {{"/uList"}, true}, {{"a", "/ULIST"}, true},
-      {{"a", "b", "/ULIST"}, false}, {{"/ULIST2"}, false}, {{}, false},
+      {{"/ULIST"}, true},      {{"/uList"}, true},
+      {{"a", "/ULIST"}, true}, {{"a", "b", "/ULIST"}, false},
+      {{"/ULIST2"}, false},    {{}, false},
   };
   for (const Case& c : kCases) {
     Board b;

@@ -17,12 +17,12 @@
 namespace {
 
 constexpr size_t kRecordSize = 180;
-constexpr const char* kFirst[] = {"Ann", "Bo", "Cecilia", "Dag", "Eva", "Frode", "Greta",
-                                  "Hugo", "Ingrid", "Jon", "Karin", "Lars", "Maja", "Nils"};
-constexpr const char* kLast[] = {"Lindqvist", "Ek", "Brandt", "Holm", "Strand", "Berg",
-                                 "Dahl", "Sund", "Vik", "Aasen", "Moen", "Falk"};
-constexpr const char* kPlaces[] = {"Oslo, Norway", "Lund, Sweden", "Turku, Finland",
-                                   "Aarhus, Denmark", "Bergen, Norway", "Uppsala, Sweden",
+constexpr const char* kFirst[] = {"Ann",  "Bo",     "Cecilia", "Dag",   "Eva",  "Frode", "Greta",
+                                  "Hugo", "Ingrid", "Jon",     "Karin", "Lars", "Maja",  "Nils"};
+constexpr const char* kLast[] = {"Lindqvist", "Ek",   "Brandt", "Holm",  "Strand", "Berg",
+                                 "Dahl",      "Sund", "Vik",    "Aasen", "Moen",   "Falk"};
+constexpr const char* kPlaces[] = {"Oslo, Norway",       "Lund, Sweden",    "Turku, Finland",
+                                   "Aarhus, Denmark",    "Bergen, Norway",  "Uppsala, Sweden",
                                    "Reykjavik, Iceland", "Tampere, Finland"};
 constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
