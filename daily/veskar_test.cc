@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,29 @@ TEST(Veskar, FailureEndsKeepThePreviousListAndSettings) {
     EXPECT_EQ(settings_before, b.dir().read("VESKAR.CFG")) << c.what;
     EXPECT_FALSE(b.dir().exists("misc/USERLIST.BBS")) << c.what;
   }
+}
+
+TEST(Veskar, FailedWriteIsARuntimeErrorAndKeepsThePreviousList) {
+  Board b;
+  b.write_settings();
+  std::string log;
+  for (int i = 0; i < 20; ++i) log += block("20 Dec", "09:00:00", "09:01:00", "Ann Lee", 0);
+  b.dir().write("max/MAX.LOG", log + "x\r\n");
+  b.dir().write("misc/TODAY.BBS", "previous list");
+  std::string settings_before = b.dir().read("VESKAR.CFG");
+  RunOptions o;
+  o.cwd = b.dir().path();
+  o.faketime = kNow;
+  o.shell_prefix = "trap '' XFSZ; ulimit -f 1";  // writes beyond 1 KiB fail
+  RunResult r = testing_support::run_program(BIN_VESKAR, {}, o);
+  EXPECT_EQ(101, r.exit_code);
+  EXPECT_EQ("Runtime error 101 at write_callers_list.\n", r.err);
+  EXPECT_EQ("previous list", b.dir().read("misc/TODAY.BBS"));
+  size_t entries = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(b.dir().file("misc")))
+    ++entries;
+  EXPECT_EQ(2u, entries) << "no temporary file is left behind";
+  EXPECT_EQ(settings_before, b.dir().read("VESKAR.CFG"));
 }
 
 TEST(Veskar, ShortSettingsFileIsARuntimeError) {
