@@ -22,6 +22,18 @@ int refuse_open(const std::string& path, bool for_writing) {
   return 0;
 }
 
+// Returns the DOS number for a failed open: a missing file is 2, but 3 when
+// it is its directory that is missing.
+int open_error(const std::string& path, int err) {
+  if (err == ENOENT) {
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
+  }
+  return dos_error_from_errno(err, IoKind::kOpen);
+}
+
 }  // namespace
 
 RecordFile::~RecordFile() { close(); }
@@ -32,7 +44,7 @@ int RecordFile::open(std::string_view name, Mode mode) {
   bool writing = mode == Mode::kReadWrite;
   if (int refused = refuse_open(path, writing)) return refused;
   fd_ = ::open(path.c_str(), (writing ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-  if (fd_ < 0) return dos_error_from_errno(errno, IoKind::kOpen);
+  if (fd_ < 0) return open_error(path, errno);
   index_ = 0;
   return kDosOk;
 }
@@ -42,7 +54,7 @@ int RecordFile::create(std::string_view name) {
   std::string path = resolve_dos_path(name);
   if (int refused = refuse_open(path, true)) return refused;
   fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) return dos_error_from_errno(errno, IoKind::kOpen);
+  if (fd_ < 0) return open_error(path, errno);
   index_ = 0;
   return kDosOk;
 }

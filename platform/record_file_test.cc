@@ -40,6 +40,8 @@ TEST(RecordFile, OpenAndCreateGiveDosErrors) {
   dir.write("sub/x", "");
   RecordFile f(4);
   EXPECT_EQ(2, f.open(dir.file("none.dat"), RecordFile::Mode::kRead));
+  EXPECT_EQ(3, f.open(dir.file("nowhere/none.dat"), RecordFile::Mode::kRead));
+  EXPECT_EQ(3, f.create(dir.file("nowhere/new.dat")));
   EXPECT_EQ(5, f.open(dir.file("RO.DAT"), RecordFile::Mode::kReadWrite));
   EXPECT_EQ(0, f.open(dir.file("RO.DAT"), RecordFile::Mode::kRead));
   EXPECT_EQ(5, f.create(dir.file("RO.DAT")));
