@@ -1,5 +1,7 @@
 // The setup form as the sysop meets it: veskar on a pseudo-terminal, its
 // screen read through a real terminal emulator.
+#include "daily/setup_screen.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,6 +11,7 @@
 
 #include "daily/settings.h"
 #include "platform/console.h"
+#include "platform/testing/key_list.h"
 #include "platform/testing/pty_terminal.h"
 #include "platform/testing/run_program.h"
 #include "platform/testing/temp_dir.h"
@@ -248,6 +251,27 @@ TEST(SetupForm, DrivenFromAPipe) {
   EXPECT_EQ(1, r.exit_code);
   EXPECT_FALSE(r.err.empty());
   EXPECT_EQ("Piped", saved(dir).sysop_name);
+}
+
+// The form on an in-memory screen, keys from a list.
+TEST(SetupForm, ALongDirectoryGetsItsBackslashBeyondTheFieldLength) {
+  TempDir dir;
+  platform::Screen screen(nullptr);
+  testing_support::KeyList keys("\r\r" + std::string(40, 'a') + "\r\r\r\x19\r\r\ry");
+  Settings s = default_settings();
+  s.log_offset = 77;
+  SettingsFile file;
+  ASSERT_EQ(0, file.create(dir.file("VESKAR.CFG")));
+  setup_screen(screen, keys, &s, &file);
+  EXPECT_TRUE(keys.finished());
+  EXPECT_EQ(std::string(40, 'a') + "\\", s.maximus_dir);
+  EXPECT_EQ(std::string(40, 'a') + "\\ ", screen.row_text(5).substr(30, 42));
+  EXPECT_EQ("", s.output_dir);
+  EXPECT_EQ(std::string(29, '\xcd'), screen.row_text(25).substr(1, 29)) << "the frame repaired";
+  file.close();
+  Settings back = saved(dir);
+  EXPECT_EQ(s.maximus_dir, back.maximus_dir);
+  EXPECT_EQ(77, back.log_offset);
 }
 
 TEST(SetupForm, AReadOnlySettingsFileCannotBeSaved) {
