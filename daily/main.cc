@@ -1,4 +1,5 @@
 #include <clocale>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");
   platform::start_terminal();
+  // A console pipe that closes early must not stop the lists being written.
+  std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   return static_cast<int>(daily::run(args));
 }

@@ -297,6 +297,20 @@ TEST(Veskar, FailedWriteIsARuntimeErrorAndKeepsThePreviousList) {
   EXPECT_EQ(settings_before, b.dir().read("VESKAR.CFG"));
 }
 
+TEST(Veskar, AClosedConsolePipeDoesNotStopTheRun) {
+  Board b;
+  b.write_settings();
+  b.dir().write("max/MAX.LOG", block("20 Dec", "09:00:00", "09:01:00", "Ann Lee", 0) + "x\r\n");
+  RunOptions o;
+  o.cwd = b.dir().path();
+  o.faketime = kNow;
+  // The reader of the pipe is gone before veskar writes its messages.
+  std::string script = "(sleep 0.2; " + std::string(BIN_VESKAR) + " /ULIST; echo $? >rc) | true";
+  testing_support::run_program("/bin/sh", {"-c", script}, o);
+  EXPECT_EQ("0\n", b.dir().read("rc"));
+  EXPECT_TRUE(b.dir().exists("misc/USERLIST.BBS"));
+}
+
 TEST(Veskar, ShortSettingsFileIsARuntimeError) {
   Board b;
   b.dir().write("max/MAX.LOG", "x\r\n");
