@@ -28,28 +28,26 @@ std::string read_line(platform::DosTextReader& log) {
   return line;
 }
 
-// Returns true when the day (columns 2-4) and month (6-8) of `line` are today's.
-bool is_today(std::string_view line, Today today) {
-  if (!platform::equal_ignoring_case(copy_text(line, 6, 3), kMonths[today.month - 1])) {
+// Returns true when the day (columns 2-4) and month (6-8) of `line` are `day`'s.
+bool is_dated(std::string_view line, LogDate day) {
+  if (!platform::equal_ignoring_case(copy_text(line, 6, 3), kMonths[day.month - 1])) {
     return false;
   }
-  std::optional<int16_t> day = to_int(copy_text(line, 2, 3));
-  return day && *day == today.day;
+  std::optional<int16_t> number = to_int(copy_text(line, 2, 3));
+  return number && *number == day.day;
 }
 
 // Returns true when the coming line is surely not of today, judged from its
 // raw first bytes while they hold no line end or CR; false when unsure.
-bool surely_not_today(platform::DosTextReader& log, Today today) {
+bool surely_not_today(platform::DosTextReader& log, LogDate today) {
   std::string_view head = log.peek_bytes(8);
   if (head.size() < 8 || head.find_first_of("\r\n") != std::string_view::npos) return false;
-  return !is_today(head, today);
+  return !is_dated(head, today);
 }
 
-bool is_todays_call(std::string_view line, const ScanInput& in) {
-  if (line.find("calling") == std::string_view::npos) return false;
-  if (!is_today(line, in.today)) return false;
+bool is_sysops_call(std::string_view line, std::string_view sysop_name) {
   // An empty sysop name would stand in every line; it excludes nobody.
-  return in.sysop_name.empty() || line.find(in.sysop_name) == std::string_view::npos;
+  return !sysop_name.empty() && line.find(sysop_name) != std::string_view::npos;
 }
 
 // Returns the caller's name: the text between the task marker and the blank
@@ -111,18 +109,31 @@ std::string call_row(std::string_view caller, const UserRecord& user, std::strin
 
 void scan_log(platform::DosTextReader& log, const ScanInput& in, platform::DisplayFile& list,
               platform::Console& console, int32_t* log_offset) {
+  const int32_t loaded = *log_offset;
   bool first = true;
+  std::string rows;  // the calls of today's date since the last call of another date
   for (;;) {
-    // Lines without "calling" can never be listed; they are passed over fast.
+    // Lines without "calling" can never be listed; they are passed over fast,
+    // and so are other days' call lines while no call of today's date is
+    // pending.
     log.skip_lines_without("calling");
-    if (surely_not_today(log, in.today)) {
+    if (first && surely_not_today(log, in.today)) {
       log.skip_line();
       continue;
     }
     int64_t line_start = log.position();
     std::string line = read_line(log);
     if (log.at_end()) break;  // the last line is never examined
-    if (!is_todays_call(line, in)) continue;
+    if (line.find("calling") == std::string::npos) continue;
+    if (!is_dated(line, in.today)) {
+      if (!first && !is_dated(line, in.yesterday)) {
+        rows.clear();  // what came before was of an earlier year
+        first = true;
+        *log_offset = loaded;
+      }
+      continue;
+    }
+    if (is_sysops_call(line, in.sysop_name)) continue;
     if (first) {
       first = false;
       if (line_start <= std::numeric_limits<int32_t>::max()) {
@@ -143,8 +154,9 @@ void scan_log(platform::DosTextReader& log, const ScanInput& in, platform::Displ
     std::string last = line;
     for (std::string next = read_line(log); !next.empty(); next = read_line(log)) last = next;
     std::string end = trim(copy_text(last, 10, 8));
-    list.write(call_row(caller_name(line), user, logon, minutes_online(start, end)));
+    rows += call_row(caller_name(line), user, logon, minutes_online(start, end));
   }
+  list.write(rows);
 }
 
 }  // namespace daily

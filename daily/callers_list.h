@@ -17,8 +17,8 @@ namespace daily {
 // The AVATAR command that sets PC attribute `attribute`.
 std::string colour(int attribute);
 
-// The date a call line must carry to be listed.
-struct Today {
+// A day as the log gives it: no year.
+struct LogDate {
   int day;    // 1-31
   int month;  // 1-12
 };
@@ -43,12 +43,16 @@ inline std::string callers_list_tail() { return "\r\n\x01"; }
 struct ScanInput {
   std::string_view sysop_name;  // call lines holding it are not listed
   std::string_view user_file;   // DOS-style name of User.BBS
-  Today today;
+  LogDate today;
+  LogDate yesterday;
 };
 
 // Scans `log` from its current position to its end, writing one row per
 // listed call to `list` and the progress to `console`. `log_offset` becomes
-// the offset of today's first call line when one is met.
+// the offset of today's first call line when one is met. The log carries no
+// year: calls of today's date that are followed by a call of a later date
+// (any date but today's and yesterday's) were of an earlier year, and are
+// dropped again, with the offset they set.
 void scan_log(platform::DosTextReader& log, const ScanInput& in, platform::DisplayFile& list,
               platform::Console& console, int32_t* log_offset);
 

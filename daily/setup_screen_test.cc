@@ -214,7 +214,11 @@ TEST(SetupForm, AFailedRunAfterTheFormKeepsWhatTheFormSaved) {
 
 TEST(SetupForm, AnInterruptedFirstRunLeavesNoSettingsFile) {
   TempDir dir;
-  PtyProgram p(BIN_VESKAR, {}, options(dir));
+  // The real clock: a faketime wrapper killed by the signal would leave its
+  // semaphore behind.
+  PtyOptions o;
+  o.cwd = dir.path();
+  PtyProgram p(BIN_VESKAR, {}, o);
   ASSERT_TRUE(p.wait_for_text_at(31, 3, "Kelbo Urvind")) << p.screen_text();
   p.kill(SIGTERM);
   EXPECT_EQ(128 + SIGTERM, p.wait_exit());
