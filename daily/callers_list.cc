@@ -11,8 +11,8 @@ namespace {
 
 constexpr size_t kLineMax = 255;
 constexpr char kHorizontal = static_cast<char>(196);
-constexpr char kMonths[12][4] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr std::string_view kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr char kColumnHeader[] =
     "User name                  User Location               LogOn      TimeOn  Times";
 
@@ -35,14 +35,6 @@ bool is_dated(std::string_view line, LogDate day) {
   }
   std::optional<int16_t> number = to_int(copy_text(line, 2, 3));
   return number && *number == day.day;
-}
-
-// Returns true when the coming line is surely not of today, judged from its
-// raw first bytes while they hold no line end or CR; false when unsure.
-bool surely_not_today(platform::DosTextReader& log, LogDate today) {
-  std::string_view head = log.peek_bytes(8);
-  if (head.size() < 8 || head.find_first_of("\r\n") != std::string_view::npos) return false;
-  return !is_dated(head, today);
 }
 
 bool is_sysops_call(std::string_view line, std::string_view sysop_name) {
@@ -116,10 +108,11 @@ void scan_log(platform::DosTextReader& log, const ScanInput& in, platform::Displ
     // Lines without "calling" can never be listed; they are passed over fast,
     // and so are other days' call lines while no call of today's date is
     // pending.
-    log.skip_lines_without("calling");
-    if (first && surely_not_today(log, in.today)) {
-      log.skip_line();
-      continue;
+    if (first) {
+      log.skip_lines_by_head("calling", 8,
+                             [&](std::string_view head) { return is_dated(head, in.today); });
+    } else {
+      log.skip_lines_without("calling");
     }
     int64_t line_start = log.position();
     std::string line = read_line(log);

@@ -184,26 +184,6 @@ int DosTextReader::get() {
   return c;
 }
 
-std::string_view DosTextReader::peek_bytes(size_t n) {
-  while (end_ - pos_ < n && fill()) {
-  }
-  size_t avail = end_ - pos_;
-  return std::string_view(buf_.data() + pos_, avail < n ? avail : n);
-}
-
-void DosTextReader::skip_line() {
-  for (;;) {
-    if (pos_ == end_ && !fill()) break;
-    const void* lf = std::memchr(buf_.data() + pos_, '\n', end_ - pos_);
-    if (lf) {
-      pos_ = static_cast<size_t>(static_cast<const char*>(lf) - buf_.data()) + 1;
-      break;
-    }
-    pos_ = end_;
-  }
-  at_line_start_ = true;
-}
-
 bool DosTextReader::at_end() { return pos_ == end_ && !fill(); }
 
 bool DosTextReader::read_piece(std::string* out, size_t max) {
@@ -287,6 +267,40 @@ void DosTextReader::skip_lines_without(std::string_view needle, size_t piece_max
         pos_ += line_start;
         return;
       }
+      const void* last_lf = memrchr(start, '\n', avail);
+      if (last_lf) {
+        pos_ += static_cast<size_t>(static_cast<const char*>(last_lf) - start) + 1;
+      } else if (avail >= buf_.size() / 2) {
+        return;  // a very long line: leave it to the piece reader
+      }
+    }
+    if (!fill()) return;
+  }
+}
+
+void DosTextReader::skip_lines_by_head(std::string_view needle, size_t head_size,
+                                       const HeadFilter& wanted) {
+  if (!at_line_start_) return;
+  for (;;) {
+    size_t avail = end_ - pos_;
+    const char* start = buf_.data() + pos_;
+    size_t from = 0;  // where the search goes on; pos_ stays at a line start
+    while (from < avail) {
+      size_t ev = from + find_text_event(start + from, avail - from, needle);
+      if (ev >= avail) break;
+      const void* ls = memrchr(start, '\n', ev);
+      size_t line_start = ls ? static_cast<size_t>(static_cast<const char*>(ls) - start) + 1 : 0;
+      bool plain = start[ev] != '\r' && line_start + head_size <= avail;
+      for (size_t i = line_start; plain && i < line_start + head_size; ++i) {
+        plain = start[i] != '\r' && start[i] != '\n';
+      }
+      if (!plain || wanted(std::string_view(start + line_start, head_size))) {
+        pos_ += line_start;
+        return;
+      }
+      from = ev + 1;
+    }
+    if (avail > 0) {
       const void* last_lf = memrchr(start, '\n', avail);
       if (last_lf) {
         pos_ += static_cast<size_t>(static_cast<const char*>(last_lf) - start) + 1;

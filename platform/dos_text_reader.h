@@ -61,14 +61,6 @@ class DosTextReader {
   // it. REQUIRES: !needle.empty(), needle holds no CR or LF.
   void skip_lines_without(std::string_view needle);
 
-  // Returns a view of up to `n` of the next bytes as they stand in the file
-  // (CR bytes included), without consuming them; shorter only at the end of
-  // the text. The view lasts until the next call on the reader.
-  // REQUIRES: n <= the buffer size.
-  std::string_view peek_bytes(size_t n);
-
-  // Consumes the rest of the current line and its LF.
-  void skip_line();
   // The same, and a line that holds the needle is skipped as well when
   // `wanted` rejects it. `wanted` sees only lines that lie whole in the
   // buffer, hold no CR but the one before the line end, and fit one piece
@@ -77,6 +69,14 @@ class DosTextReader {
   // stop the skip, as without a filter.
   using LineFilter = std::function<bool(std::string_view line, size_t needle_at)>;
   void skip_lines_without(std::string_view needle, size_t piece_max, const LineFilter& wanted);
+
+  // The same, but `wanted` judges a line that holds the needle by its first
+  // `head_size` bytes alone, and only the needle's lines are looked at: the
+  // scan goes on behind each rejected occurrence without finding its line's
+  // end. `wanted` sees only heads that lie whole in the buffer and hold no
+  // CR or LF; other lines stop the skip, as without a filter.
+  using HeadFilter = std::function<bool(std::string_view head)>;
+  void skip_lines_by_head(std::string_view needle, size_t head_size, const HeadFilter& wanted);
 
   // Returns true when no character is left (the physical end or a byte 26).
   bool at_end();

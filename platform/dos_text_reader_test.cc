@@ -118,22 +118,6 @@ TEST(DosTextReader, PositionsAfterLinesOfTheCutLength) {
   EXPECT_EQ("end", line);
 }
 
-TEST(DosTextReader, PeekBytesAndSkipLine) {
-  TempDir dir;
-  dir.write("t.txt", "ab\rc" + std::string(100, 'x') + "\r\nnext\r\nlast\x1atail");
-  DosTextReader reader(32);
-  ASSERT_TRUE(reader.open(dir.file("t.txt")));
-  EXPECT_EQ("ab\rc", reader.peek_bytes(4));  // raw bytes, nothing consumed
-  EXPECT_EQ(0, reader.position());
-  reader.skip_line();  // across several fills of the buffer
-  EXPECT_EQ(106, reader.position());
-  EXPECT_EQ("next\r\nlast", reader.peek_bytes(20));  // byte 26 ends the text
-  reader.skip_line();
-  reader.skip_line();
-  EXPECT_TRUE(reader.at_end());
-  EXPECT_EQ("", reader.peek_bytes(4));
-}
-
 // The skipping reader must deliver exactly the lines holding the needle that a
 // plain reader delivers, whatever the buffer boundaries.
 TEST(DosTextReader, SkippingNeverLosesALineWithTheNeedle) {
@@ -159,6 +143,40 @@ TEST(DosTextReader, SkippingNeverLosesALineWithTheNeedle) {
       skipping.skip_lines_without("calling");
       if (!skipping.read_piece(&piece, 254)) break;
       if (piece.find("calling") != std::string::npos) got.push_back(piece);
+    }
+    ASSERT_EQ(want, got) << "round " << round;
+  }
+}
+
+// Judged by its head, a line with the needle is skipped only when the head
+// filter rejects it: the lines left for reading include every wanted one.
+TEST(DosTextReader, SkippingByHeadNeverLosesAWantedLine) {
+  std::mt19937 rng(11);
+  const char* const kWords[] = {"+1 ", "+2 ", "x1", "calling", "cal\rling", "\r\n", "\n",
+                                "\r",   "1",   "calling\r\n", "\x1a", "  ", "+1calling"};
+  auto wanted = [](std::string_view head) { return head[1] == '1'; };
+  auto keep = [&](const std::string& line) {
+    return line.find("calling") != std::string::npos && line.size() >= 3 && wanted(line);
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    int n = static_cast<int>(rng() % 90);
+    for (int i = 0; i < n; ++i) text += kWords[rng() % std::size(kWords)];
+    TempDir dir;
+    dir.write("t.txt", text);
+    std::vector<std::string> want, got;
+    std::string line;
+    DosTextReader plain(4096);
+    ASSERT_TRUE(plain.open(dir.file("t.txt")));
+    while (plain.read_line_cut(&line, 255)) {
+      if (keep(line)) want.push_back(line);
+    }
+    DosTextReader skipping(16 + rng() % 40);
+    ASSERT_TRUE(skipping.open(dir.file("t.txt")));
+    for (;;) {
+      skipping.skip_lines_by_head("calling", 3, wanted);
+      if (!skipping.read_line_cut(&line, 255)) break;
+      if (keep(line)) got.push_back(line);
     }
     ASSERT_EQ(want, got) << "round " << round;
   }
