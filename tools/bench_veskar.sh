@@ -123,3 +123,36 @@ echo "  first run, 1 GiB log: $(ms "$t_first_big") (saved position $check, expec
 echo "  grep -c calling:      $(ms "$t_grep")"
 echo "  ratio veskar / grep:  $(awk -v a="$t_first_big" -v b="$t_grep" 'BEGIN {printf "%.2f", a / b}') (target at most 1)"
 echo "  peak RSS: tail run $rss_tail KiB, first run $rss_first KiB (target at most 8192 KiB)"
+
+# The sample board's log of `make bench` (years of calls) when it is there:
+# a first run with the clock at its last call, then the run after it.
+sample=$build/bench/max-1g.log
+fake_lib=${FAKETIME_LIB:-/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1}
+if [ -f "$sample" ] && [ -f "$fake_lib" ]; then
+  mkdir -p "$work/sample"
+  last=$(tail -c 4096 "$sample" | grep -a '^+' | tail -n 1 | cut -c3-17)
+  clock="$(date -d "$(echo "$last" | awk '{print $2, $1}') $(date +%Y) $(echo "$last" | awk '{print $3}')" '+%Y-%m-%d %H:%M:%S')"
+  # The board directory: a link to the log, and a user file beside it.
+  mkdir -p "$work/sample/max"
+  ln -sf "$(cd "$(dirname "$sample")" && pwd)/$(basename "$sample")" "$work/sample/max/MAX.LOG"
+  "$build/bin/make_maximus_users" "$work/sample/max/User.BBS" 3000
+  sample_cfg() {  # log_offset
+    {
+      cfg_text "Sysop Sam"; cfg_text "Bench Board"; cfg_text "$work/sample/max/"
+      cfg_text "$work/sample/"; cfg_text "MAX.LOG"; cfg_text "TODAY"
+      cfg_text "USERLIST"
+      printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $((($1 >> 8) & 255)) \
+        $((($1 >> 16) & 255)) $((($1 >> 24) & 255)))"
+    } >"$work/sample/VESKAR.CFG"
+  }
+  in_sample() { (cd "$work/sample" && FAKETIME="$clock" LD_PRELOAD="$fake_lib" "$veskar"); }
+  first_sample() { sample_cfg 0; }
+  grep_sample() { grep -c calling "$sample" >"$work/grep.out"; }
+  read -r t_first_sample t_grep_sample < <(time_pair first_sample in_sample none grep_sample)
+  sample_offset=$(od -An -td4 -j1792 -N4 "$work/sample/VESKAR.CFG" | tr -d ' ')
+  tail_sample() { sample_cfg "$sample_offset"; }
+  read -r t_tail_sample _ < <(time_pair tail_sample in_sample none none)
+  echo "  sample board log ($(stat -c %s "$sample") bytes, clock at $clock):"
+  echo "    first run $(ms "$t_first_sample"), grep -c calling $(ms "$t_grep_sample"), ratio $(awk -v a="$t_first_sample" -v b="$t_grep_sample" 'BEGIN {printf "%.2f", a / b}')"
+  echo "    saved position $sample_offset; the run after it $(ms "$t_tail_sample")"
+fi
