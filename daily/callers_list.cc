@@ -101,31 +101,17 @@ std::string call_row(std::string_view caller, const UserRecord& user, std::strin
 
 void scan_log(platform::DosTextReader& log, const ScanInput& in, platform::DisplayFile& list,
               platform::Console& console, int32_t* log_offset) {
-  const int32_t loaded = *log_offset;
   bool first = true;
-  std::string rows;  // the calls of today's date since the last call of another date
   for (;;) {
-    // Lines without "calling" can never be listed; they are passed over fast,
-    // and so are other days' call lines while no call of today's date is
-    // pending.
-    if (first) {
-      log.skip_lines_by_head("calling", 8,
-                             [&](std::string_view head) { return is_dated(head, in.today); });
-    } else {
-      log.skip_lines_without("calling");
-    }
+    // Lines without "calling" can never be listed, nor can other days' call
+    // lines; they are passed over fast.
+    log.skip_lines_by_head("calling", 8,
+                           [&](std::string_view head) { return is_dated(head, in.today); });
     int64_t line_start = log.position();
     std::string line = read_line(log);
     if (log.at_end()) break;  // the last line is never examined
     if (line.find("calling") == std::string::npos) continue;
-    if (!is_dated(line, in.today)) {
-      if (!first && !is_dated(line, in.yesterday)) {
-        rows.clear();  // what came before was of an earlier year
-        first = true;
-        *log_offset = loaded;
-      }
-      continue;
-    }
+    if (!is_dated(line, in.today)) continue;
     if (is_sysops_call(line, in.sysop_name)) continue;
     if (first) {
       first = false;
@@ -147,9 +133,8 @@ void scan_log(platform::DosTextReader& log, const ScanInput& in, platform::Displ
     std::string last = line;
     for (std::string next = read_line(log); !next.empty(); next = read_line(log)) last = next;
     std::string end = trim(copy_text(last, 10, 8));
-    rows += call_row(caller_name(line), user, logon, minutes_online(start, end));
+    list.write(call_row(caller_name(line), user, logon, minutes_online(start, end)));
   }
-  list.write(rows);
 }
 
 }  // namespace daily

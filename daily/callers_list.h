@@ -44,15 +44,11 @@ struct ScanInput {
   std::string_view sysop_name;  // call lines holding it are not listed
   std::string_view user_file;   // DOS-style name of User.BBS
   LogDate today;
-  LogDate yesterday;
 };
 
 // Scans `log` from its current position to its end, writing one row per
 // listed call to `list` and the progress to `console`. `log_offset` becomes
-// the offset of today's first call line when one is met. The log carries no
-// year: calls of today's date that are followed by a call of a later date
-// (any date but today's and yesterday's) were of an earlier year, and are
-// dropped again, with the offset they set.
+// the offset of today's first call line when one is met.
 void scan_log(platform::DosTextReader& log, const ScanInput& in, platform::DisplayFile& list,
               platform::Console& console, int32_t* log_offset);
 

@@ -112,12 +112,7 @@ Exit write_callers_list(Settings* s) {
   }
   list.write(callers_list_head(s->board_name));
   std::string user_file = s->maximus_dir + "User.BBS";
-  std::tm before = date;
-  before.tm_mday -= 1;
-  before.tm_isdst = -1;
-  std::mktime(&before);
-  ScanInput in{s->sysop_name, user_file, LogDate{date.tm_mday, date.tm_mon + 1},
-               LogDate{before.tm_mday, before.tm_mon + 1}};
+  ScanInput in{s->sysop_name, user_file, LogDate{date.tm_mday, date.tm_mon + 1}};
   scan_log(log, in, list, con, &s->log_offset);
   if (log.error() != 0) {
     runtime_error(platform::dos_error_from_errno(log.error(), platform::IoKind::kRead), "read_log");

@@ -158,35 +158,6 @@ TEST(Veskar, WritesTodaysCallersByteForByte) {
   EXPECT_EQ(0u, r.out.find("\x1b[?25l\x1b[2J\x1b[HVeskar version 1.2\n"));
 }
 
-TEST(Veskar, TodaysDateOfAnEarlierYearIsNotToday) {
-  Board b;
-  b.write_settings();
-  // A log of more than a year: 20 Dec a year ago, the days after it, then
-  // today. Around midnight a call of yesterday may still be written after
-  // one of today; it starts nothing over.
-  std::string last_year = block("20 Dec", "10:00:00", "10:01:00", "Old Year", 0) +
-                          block("21 Dec", "10:00:00", "10:01:00", "Next Day", 0) +
-                          block("19 Dec", "23:00:00", "23:01:00", "Yesterday", 0);
-  std::string log = last_year + block("20 Dec", "00:00:10", "00:01:00", "Ann Lee", 0) +
-                    block("19 Dec", "23:59:50", "00:00:20", "Late Writer", 1) +
-                    block("20 Dec", "09:00:00", "09:01:00", "Bo Ek", 1) + "x\r\n";
-  b.dir().write("max/MAX.LOG", log);
-  ASSERT_EQ(0, b.run().exit_code);
-  std::string list = b.today();
-  EXPECT_EQ(std::string::npos, list.find("Old Year"));
-  EXPECT_NE(std::string::npos, list.find("Ann Lee"));
-  EXPECT_NE(std::string::npos, list.find("Bo Ek"));
-  EXPECT_EQ(static_cast<int32_t>(last_year.size()), b.saved().log_offset);
-
-  // Without calls today the offset stays where it was loaded.
-  b.dir().write("max/MAX.LOG", last_year + "x\r\n");
-  b.settings().log_offset = 0;
-  b.write_settings();
-  ASSERT_EQ(0, b.run().exit_code);
-  EXPECT_EQ(0, b.saved().log_offset);
-  EXPECT_EQ(std::string::npos, b.today().find("Old Year"));
-}
-
 TEST(Veskar, LongNamesMoveTheRowAndLongTitlesAreNotCentred) {
   Board b;
   b.settings().board_name = std::string(61, 'B');
