@@ -165,6 +165,17 @@ TEST(CallersProgram, FailuresSayWhatAndLeaveTheOldFile) {
   }
 }
 
+TEST(CallersProgram, ClosedStandardStreamsDoNotLandInTheFile) {
+  TempDir dir;
+  dir.write("max.log", "");
+  // The real clock: the faketime wrapper itself needs a standard output.
+  RunResult r = run_callers(dir, "", "exec <&- >&-");
+  ASSERT_EQ(0, r.exit_code) << r.err;
+  EXPECT_EQ(header(std::string(19, ' '), "24 hours") +
+                "[green]No callers in last 24 hours [lightgreen]:-(\r\n[white]\r\n",
+            dir.read("misccallers.mec"));
+}
+
 TEST(CallersProgram, FailedWriteKeepsThePreviousFile) {
   TempDir dir;
   std::string log;

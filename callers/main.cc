@@ -1,5 +1,8 @@
 // callers: writes the callers of the last 24 hours or last days, read from the
 // Maximus system log, as a MECCA display file, and shows the list on the console.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -26,9 +29,19 @@ int fail(const std::string& path, int err) {
   return static_cast<int>(Exit::kFailure);
 }
 
+// A standard stream that was closed (`callers >&-` from a script) would give
+// its number to the log or the display file, and the console text would land
+// in the display file; /dev/null takes the place instead.
+void keep_standard_streams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) < 0 && open("/dev/null", O_RDWR) != fd) return;
+  }
+}
+
 }  // namespace
 
 int main() {
+  keep_standard_streams();
   std::setlocale(LC_CTYPE, "");
   // A console that went away (`callers | head`) must not stop the list.
   std::signal(SIGPIPE, SIG_IGN);
