@@ -76,6 +76,10 @@ TEST(SetupForm, FirstRunShowsTheDefaultsAndSavesThem) {
   TempDir dir;
   PtyProgram p(BIN_VESKAR, {}, options(dir));
   ASSERT_TRUE(p.wait_for_text_at(31, 3, "Kelbo Urvind")) << p.screen_text();
+  // The whole form is drawn before the editor waits on the first field.
+  ASSERT_TRUE(p.wait_for_text_at(31, 9, "USERLIST")) << p.screen_text();
+  ASSERT_TRUE(p.wait_until([&] { return p.cursor_column() == 43 && p.cursor_row() == 3; }));
+  p.settle();
   EXPECT_FALSE(dir.exists("VESKAR.CFG")) << "nothing is written before the save";
 
   // The frame, the captions and the values in their colours.

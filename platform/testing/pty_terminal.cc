@@ -1,5 +1,7 @@
 #include "platform/testing/pty_terminal.h"
 
+#include "platform/testing/run_program.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -146,11 +148,14 @@ PtyProgram::PtyProgram(const std::string& program, const std::vector<std::string
   vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
   vterm_screen_reset(screen_, 1);
 
-  std::vector<std::string> argv;
-  if (!options.faketime.empty()) argv = {"faketime", options.faketime};
-  argv.push_back(program);
+  std::vector<std::string> argv = {program};
   argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<std::string> env = program_env(options.env);
+  std::vector<std::string> extra = options.env;
+  if (!options.faketime.empty()) {
+    std::vector<std::string> clock = faketime_env(options.faketime);
+    extra.insert(extra.begin(), clock.begin(), clock.end());
+  }
+  std::vector<std::string> env = program_env(extra);
   std::vector<char*> cargv, cenv;
   for (std::string& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);

@@ -21,16 +21,29 @@ void make_pipe(int fds[2]) {
 
 }  // namespace
 
+std::vector<std::string> faketime_env(const std::string& when) {
+  const char* const kPlaces[] = {
+      "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+      "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
+      "/usr/lib/faketime/libfaketime.so.1",
+      "/usr/local/lib/faketime/libfaketime.so.1",
+  };
+  std::string lib;
+  if (const char* given = std::getenv("FAKETIME_LIB")) lib = given;
+  for (const char* place : kPlaces) {
+    if (lib.empty() && access(place, R_OK) == 0) lib = place;
+  }
+  if (lib.empty()) throw std::runtime_error("libfaketime not found (install the faketime package)");
+  bool relative = !when.empty() && (when[0] == '@' || when[0] == '+' || when[0] == '-');
+  return {"LD_PRELOAD=" + lib, "FAKETIME=" + (relative ? when : "@" + when)};
+}
+
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options) {
   std::vector<std::string> argv;
   if (!options.shell_prefix.empty()) {
     std::string cmd = options.shell_prefix + "; exec \"$0\" \"$@\"";
     argv = {"/bin/sh", "-c", cmd};
-  }
-  if (!options.faketime.empty()) {
-    argv.push_back("faketime");
-    argv.push_back(options.faketime);
   }
   argv.push_back(program);
   argv.insert(argv.end(), args.begin(), args.end());
@@ -45,6 +58,9 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   // libfaketime is preloaded ahead of the sanitizer runtime in sanitized builds.
   env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
   env.push_back("LANG=C");
+  if (!options.faketime.empty()) {
+    for (const std::string& e : faketime_env(options.faketime)) env.push_back(e);
+  }
   for (const std::string& e : options.env) env.push_back(e);
 
   int in[2], out[2], err[2];

@@ -22,6 +22,12 @@ struct RunResult {
   std::string err;
 };
 
+// Returns the environment entries that set a program's clock with libfaketime
+// to `when` ("2026-03-15 10:30:00"; the clock runs on from there). The library
+// is preloaded directly rather than through the faketime wrapper, whose shared
+// semaphores outlive a killed run and then break a later one.
+std::vector<std::string> faketime_env(const std::string& when);
+
 // Runs `program` with `args`. TZ is UTC and LANG is C unless `env` says otherwise.
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options);
