@@ -1,0 +1,142 @@
+#include "ranking/program.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/display_file.h"
+#include "platform/dos_error.h"
+#include "ranking/report.h"
+#include "ranking/user_scan.h"
+#include "ranking/user_table.h"
+
+namespace ranking {
+namespace {
+
+constexpr char kCredit[] = "User ranking report for Opus-CBCS 1.10 board sysops";
+constexpr char kAuthor[] = "[ The ten leading callers, uploaders and downloaders ]";
+static_assert(sizeof kCredit - 1 == 51);
+static_assert(sizeof kAuthor - 1 == 54);
+
+std::string repeat(char ch, size_t n) { return std::string(n, ch); }
+
+}  // namespace
+
+bool wants_install_mode(int argc, char** argv) {
+  char first = argc > 1 && argv[1][0] != '\0' ? argv[1][0] : ' ';
+  return first == 'I' || first == 'i';
+}
+
+std::string run_time_line(int code, int64_t centiseconds) {
+  char time[32];
+  std::snprintf(time, sizeof time, "%3lld.%02lld", static_cast<long long>(centiseconds / 100),
+                static_cast<long long>(centiseconds % 100));
+  std::string line = "Run time:";
+  line += time;
+  line += "s - exit " + std::to_string(code) + " (";
+  if (code == 0) {
+    line += "No error";
+  } else if (code == 1) {
+    line += "Disk I/O Error - run QUORVINE INSTALL to\n\r";
+    line += repeat(' ', 27) + "configure program";
+  }
+  return line + ")";
+}
+
+void Program::show_banner() {
+  Screen& s = *screen_;
+  const char shade = '\xB2';
+  s.background(0);
+  s.text_colour(15);
+  s.clear();
+  s.write(repeat(shade, 82));
+  s.background(1);
+  s.write("\xC9" + repeat('\xCD', 74) + "\xBB");
+  s.background(0);
+  s.write(repeat(shade, 3));
+  s.text_colour(7);
+  s.write(std::string(1, shade));
+  s.text_colour(15);
+  s.background(1);
+  s.write("\xBA  ");
+  s.text_colour(14);
+  s.write(std::string("Quorvine ") + kVersion + " 1.1x");
+  s.text_colour(15);
+  s.write(std::string(kCredit) + "  \xBA");
+  s.background(0);
+  s.write(repeat(shade, 3));
+  s.text_colour(7);
+  s.write(std::string(1, shade));
+  s.text_colour(15);
+  s.background(1);
+  s.write("\xC8" + repeat('\xCD', 10) + kAuthor + repeat('\xCD', 10) + "\xBC");
+  s.background(0);
+  s.write(repeat(shade, 3));
+  s.text_colour(7);
+  s.write(repeat(shade, 75));
+  s.text_colour(15);
+  s.write(repeat(shade, 84));
+  s.text_colour(10);
+  s.end_line();
+  s.flush();
+  start_ = std::chrono::steady_clock::now();
+}
+
+void Program::exit_program(int code) {
+  screen_->text_colour(7);
+  auto elapsed = std::chrono::steady_clock::now() - start_;
+  int64_t centiseconds = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 10;
+  screen_->end_line();
+  screen_->write(run_time_line(code, centiseconds));
+  screen_->end_line();
+  screen_->write(repeat(' ', 23) + "\r");
+  screen_->restore();
+  std::exit(code);
+}
+
+void Program::runtime_error(int code, const char* location) {
+  screen_->restore();
+  std::fprintf(stderr, "Runtime error %d at %s.\n", code, location);
+  std::exit(code);
+}
+
+void Program::fail(const std::string& message) {
+  screen_->write(message);
+  screen_->end_line();
+  exit_program(1);
+}
+
+void Program::report_mode() {
+  show_banner();
+  auto table = std::make_unique<UserTable>();
+  std::string user_file = settings_.text(kUserFile);
+  ScanResult scan = scan_user_file(user_file, settings_.text(kExcludedUser), table.get(), screen_);
+  switch (scan.status) {
+    case ScanStatus::kOk:
+      break;
+    case ScanStatus::kOpenFailed:
+      fail("   Unable to Open User file `" + user_file + "'");
+    case ScanStatus::kTooManyUsers:
+      fail("   User file has more than 32767 users");
+    case ScanStatus::kIoError:
+      runtime_error(scan.io_error, "scan_user_file");
+  }
+  screen_->write("  Sorting data ...");
+  screen_->end_line();
+  Ranking ranking = rank_users(table.get());
+
+  screen_->write("  Writing report ...");
+  screen_->end_line();
+  screen_->flush();
+  std::string output_file = settings_.text(kOutputFile);
+  platform::DisplayFile report;
+  if (!report.create(output_file)) fail("   Unable to Write Data file `" + output_file + "'");
+  report.write(report_text(settings_, ranking));
+  if (!report.commit()) {
+    runtime_error(platform::dos_error_from_errno(report.error(), platform::IoKind::kWrite),
+                  "write_report");
+  }
+  exit_program(0);
+}
+
+}  // namespace ranking
