@@ -97,6 +97,14 @@ void Screen::write_at(int column, int row, std::string_view text) {
   write(text);
 }
 
+void Screen::put_at(int column, int row, std::string_view text) {
+  if (column < 1 || column > kColumns || row < 1 || row > kRows) return;
+  apply_colours();
+  console_->write("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+  console_->write(text.substr(0, static_cast<size_t>(kColumns - column + 1)));
+  place();
+}
+
 void Screen::end_line() {
   apply_colours();
   column_ = 1;

@@ -34,6 +34,9 @@ class Screen {
   void write(std::string_view text);
   // Writes `text` at `column`, `row`.
   void write_at(int column, int row, std::string_view text);
+  // Writes `text` at `column`, `row` directly into the screen: cut at column
+  // 80, never wrapping or scrolling, and the cursor stays where it was.
+  void put_at(int column, int row, std::string_view text);
   // Carriage return and line feed: column 1 of the next row.
   void end_line();
   void hide_cursor();

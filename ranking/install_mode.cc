@@ -1,0 +1,272 @@
+#include "ranking/install_mode.h"
+
+#include <optional>
+#include <string_view>
+
+namespace ranking {
+namespace {
+
+struct FormField {
+  int column;
+  int row;
+  TextField text;      // capacity 0 for a number
+  size_t number;       // offset of a number field
+  size_t input_width;  // of a text field; numbers take kNumberWidth
+  bool upper;
+  const char* caption;  // 34 characters, shown on the status line
+};
+
+constexpr TextField kNoText{0, 0};
+constexpr size_t kNumberWidth = 3;
+// The longest number typed ("-32768"); the field shows 3 positions.
+constexpr size_t kNumberInput = 6;
+
+constexpr FormField kForm[kFormFields] = {
+    {31, 10, kBbsName, 0, 45, false, "BBS name to use at top of report  "},
+    {31, 11, kExcludedUser, 0, 36, false, "User to exclude from report       "},
+    {31, 13, kAppendFile, 0, 45, true, "File to show at end of report     "},
+    {31, 14, kUserFile, 0, 45, true, "Path to Opus-CBCS 1.10 user list  "},
+    {31, 15, kOutputFile, 0, 45, true, "Output filename of report         "},
+    {31, 17, kNoText, kColourHeader, 0, false, "Colour of header                  "},
+    {31, 18, kNoText, kColourUnderline, 0, false, "Colour of header underline        "},
+    {31, 19, kNoText, kColourBox, 0, false, "Colour of box outline characters  "},
+    {31, 20, kNoText, kColourTitles, 0, false, "Colour of titles of fields        "},
+    {31, 21, kNoText, kColourTopCaller, 0, false, "Colour of top caller              "},
+    {73, 17, kNoText, kColourTopUploader, 0, false, "Colour of top uploader            "},
+    {73, 18, kNoText, kColourTopDownloader, 0, false, "Colour of top downloader          "},
+    {73, 19, kNoText, kColourOthers, 0, false, "Colour of all other quorvine      "},
+    {73, 20, kNoText, kColourTotals, 0, false, "Colour of totals                  "},
+    {73, 21, kNoText, kColourFinalPrompt, 0, false, "Colour of final prompt            "},
+};
+
+struct Label {
+  int column;
+  int row;
+  const char* section;  // yellow, may be empty
+  const char* label;    // light cyan
+};
+
+constexpr Label kLabels[] = {
+    {2, 10, "  BBS Details:", "    BBS Name:"},
+    {2, 11, "", "           User to exclude:"},
+    {2, 13, "  Disk:", "        Append file:"},
+    {2, 14, "", "     Location of USERS.DAT:"},
+    {2, 15, "", "     Output oANSI filename:"},
+    {2, 17, "  Colours:", "           Header:"},
+    {2, 18, "", "           Header underline:"},
+    {2, 19, "", "                Box outline:"},
+    {2, 20, "", "            Title of fields:"},
+    {2, 21, "", "                 Top caller:"},
+    {44, 17, "", "               Top uploader:"},
+    {44, 18, "", "             Top downloader:"},
+    {44, 19, "", "         All other quorvine:"},
+    {44, 20, "", "Total calls/d.loads/u.loads:"},
+    {44, 21, "", "    Press ENTER to continue:"},
+};
+
+const FormField& form_field(int number) { return kForm[number - 1]; }
+
+class Form {
+ public:
+  Form(Program* program, KeyReader* keys)
+      : program_(program), screen_(program->screen()), keys_(keys) {}
+
+  void draw();
+  void show_field(int number, bool caption);
+  // Runs the selection loop until Esc.
+  void select_and_edit();
+
+ private:
+  std::string read_line(size_t max);
+  std::string edit_text(int column, int row, size_t width);
+  std::optional<int16_t> edit_number(int column, int row);
+
+  Program* program_;
+  Screen* screen_;
+  KeyReader* keys_;
+};
+
+void Form::draw() {
+  Screen& s = *screen_;
+  s.hide_cursor();
+  program_->show_banner();
+  s.background(0);
+  s.text_colour(10);
+  s.put_at(1, 8, "\xD5" + std::string(78, '\xCD') + "\xB8");
+  for (int row = 9; row <= 24; ++row) {
+    s.put_at(1, row, "\xB3");
+    s.put_at(80, row, "\xB3");
+  }
+  s.put_at(1, 25, "\xD4" + std::string(78, '\xCD') + "\xBE");
+  s.text_colour(15);
+  s.put_at(33, 8, "[ Install Mode ]");
+  for (const Label& l : kLabels) {
+    s.go_to(l.column, l.row);
+    s.text_colour(14);
+    s.write(l.section);
+    s.text_colour(11);
+    s.write(l.label);
+  }
+  s.text_colour(10);
+  s.go_to(1, 23);
+  s.write("\xC3" + std::string(78, '\xC4') + "\xB4");
+  s.text_colour(15);
+  for (int n = 1; n <= kFormFields; ++n) show_field(n, false);
+}
+
+void Form::show_field(int number, bool caption) {
+  const FormField& f = form_field(number);
+  screen_->write_at(f.column, f.row, field_value(program_->settings(), number));
+  if (caption) {
+    screen_->text_colour(2);
+    screen_->background(0);
+    screen_->write_at(3, 24, f.caption);
+    screen_->text_colour(15);
+  }
+}
+
+std::string Form::read_line(size_t max) {
+  std::string line;
+  for (;;) {
+    char ch = keys_->read_char();
+    if (ch == '\r') return line;
+    if (ch == 0) {
+      keys_->read_char();  // an extended key takes no part in a line
+    } else if (ch == '\b') {
+      if (!line.empty()) {
+        line.pop_back();
+        screen_->go_to(screen_->column() - 1, screen_->row());
+        screen_->write(" ");
+        screen_->go_to(screen_->column() - 1, screen_->row());
+      }
+    } else if (static_cast<unsigned char>(ch) >= 32 && ch != 127 && line.size() < max) {
+      line.push_back(ch);
+      screen_->write(std::string_view(&ch, 1));
+    }
+    screen_->flush();
+  }
+}
+
+std::string Form::edit_text(int column, int row, size_t width) {
+  Screen& s = *screen_;
+  s.text_colour(15);
+  s.background(1);
+  s.write_at(column, row, std::string(width, ' '));
+  s.go_to(column, row);
+  s.block_cursor();
+  s.flush();
+  std::string line = read_line(width);
+  s.hide_cursor();
+  s.background(0);
+  s.write_at(column, row, std::string(width, ' '));
+  return line;
+}
+
+std::optional<int16_t> Form::edit_number(int column, int row) {
+  Screen& s = *screen_;
+  s.text_colour(15);
+  s.background(1);
+  s.write_at(column, row, std::string(kNumberWidth, ' '));
+  s.go_to(column, row);
+  s.block_cursor();
+  s.flush();
+  std::string line = read_line(kNumberInput);
+  s.hide_cursor();
+  s.background(0);
+  s.write_at(column, row, std::string(kNumberWidth + 1, ' '));
+  return parse_number(line);
+}
+
+void Form::select_and_edit() {
+  SettingsBlock& block = program_->settings();
+  int selected = 1;
+  for (;;) {
+    screen_->background(1);
+    show_field(selected, true);
+    screen_->flush();
+    char key = keys_->read_char();
+    const FormField& f = form_field(selected);
+    if (key == '\r') {
+      if (f.text.capacity > 0) {
+        std::string text = edit_text(f.column, f.row, f.input_width);
+        if (f.upper) {
+          for (char& ch : text) {
+            if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+          }
+        }
+        block.set_text(f.text, text);
+      } else if (std::optional<int16_t> number = edit_number(f.column, f.row)) {
+        block.set_number(f.number, *number);
+      }
+    } else if (key == 27) {
+      return;
+    } else if (key == 72 && selected > 1) {
+      show_field(selected, false);
+      --selected;
+    } else if (key == 80 && selected < kFormFields) {
+      show_field(selected, false);
+      ++selected;
+    }
+  }
+}
+
+}  // namespace
+
+std::string field_value(const SettingsBlock& block, int number) {
+  const FormField& f = form_field(number);
+  if (f.text.capacity > 0) return block.text(f.text);
+  return std::to_string(block.number(f.number));
+}
+
+std::optional<int16_t> parse_number(std::string_view line) {
+  size_t start = line.find_first_not_of(' ');
+  if (start == std::string_view::npos) return std::nullopt;
+  line = line.substr(start, line.find_last_not_of(' ') + 1 - start);
+  size_t digits = line[0] == '-' || line[0] == '+' ? 1 : 0;
+  if (digits == line.size()) return std::nullopt;
+  long value = 0;
+  for (size_t i = digits; i < line.size(); ++i) {
+    if (line[i] < '0' || line[i] > '9') return std::nullopt;
+    value = value * 10 + (line[i] - '0');
+    if (value > 32768) return std::nullopt;
+  }
+  if (line[0] == '-') value = -value;
+  if (value < -32768 || value > 32767) return std::nullopt;
+  return static_cast<int16_t>(value);
+}
+
+int install_mode(Program* program, KeyReader* keys, const BlockSaver& save) {
+  Form form(program, keys);
+  form.draw();
+  form.select_and_edit();
+
+  Screen& s = *program->screen();
+  s.text_colour(1);
+  s.background(7);
+  std::string question = " Save changes to EXE? (Y/N)";
+  s.write_at(2, 24, question + std::string(78 - question.size(), ' '));
+  s.flush();
+  char answer;
+  do {
+    answer = keys->read_char();
+  } while (answer != 'y' && answer != 'Y' && answer != 'n' && answer != 'N');
+  if ((answer == 'y' || answer == 'Y') && save(program->settings()) != 0) {
+    s.text_colour(12);
+    s.write_at(1, 8, "Error writing to Executable.");
+    s.end_line();
+    s.restore();
+    return 1;
+  }
+  s.background(0);
+  for (int row = 8; row <= 25; ++row) {
+    s.go_to(1, row);
+    s.clear_to_end_of_row();
+  }
+  s.text_colour(7);
+  s.normal_cursor();
+  s.write_at(1, 23, std::string(29, ' ') + "\r");
+  s.restore();
+  return 0;
+}
+
+}  // namespace ranking
