@@ -1,5 +1,6 @@
 #include "ranking/install_mode.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -78,6 +79,10 @@ class Form {
 
  private:
   std::string read_line(size_t max);
+  // Shows a blue input field of `shown` blanks, reads a line of at most
+  // `max` characters into it, then blanks `blank_after` positions (or as
+  // many as were typed, so that no digit of a long number stays behind).
+  std::string read_field(int column, int row, size_t shown, size_t max, size_t blank_after);
   std::string edit_text(int column, int row, size_t width);
   std::optional<int16_t> edit_number(int column, int row);
 
@@ -147,34 +152,27 @@ std::string Form::read_line(size_t max) {
   }
 }
 
-std::string Form::edit_text(int column, int row, size_t width) {
+std::string Form::read_field(int column, int row, size_t shown, size_t max, size_t blank_after) {
   Screen& s = *screen_;
   s.text_colour(15);
   s.background(1);
-  s.write_at(column, row, std::string(width, ' '));
+  s.write_at(column, row, std::string(shown, ' '));
   s.go_to(column, row);
   s.block_cursor();
   s.flush();
-  std::string line = read_line(width);
+  std::string line = read_line(max);
   s.hide_cursor();
   s.background(0);
-  s.write_at(column, row, std::string(width, ' '));
+  s.write_at(column, row, std::string(std::max(blank_after, line.size()), ' '));
   return line;
 }
 
+std::string Form::edit_text(int column, int row, size_t width) {
+  return read_field(column, row, width, width, width);
+}
+
 std::optional<int16_t> Form::edit_number(int column, int row) {
-  Screen& s = *screen_;
-  s.text_colour(15);
-  s.background(1);
-  s.write_at(column, row, std::string(kNumberWidth, ' '));
-  s.go_to(column, row);
-  s.block_cursor();
-  s.flush();
-  std::string line = read_line(kNumberInput);
-  s.hide_cursor();
-  s.background(0);
-  s.write_at(column, row, std::string(kNumberWidth + 1, ' '));
-  return parse_number(line);
+  return parse_number(read_field(column, row, kNumberWidth, kNumberInput, kNumberWidth + 1));
 }
 
 void Form::select_and_edit() {
