@@ -34,7 +34,7 @@ bench: all
 
 $(FUZZ_BUILD)/build.ninja:
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DBOARD_FUZZ=ON -DBOARD_TESTS=OFF \
+	  -DBOARD_FUZZ=ON -DBOARD_TESTS=OFF -DBOARD_WERROR=OFF \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined"
 
 fuzz: $(FUZZ_BUILD)/build.ninja

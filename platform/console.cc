@@ -30,6 +30,14 @@ constexpr uint16_t kHighHalf[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// Glyphs of the control bytes 0 to 31 (0 shown as a blank).
+constexpr uint16_t kLowGlyphs[32] = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+};
+
 void append_utf8(std::string* out, uint32_t cp) {
   if (cp < 0x80) {
     out->push_back(static_cast<char>(cp));
@@ -44,6 +52,29 @@ void append_utf8(std::string* out, uint32_t cp) {
 }
 
 }  // namespace
+
+uint32_t cp437_glyph(uint8_t byte) {
+  if (byte < 32) return kLowGlyphs[byte];
+  if (byte == 127) return 0x2302;
+  if (byte < 128) return byte;
+  return kHighHalf[byte - 128];
+}
+
+std::string cp437_glyphs_to_utf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (char ch : text) append_utf8(&out, cp437_glyph(static_cast<uint8_t>(ch)));
+  return out;
+}
+
+int cp437_from_unicode(uint32_t code_point) {
+  if (code_point >= 32 && code_point < 127) return static_cast<int>(code_point);
+  for (int b = 1; b < 256; ++b) {
+    if (b >= 32 && b < 127) continue;
+    if (cp437_glyph(static_cast<uint8_t>(b)) == code_point) return b;
+  }
+  return -1;
+}
 
 bool locale_is_utf8() {
   const char* set = nl_langinfo(CODESET);
@@ -75,6 +106,16 @@ void Console::write(std::string_view cp437) {
     pending_.append(cp437);
   }
   if (pending_.size() >= 8192) flush();
+}
+
+void Console::write_raw(std::string_view bytes) {
+  pending_.append(bytes);
+  if (pending_.size() >= 8192) flush();
+}
+
+void Console::flush_if_terminal() {
+  if (is_terminal_ < 0) is_terminal_ = isatty(fd_) ? 1 : 0;
+  if (is_terminal_ == 1) flush();
 }
 
 void Console::flush() {

@@ -4,6 +4,7 @@
 #ifndef PLATFORM_CONSOLE_H_
 #define PLATFORM_CONSOLE_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,17 @@ bool locale_is_utf8();
 // so control bytes and ANSI sequences pass untouched.
 std::string cp437_to_utf8(std::string_view text);
 
+// Returns the Unicode code point of the glyph that code page 437 shows for
+// `byte`, the control bytes' glyphs (1 is U+263A) included; 0 gives a blank.
+uint32_t cp437_glyph(uint8_t byte);
+
+// Returns `text` as UTF-8 with every byte shown as its glyph, the control
+// bytes too, for text that must land in screen cells and never act.
+std::string cp437_glyphs_to_utf8(std::string_view text);
+
+// Returns the code page 437 byte whose glyph is `code_point`, or -1 if none.
+int cp437_from_unicode(uint32_t code_point);
+
 // Buffered console output. Write failures are ignored, as a console's are.
 class Console {
  public:
@@ -27,12 +39,19 @@ class Console {
   Console& operator=(const Console&) = delete;
 
   void write(std::string_view cp437);
+  // Writes `bytes` as they are, never translated (already UTF-8, or ANSI).
+  void write_raw(std::string_view bytes);
   void flush();
+  // Flushes when the console is a terminal, so the sysop sees progress;
+  // into a pipe or file the output stays buffered.
+  void flush_if_terminal();
   bool translates() const { return translate_; }
+  int fd() const { return fd_; }
 
  private:
   int fd_;
   bool translate_;
+  int is_terminal_ = -1;  // not yet asked
   std::string pending_;
 };
 

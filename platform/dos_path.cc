@@ -77,4 +77,10 @@ std::string resolve_dos_path(std::string_view name) {
   return result;
 }
 
+std::string add_backslash(std::string_view text) {
+  std::string out(text);
+  if (!out.empty() && out.back() != '\\' && out.back() != ':') out.push_back('\\');
+  return out;
+}
+
 }  // namespace platform

@@ -22,6 +22,10 @@ bool equal_ignoring_case(std::string_view a, std::string_view b);
 // Returns true when `text` begins with `prefix`, ignoring the case of A-Z.
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix);
 
+// Returns `text` with a backslash appended, unless it is empty or already
+// ends with a backslash or a colon (a directory setting ends with one).
+std::string add_backslash(std::string_view text);
+
 }  // namespace platform
 
 #endif  // PLATFORM_DOS_PATH_H_

@@ -10,6 +10,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace platform {
 namespace {
@@ -18,9 +21,59 @@ constexpr char kEndOfText = 26;
 
 }  // namespace
 
+namespace {
+
+// Checks the hits of one block: a CR not followed by LF, or the needle.
+// A plain loop rather than memcmp keeps the vector constants in registers.
+inline bool event_at(const char* p, size_t j, std::string_view needle) {
+  if (p[j] == '\r' && p[j + 1] != '\n') return true;
+  for (size_t t = 1; t + 1 < needle.size(); ++t) {
+    if (p[j + t] != needle[t]) return false;
+  }
+  return true;
+}
+
+#if defined(__x86_64__)
+// The same filter as below, 32 places at a time, for processors with AVX2.
+__attribute__((target("avx2"))) size_t find_event_avx2(const char* p, size_t n,
+                                                        std::string_view needle, size_t* from) {
+  const size_t k = needle.size();
+  const __m256i first = _mm256_set1_epi8(needle[0]);
+  const __m256i last = _mm256_set1_epi8(needle[k - 1]);
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i lf = _mm256_set1_epi8('\n');
+  size_t i = *from;
+  for (; i + k + 32 <= n; i += 32) {
+    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + k - 1));
+    __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
+    __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, last));
+    hit = _mm256_or_si256(hit, _mm256_andnot_si256(_mm256_cmpeq_epi8(c, lf), _mm256_cmpeq_epi8(a, cr)));
+    unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(hit));
+    while (mask != 0) {
+      size_t j = i + static_cast<size_t>(__builtin_ctz(mask));
+      if (event_at(p, j, needle)) return j;
+      mask &= mask - 1;
+    }
+  }
+  *from = i;
+  return n;
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+}  // namespace
+
 size_t find_text_event(const char* p, size_t n, std::string_view needle) {
   const size_t k = needle.size();
   size_t i = 0;
+#if defined(__x86_64__)
+  if (kHasAvx2) {
+    size_t at = find_event_avx2(p, n, needle, &i);
+    if (at < n) return at;
+  }
+#endif
 #ifdef __SSE2__
   // Filters 16 places at a time on the first and last byte of the needle and
   // on CR-without-LF; only the rare hits are checked in full.
@@ -37,8 +90,7 @@ size_t find_text_event(const char* p, size_t n, std::string_view needle) {
     unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
     while (mask != 0) {
       size_t j = i + static_cast<size_t>(__builtin_ctz(mask));
-      if (p[j] == '\r' && p[j + 1] != '\n') return j;
-      if (std::memcmp(p + j, needle.data(), k) == 0) return j;
+      if (event_at(p, j, needle)) return j;
       mask &= mask - 1;
     }
   }
@@ -168,6 +220,20 @@ bool DosTextReader::read_piece(std::string* out, size_t max) {
   return count > 0;
 }
 
+bool DosTextReader::read_piece_view(std::string_view* out, size_t max) {
+  const char* start = buf_.data() + pos_;
+  size_t avail = end_ - pos_;
+  const void* lf = std::memchr(start, '\n', avail);
+  if (lf == nullptr) return false;
+  size_t n = static_cast<size_t>(static_cast<const char*>(lf) - start);
+  size_t content = n > 0 && start[n - 1] == '\r' ? n - 1 : n;
+  if (content + 1 > max || std::memchr(start, '\r', content) != nullptr) return false;
+  *out = std::string_view(start, content);
+  pos_ += n + 1;
+  at_line_start_ = true;
+  return true;
+}
+
 bool DosTextReader::read_line_cut(std::string* out, size_t max) {
   if (!read_piece(out, max + 1)) return false;
   if (at_line_start_) return true;
@@ -179,6 +245,11 @@ bool DosTextReader::read_line_cut(std::string* out, size_t max) {
 }
 
 void DosTextReader::skip_lines_without(std::string_view needle) {
+  skip_lines_without(needle, 0, nullptr);
+}
+
+void DosTextReader::skip_lines_without(std::string_view needle, size_t piece_max,
+                                       const LineFilter& wanted) {
   if (!at_line_start_) return;
   for (;;) {
     size_t avail = end_ - pos_;
@@ -187,7 +258,13 @@ void DosTextReader::skip_lines_without(std::string_view needle) {
       size_t ev = find_text_event(start, avail, needle);
       if (ev < avail) {
         const void* ls = memrchr(start, '\n', ev);
-        if (ls) pos_ += static_cast<size_t>(static_cast<const char*>(ls) - start) + 1;
+        size_t line_start = ls ? static_cast<size_t>(static_cast<const char*>(ls) - start) + 1 : 0;
+        size_t line_end = 0;
+        if (wanted && start[ev] != '\r' && !filter_line(start, avail, line_start, ev, piece_max, wanted, &line_end)) {
+          pos_ += line_end + 1;  // rejected: go on after its line end
+          continue;
+        }
+        pos_ += line_start;
         return;
       }
       const void* last_lf = memrchr(start, '\n', avail);
@@ -199,6 +276,26 @@ void DosTextReader::skip_lines_without(std::string_view needle) {
     }
     if (!fill()) return;
   }
+}
+
+// Returns false, with the offset of its LF in `line_end`, when the line
+// around `ev` lies whole in the buffer, is a plain single piece and
+// `wanted` rejects it; true when it must be read and looked at.
+bool DosTextReader::filter_line(const char* start, size_t avail, size_t line_start, size_t ev,
+                                size_t piece_max, const LineFilter& wanted,
+                                size_t* line_end) {
+  const void* lf = std::memchr(start + ev, '\n', avail - ev);
+  if (lf == nullptr) return true;
+  size_t end = static_cast<size_t>(static_cast<const char*>(lf) - start);
+  size_t content = end - line_start;
+  if (content > 0 && start[end - 1] == '\r') --content;
+  // Up to `ev` the scan has seen no stray CR; only the rest needs a look.
+  if (content + 1 > piece_max ||
+      std::memchr(start + ev, '\r', line_start + content - ev) != nullptr) {
+    return true;
+  }
+  *line_end = end;
+  return wanted(std::string_view(start + line_start, content), ev - line_start);
 }
 
 int64_t DosTextReader::size() const {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,12 @@ class DosTextReader {
   // when no character was left.
   bool read_piece(std::string* out, size_t max);
 
+  // The fast form of read_piece for the common case: when the whole piece
+  // lies in the buffer, ends with its line end and holds no other CR, sets
+  // `out` to it (valid until the next call on the reader) and returns true.
+  // Returns false, consuming nothing, otherwise; read_piece then does it.
+  bool read_piece_view(std::string_view* out, size_t max);
+
   // Reads one line and keeps its first `max` characters; the rest of the
   // line and its LF are consumed. Returns false when no character was left.
   bool read_line_cut(std::string* out, size_t max);
@@ -53,6 +60,15 @@ class DosTextReader {
   // start of the first line that may hold it. Never skips a line that holds
   // it. REQUIRES: !needle.empty(), needle holds no CR or LF.
   void skip_lines_without(std::string_view needle);
+
+  // The same, and a line that holds the needle is skipped as well when
+  // `wanted` rejects it. `wanted` sees only lines that lie whole in the
+  // buffer, hold no CR but the one before the line end, and fit one piece
+  // of `piece_max` (see read_piece); it gets them without the line end,
+  // with the offset of the needle's first occurrence in the line. Others
+  // stop the skip, as without a filter.
+  using LineFilter = std::function<bool(std::string_view line, size_t needle_at)>;
+  void skip_lines_without(std::string_view needle, size_t piece_max, const LineFilter& wanted);
 
   // Returns true when no character is left (the physical end or a byte 26).
   bool at_end();
@@ -72,6 +88,8 @@ class DosTextReader {
   // Keeps the undelivered bytes and reads more behind them. Returns false
   // when nothing more could be read.
   bool fill();
+  bool filter_line(const char* start, size_t avail, size_t line_start, size_t ev, size_t piece_max,
+                   const LineFilter& wanted, size_t* line_end);
 
   int fd_ = -1;
   std::vector<char> buf_;

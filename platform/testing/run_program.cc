@@ -42,6 +42,8 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     env.push_back(v);
   }
   env.push_back("TZ=UTC");
+  // libfaketime is preloaded ahead of the sanitizer runtime in sanitized builds.
+  env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
   env.push_back("LANG=C");
   for (const std::string& e : options.env) env.push_back(e);
 

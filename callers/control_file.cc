@@ -1,0 +1,139 @@
+#include "callers/control_file.h"
+
+#include <limits>
+#include <optional>
+#include <string_view>
+
+#include "platform/dos_path.h"
+#include "platform/dos_text_reader.h"
+
+namespace callers {
+namespace {
+
+using platform::DosTextReader;
+using platform::equal_ignoring_case;
+
+bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+void skip_space(DosTextReader& in) {
+  while (is_space(in.peek())) in.get();
+}
+
+// Reads the next word, skipping white space before it; the white space that
+// ends it stays unread. A word is kept to its capacity; the rest is dropped.
+std::optional<std::string> read_word(DosTextReader& in) {
+  skip_space(in);
+  if (in.peek() < 0) return std::nullopt;
+  std::string word;
+  for (int c = in.peek(); c >= 0 && !is_space(c); c = in.peek()) {
+    if (word.size() < kWordCapacity) word.push_back(static_cast<char>(c));
+    in.get();
+  }
+  return word;
+}
+
+// Reads the rest of the line as the board name or an exclude entry: leading
+// blanks skipped, then only characters 32 to 127 kept. Empty when nothing at
+// all was left in the file.
+std::optional<std::string> read_rest_of_line(DosTextReader& in, size_t capacity) {
+  std::string piece;
+  if (!in.read_piece(&piece, kRestOfLineCapacity)) {
+    // A line end alone still counts as an empty rest of the line.
+    return std::nullopt;
+  }
+  size_t i = 0;
+  while (i < piece.size() && piece[i] == ' ') ++i;
+  std::string text;
+  for (; i < piece.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(piece[i]);
+    if (c >= 32 && c <= 127 && text.size() < capacity) text.push_back(static_cast<char>(c));
+  }
+  return text;
+}
+
+// Reads a signed decimal number after optional white space. When the next
+// characters are no number, nothing but the white space is consumed.
+std::optional<int32_t> read_number(DosTextReader& in) {
+  skip_space(in);
+  int c = in.peek();
+  bool negative = false;
+  if (c == '+' || c == '-') {
+    // A sign needs a digit after it to start a number.
+    int64_t before = in.position();
+    in.get();
+    int next = in.peek();
+    if (next < '0' || next > '9') {
+      in.seek(before);
+      return std::nullopt;
+    }
+    negative = c == '-';
+    c = next;
+  }
+  if (c < '0' || c > '9') return std::nullopt;
+  int64_t value = 0;
+  for (c = in.peek(); c >= '0' && c <= '9'; c = in.peek()) {
+    in.get();
+    if (value <= std::numeric_limits<int32_t>::max()) value = value * 10 + (c - '0');
+  }
+  if (negative) value = -value;
+  if (value > std::numeric_limits<int32_t>::max()) value = std::numeric_limits<int32_t>::max();
+  if (value < std::numeric_limits<int32_t>::min()) value = std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
+}
+
+// No count means one day and more than a week is a week; a negative count
+// would put the window in the future, so it means one day too.
+void bound_days(control_settings* s) {
+  if (s->days <= 0) s->days = 1;
+  if (s->days > 7) s->days = 7;
+}
+
+void set_word(DosTextReader& in, std::string* setting, size_t capacity) {
+  if (auto word = read_word(in)) *setting = word->substr(0, capacity);
+}
+
+}  // namespace
+
+void read_control_text(DosTextReader& in, control_settings* s) {
+  while (auto word = read_word(in)) {
+    const std::string& w = *word;
+    if (equal_ignoring_case(w, "maxlog")) {
+      set_word(in, &s->maxlog, kWordCapacity);
+    } else if (equal_ignoring_case(w, "callers")) {
+      set_word(in, &s->callers, kWordCapacity);
+    } else if (equal_ignoring_case(w, "days")) {
+      if (auto n = read_number(in)) s->days = *n;
+    } else if (equal_ignoring_case(w, "system")) {
+      if (auto text = read_rest_of_line(in, kBoardNameCapacity)) s->system = *text;
+    } else if (equal_ignoring_case(w, "exclude")) {
+      auto text = read_rest_of_line(in, kExcludeCapacity);
+      if (text && s->exclude_list.size() < kExcludeEntries) s->exclude_list.push_back(*text);
+    } else if (equal_ignoring_case(w, "c_header")) {
+      set_word(in, &s->c_header, kColourCapacity);
+    } else if (equal_ignoring_case(w, "c_system")) {
+      set_word(in, &s->c_system, kColourCapacity);
+    } else if (equal_ignoring_case(w, "c_table")) {
+      set_word(in, &s->c_table, kColourCapacity);
+    } else if (equal_ignoring_case(w, "c_line")) {
+      set_word(in, &s->c_line, kColourCapacity);
+    } else if (equal_ignoring_case(w, "c_data")) {
+      set_word(in, &s->c_data, kColourCapacity);
+    } else if (equal_ignoring_case(w, "c_name")) {
+      set_word(in, &s->c_name, kColourCapacity);
+    }
+  }
+  bound_days(s);
+}
+
+control_settings read_control_file() {
+  control_settings settings;
+  DosTextReader in(4096);
+  if (in.open(platform::resolve_dos_path("callers.ctl"))) {
+    read_control_text(in, &settings);
+  } else {
+    bound_days(&settings);
+  }
+  return settings;
+}
+
+}  // namespace callers

@@ -1,0 +1,47 @@
+// The settings of `callers`, read from the keyword file "callers.ctl" in the
+// current directory. Every setting has a default, so a missing file is fine.
+#ifndef CALLERS_CONTROL_FILE_H_
+#define CALLERS_CONTROL_FILE_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+class DosTextReader;
+}
+
+namespace callers {
+
+constexpr size_t kWordCapacity = 255;
+constexpr size_t kRestOfLineCapacity = 254;  // the line end counts
+constexpr size_t kBoardNameCapacity = 48;
+constexpr size_t kExcludeCapacity = 31;
+constexpr size_t kColourCapacity = 24;
+constexpr size_t kExcludeEntries = 16;
+
+struct control_settings {
+  std::string maxlog = "max.log";
+  std::string callers = "misccallers.mec";
+  int32_t days = 0;
+  std::string system = "this BBS";
+  std::vector<std::string> exclude_list = {"sysop"};
+  std::string c_header = "lightred";
+  std::string c_system = "yellow";
+  std::string c_table = "blue";
+  std::string c_line = "lightblue";
+  std::string c_data = "green";
+  std::string c_name = "lightgreen";
+};
+
+// Reads "callers.ctl" from the current directory into a fresh record with
+// the defaults, then bounds the day count to 1..7. Never fails.
+control_settings read_control_file();
+
+// Reads the keywords of an open control file into `settings` and bounds the
+// day count. Exposed for tests and fuzzing.
+void read_control_text(platform::DosTextReader& in, control_settings* settings);
+
+}  // namespace callers
+
+#endif  // CALLERS_CONTROL_FILE_H_

@@ -1,0 +1,43 @@
+// Fuzzes the log scan: any log must scan without fault, and a small buffer
+// (lines cut at every place) must find exactly the rows a large one finds.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "callers/log_scan.h"
+#include "platform/dos_text_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string path = "/tmp/fuzz-log-" + std::to_string(getpid());
+  if (size < 1) return 0;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return 0;
+  std::fwrite(data + 1, 1, size - 1, f);
+  std::fclose(f);
+  std::tm now{};
+  now.tm_year = 126;
+  now.tm_mon = data[0] % 12;
+  now.tm_mday = 1 + data[0] % 28;
+  now.tm_hour = 12;
+  int32_t days = 1 + data[0] % 7;
+  std::vector<std::string> exclude = {"sysop", "ann"};
+  auto scan = [&](size_t buffer) {
+    platform::DosTextReader in(buffer);
+    std::vector<std::string> rows;
+    if (!in.open(path)) return rows;
+    int32_t n = callers::scan_log(in, exclude, callers::fix_window(now, days),
+                                  [&rows](const callers::call_row& r) {
+                                    rows.push_back(r.user_name + "|" + r.month + "|" +
+                                                   r.calls_to_date + "|" + r.time_online);
+                                  });
+    if (n != static_cast<int32_t>(rows.size())) std::abort();
+    return rows;
+  };
+  if (scan(16 + data[0] % 200) != scan(1 << 20)) std::abort();
+  return 0;
+}

@@ -1,0 +1,49 @@
+// What `callers` writes: the MECCA display file the board shows, and the same
+// list as plain text on the console, piece by piece in step.
+#ifndef CALLERS_MECCA_OUTPUT_H_
+#define CALLERS_MECCA_OUTPUT_H_
+
+#include <string>
+#include <string_view>
+
+#include "callers/control_file.h"
+#include "callers/log_scan.h"
+
+namespace platform {
+class Console;
+class DisplayFile;
+}  // namespace platform
+
+namespace callers {
+
+// The program's own banner; it holds no bracket, since the MECCA comment
+// that carries it ends at the first `]`.
+extern const char kBanner[];
+
+class MeccaOutput {
+ public:
+  MeccaOutput(const control_settings& settings, platform::Console& console,
+              platform::DisplayFile& file)
+      : settings_(settings), console_(console), file_(file) {}
+
+  // The banner and comment line, the title, the column titles and the rule.
+  void write_header();
+  // One listed call, on both outputs.
+  void write_row(const call_row& row);
+  // The line that says no one called in the window.
+  void write_no_callers();
+  // The closing colour token; the caller then commits the file.
+  void write_trailer();
+
+ private:
+  void both(std::string_view console_text, std::string_view file_text);
+  std::string period() const;  // "24 hours" or "N days"
+
+  const control_settings& settings_;
+  platform::Console& console_;
+  platform::DisplayFile& file_;
+};
+
+}  // namespace callers
+
+#endif  // CALLERS_MECCA_OUTPUT_H_

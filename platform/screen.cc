@@ -1,0 +1,233 @@
+#include "platform/screen.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/terminal.h"
+
+namespace platform {
+namespace {
+
+constexpr int kCells = Screen::kRows * Screen::kColumns;
+
+// Bits 0, 1, 2 of a PC colour are blue, green, red; ANSI has them reversed.
+constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+}  // namespace
+
+int ansi_colour(int pc) { return kAnsiOfPc[pc & 7]; }
+
+std::string sgr_for_attribute(uint8_t attribute) {
+  int fg = attribute & 0x0F;
+  int bg = (attribute >> 4) & 0x07;
+  std::string s = "\x1b[0;";
+  if ((attribute & 0x80) != 0) s += "5;";
+  s += std::to_string(fg < 8 ? 30 + ansi_colour(fg) : 90 + ansi_colour(fg - 8));
+  s += ';';
+  s += std::to_string(40 + ansi_colour(bg));
+  s += 'm';
+  return s;
+}
+
+Screen::Screen(Console* console) : console_(console) {}
+
+void Screen::out(std::string_view bytes) {
+  if (console_ == nullptr) return;
+  if (!noted_ && console_->fd() == STDOUT_FILENO) {
+    note_screen_output();
+    noted_ = true;
+  }
+  console_->write_raw(bytes);
+}
+
+void Screen::put_cell(int offset, uint8_t ch, uint8_t attribute) {
+  if (offset < 0 || offset >= kCells) return;
+  cells_[offset].ch = ch;
+  cells_[offset].attribute = attribute;
+}
+
+void Screen::emit_cursor_position(int column, int row) {
+  out("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+}
+
+void Screen::emit_attribute(uint8_t attribute) {
+  if (emitted_attribute_ == attribute) return;
+  out(sgr_for_attribute(attribute));
+  emitted_attribute_ = attribute;
+}
+
+// Sends the cells of `text`, which start at cell `offset` and stay inside the
+// screen, one row piece at a time, so no terminal ever wraps or scrolls.
+void Screen::emit_run(int offset, std::string_view text, uint8_t attribute) {
+  if (console_ == nullptr) return;
+  while (!text.empty()) {
+    int column = offset % kColumns;
+    size_t piece = std::min(text.size(), static_cast<size_t>(kColumns - column));
+    emit_cursor_position(column + 1, offset / kColumns + 1);
+    emit_attribute(attribute);
+    std::string_view part = text.substr(0, piece);
+    if (console_->translates()) {
+      out(cp437_glyphs_to_utf8(part));
+    } else {
+      std::string shown(part);
+      for (char& ch : shown) {
+        if (static_cast<uint8_t>(ch) < 32 || ch == 127) ch = '?';  // never a control byte
+      }
+      out(shown);
+    }
+    text.remove_prefix(piece);
+    offset += static_cast<int>(piece);
+  }
+}
+
+void Screen::finish() {
+  if (console_ == nullptr) return;
+  emit_cursor_position(column_, row_);
+  console_->flush();
+  emitted_attribute_ = -1;  // others may write to the terminal between operations
+}
+
+void Screen::write_at(std::string_view text, int row, int column, uint8_t attribute) {
+  int offset = (row - 1) * kColumns + (column - 1);
+  if (offset < 0) {
+    if (-offset >= static_cast<int>(text.size())) return;
+    text.remove_prefix(static_cast<size_t>(-offset));
+    offset = 0;
+  }
+  if (offset >= kCells) return;
+  text = text.substr(0, static_cast<size_t>(kCells - offset));
+  for (size_t i = 0; i < text.size(); ++i) {
+    put_cell(offset + static_cast<int>(i), static_cast<uint8_t>(text[i]), attribute);
+  }
+  emit_run(offset, text, attribute);
+  finish();
+}
+
+void Screen::draw_frame(int left, int top, int right, int bottom, uint8_t frame_attribute,
+                        uint8_t title_attribute, std::string_view title) {
+  int width = right - left + 1;
+  if (width < 2 || bottom <= top) return;
+  std::string line(static_cast<size_t>(width), static_cast<char>(205));
+  line.front() = static_cast<char>(213);
+  line.back() = static_cast<char>(184);
+  write_at(line, top, left, frame_attribute);
+  const std::string vertical(1, static_cast<char>(179));
+  for (int row = top + 1; row < bottom; ++row) {
+    write_at(vertical, row, left, frame_attribute);
+    write_at(vertical, row, right, frame_attribute);
+  }
+  line.front() = static_cast<char>(212);
+  line.back() = static_cast<char>(190);
+  write_at(line, bottom, left, frame_attribute);
+  if (title.empty()) return;
+  title = title.substr(0, static_cast<size_t>(width - 2));
+  write_at(title, top, left + (width - static_cast<int>(title.size())) / 2, title_attribute);
+}
+
+void Screen::clear() {
+  for (Cell& c : cells_) c = Cell{' ', text_attribute_};
+  emit_attribute(text_attribute_);
+  out("\x1b[2J");
+  column_ = 1;
+  row_ = 1;
+  finish();
+}
+
+void Screen::clear_to_end_of_line() {
+  int offset = (row_ - 1) * kColumns + (column_ - 1);
+  for (int c = column_; c <= kColumns; ++c) put_cell(offset++, ' ', text_attribute_);
+  emit_cursor_position(column_, row_);
+  emit_attribute(text_attribute_);
+  out("\x1b[K");
+  finish();
+}
+
+void Screen::move_cursor(int column, int row) {
+  if (column < 1 || column > kColumns || row < 1 || row > kRows) return;
+  column_ = column;
+  row_ = row;
+  finish();
+}
+
+void Screen::set_cursor(Cursor cursor) {
+  if (cursor == cursor_) return;
+  cursor_ = cursor;
+  switch (cursor) {
+    case Cursor::kHidden: out("\x1b[?25l"); break;
+    case Cursor::kNormal: out("\x1b[3 q\x1b[?25h"); break;
+    case Cursor::kBlock: out("\x1b[1 q\x1b[?25h"); break;
+  }
+  finish();
+}
+
+void Screen::set_text_colour(int colour) {
+  text_attribute_ = static_cast<uint8_t>((text_attribute_ & 0x70) | (colour & 0x8F));
+}
+
+void Screen::set_background(int colour) {
+  text_attribute_ = static_cast<uint8_t>((text_attribute_ & 0x8F) | ((colour & 0x07) << 4));
+}
+
+void Screen::scroll_up() {
+  for (int i = 0; i + kColumns < kCells; ++i) cells_[i] = cells_[i + kColumns];
+  for (int i = kCells - kColumns; i < kCells; ++i) cells_[i] = Cell{' ', text_attribute_};
+  emit_cursor_position(1, kRows);
+  emit_attribute(text_attribute_);
+  out("\n");  // a line feed on the last row scrolls the terminal too
+}
+
+void Screen::line_feed() {
+  if (row_ < kRows) {
+    ++row_;
+  } else {
+    scroll_up();
+  }
+}
+
+void Screen::write(std::string_view text) {
+  std::string run;
+  int run_offset = 0;
+  auto send_run = [&] {
+    if (!run.empty()) emit_run(run_offset, run, text_attribute_);
+    run.clear();
+  };
+  for (char ch : text) {
+    switch (static_cast<uint8_t>(ch)) {
+      case 13: send_run(); column_ = 1; continue;
+      case 10: send_run(); line_feed(); continue;
+      case 8: send_run(); if (column_ > 1) --column_; continue;
+      case 7: send_run(); out("\a"); continue;
+      default: break;
+    }
+    int offset = (row_ - 1) * kColumns + (column_ - 1);
+    if (run.empty()) run_offset = offset;
+    put_cell(offset, static_cast<uint8_t>(ch), text_attribute_);
+    run.push_back(ch);
+    if (++column_ > kColumns) {
+      send_run();
+      column_ = 1;
+      line_feed();
+    }
+  }
+  send_run();
+  finish();
+}
+
+void Screen::write_line(std::string_view text) {
+  write(text);
+  write("\r\n");
+}
+
+Screen::Cell Screen::cell(int column, int row) const {
+  if (column < 1 || column > kColumns || row < 1 || row > kRows) return Cell{};
+  return cells_[(row - 1) * kColumns + (column - 1)];
+}
+
+std::string Screen::row_text(int row) const {
+  std::string text;
+  for (int c = 1; c <= kColumns; ++c) text.push_back(static_cast<char>(cell(c, row).ch));
+  return text;
+}
+
+}  // namespace platform

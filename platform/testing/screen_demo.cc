@@ -1,0 +1,126 @@
+// A small program that exercises the screen kit on a real terminal, for the
+// end-to-end tests: `screen_demo MODE [VALUE]`.
+//   form     a framed form with one field (VALUE is its start value) and a
+//            yes/no question; the outcome is written on row 20
+//   colours  'X' in every attribute: column fg + 1, row bg + 2; blink on row 10
+//   stream   wrapping streamed writes and a scroll
+//   keys     shows each key as "KEY code scan" on row 1 until Enter
+//   wait     hides the cursor, sets colours and waits for a key forever
+//   runtime  enters raw mode and ends with the run-time error report
+//   env      writes the working directory, today's date and $DEMO on rows 1-3
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
+#include <cstring>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/field_editor.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+
+namespace {
+
+using platform::Screen;
+
+int run_form(Screen& screen, platform::Keyboard& keys, const char* value) {
+  screen.clear();
+  screen.draw_frame(1, 1, 80, 25, 11, 14, " Setup ");
+  screen.write_at("Your name                 : ", 3, 3, 2);
+  std::string text = value;
+  bool escaped = false;
+  platform::edit_field(screen, keys, "", 3, 31, 35, 1, 30, 1, &escaped, &text);
+  screen.draw_frame(10, 15, 70, 17, 2, 14, "  Question ");
+  bool yes = platform::ask_yes_no(screen, keys, "Are setup correct for saving or not (Y/n) ? ", 16,
+                                  12, 15, 'Y');
+  std::string result = "value=[" + text + "] escaped=" + (escaped ? "1" : "0") +
+                       " yes=" + (yes ? "1" : "0");
+  screen.write_at(result, 20, 3, 15);
+  return 0;
+}
+
+int run_colours(Screen& screen) {
+  screen.clear();
+  for (int bg = 0; bg < 8; ++bg) {
+    for (int fg = 0; fg < 16; ++fg) {
+      screen.write_at("X", bg + 2, fg + 1, static_cast<uint8_t>((bg << 4) | fg));
+    }
+  }
+  screen.write_at("B", 10, 1, 0x9E);
+  screen.write_at("\xC9\xCD\xBB\xB2", 12, 1, 7);
+  return 0;
+}
+
+int run_stream(Screen& screen) {
+  screen.set_background(0);
+  screen.set_text_colour(15);
+  screen.clear();
+  screen.write(std::string(82, '\xB2'));
+  screen.set_background(1);
+  screen.write("\xC9");
+  screen.set_text_colour(10);
+  screen.set_background(0);
+  screen.move_cursor(1, 25);
+  screen.write_line("last row");
+  screen.write("after scroll");
+  return 0;
+}
+
+int run_keys(Screen& screen, platform::Keyboard& keys) {
+  screen.clear();
+  for (;;) {
+    platform::Key key = keys.read_key();
+    std::string line = "KEY " + std::to_string(key.code) + " " + std::to_string(key.scan);
+    screen.write_at(line + "        ", 1, 1, 7);
+    if (key.code == platform::kEnter) return 0;
+  }
+}
+
+int run_wait(Screen& screen, platform::Keyboard& keys) {
+  screen.clear();
+  screen.hide_cursor();
+  screen.set_text_colour(14);
+  screen.set_background(1);
+  screen.write("waiting");
+  keys.read_key();
+  return 0;
+}
+
+int run_env(Screen& screen) {
+  char cwd[4096] = "";
+  if (getcwd(cwd, sizeof cwd) == nullptr) cwd[0] = 0;
+  std::time_t now = std::time(nullptr);
+  char date[32] = "";
+  std::strftime(date, sizeof date, "%Y-%m-%d", std::localtime(&now));
+  const char* demo = std::getenv("DEMO");
+  screen.write_at(cwd, 1, 1, 7);
+  screen.write_at(date, 2, 1, 7);
+  screen.write_at(demo ? demo : "(none)", 3, 1, 7);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_CTYPE, "");
+  platform::start_terminal();
+  platform::Console console;
+  Screen screen(&console);
+  platform::Keyboard keys;
+  const char* mode = argc > 1 ? argv[1] : "";
+  if (std::strcmp(mode, "form") == 0) return run_form(screen, keys, argc > 2 ? argv[2] : "");
+  if (std::strcmp(mode, "colours") == 0) return run_colours(screen);
+  if (std::strcmp(mode, "stream") == 0) return run_stream(screen);
+  if (std::strcmp(mode, "keys") == 0) return run_keys(screen, keys);
+  if (std::strcmp(mode, "wait") == 0) return run_wait(screen, keys);
+  if (std::strcmp(mode, "env") == 0) return run_env(screen);
+  if (std::strcmp(mode, "runtime") == 0) {
+    screen.write_at("about to fail", 1, 1, 0x1E);
+    platform::enter_raw_mode();
+    platform::runtime_error_exit(5, "demo_write");
+  }
+  return 2;
+}

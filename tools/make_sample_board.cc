@@ -1,0 +1,179 @@
+// make-sample-board: writes a realistic Maximus system log for demos, tests
+// and benchmarks: call blocks with calling, "not in userlist", task and
+// closing lines, "Begin," lines, empty block separators, and regular callers
+// who call again, spread over the days before a given moment.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Options {
+  std::string log = "MAX.LOG";
+  int64_t size = 0;          // stop once the log holds this many bytes
+  int64_t calls = 200;       // or this many calls, when no size is given
+  std::time_t end = 0;       // the last call ends before this moment
+  int span_days = 7;         // calls spread over this many days before `end`
+  int users = 120;           // distinct regular callers
+  unsigned seed = 1;
+  std::string sysop = "Sysop Sam";
+};
+
+const char* const kFirst[] = {"John", "Mary", "Peter", "Anna", "Lars", "Ingrid", "Tom", "Eva",
+                              "Rolf", "Karen", "Jim", "Sue", "Bert", "Olga", "Hank", "Lena",
+                              "Walt", "Rita", "Nils", "Joan", "Ed", "Fay", "Gus", "Ida"};
+const char* const kLast[] = {"Smith", "Berg", "Olsen", "Miller", "Stone", "Lind", "Hart",
+                             "Fox", "Dahl", "Moore", "Young", "Kane", "Ross", "Wolf",
+                             "Brook", "Field", "Holm", "Nash", "Price", "Vik"};
+const char* const kTasks[] = {"Given 60 minutes",          "Read messages in area 1",
+                              "Entered message area GENERAL", "Downloaded file NODELIST.ZIP",
+                              "Uploaded file GAMES12.ZIP",  "Paged the sysop",
+                              "Browsed file area 3",        "Changed to file area UTIL"};
+const char kPriorities[] = {' ', ':', '#', '=', '!'};
+const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+std::string stamp(std::time_t t) {
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%2d %s %02d:%02d:%02d", tm.tm_mday, kMonths[tm.tm_mon],
+                tm.tm_hour, tm.tm_min, tm.tm_sec);
+  return buf;
+}
+
+void line(std::string* out, char priority, std::time_t t, const std::string& text) {
+  out->push_back(priority);
+  out->push_back(' ');
+  *out += stamp(t);
+  *out += " MAX1 ";
+  *out += text;
+  *out += "\r\n";
+}
+
+bool parse_time(const char* text, std::time_t* out) {
+  std::tm tm{};
+  if (std::sscanf(text, "%d-%d-%d %d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
+                  &tm.tm_min) < 3) {
+    return false;
+  }
+  tm.tm_year -= 1900;
+  tm.tm_mon -= 1;
+  tm.tm_isdst = -1;
+  *out = std::mktime(&tm);
+  return true;
+}
+
+void usage() {
+  std::fprintf(stderr,
+               "usage: make-sample-board [--log PATH] [--size BYTES | --calls N]\n"
+               "         [--end 'YYYY-MM-DD HH:MM'] [--span-days D] [--users N] [--seed S]\n"
+               "         [--sysop NAME]\n");
+  std::exit(2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  o.end = std::time(nullptr);
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (i + 1 >= argc) usage();
+    const char* v = argv[++i];
+    if (a == "--log") o.log = v;
+    else if (a == "--size") o.size = std::strtoll(v, nullptr, 10);
+    else if (a == "--calls") o.calls = std::strtoll(v, nullptr, 10);
+    else if (a == "--end") { if (!parse_time(v, &o.end)) usage(); }
+    else if (a == "--span-days") o.span_days = std::atoi(v);
+    else if (a == "--users") o.users = std::atoi(v);
+    else if (a == "--seed") o.seed = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
+    else if (a == "--sysop") o.sysop = v;
+    else usage();
+  }
+  if (o.users < 1 || o.span_days < 1) usage();
+
+  std::mt19937 rng(o.seed);
+  std::vector<std::string> names;
+  for (int u = 0; u < o.users; ++u) {
+    names.push_back(std::string(kFirst[rng() % std::size(kFirst)]) + " " +
+                    kLast[rng() % std::size(kLast)] + (u % 7 == 3 ? " Jr" : ""));
+  }
+  std::vector<int> calls_to_date(static_cast<size_t>(o.users), 0);
+
+  // Spread the calls evenly over the span; a size target is reached through
+  // an estimate of the bytes per call and then cut off exactly.
+  int64_t planned = o.size > 0 ? o.size / 300 + 1 : o.calls;
+  double step = static_cast<double>(o.span_days) * 86400.0 / static_cast<double>(planned + 1);
+  // The last call must have ended by `end`: calls last at most 45 minutes.
+  std::time_t last_start = o.end - 46 * 60;
+  std::time_t start = last_start - static_cast<std::time_t>(o.span_days) * 86400;
+
+  std::FILE* f = std::fopen(o.log.c_str(), "wb");
+  if (f == nullptr) {
+    std::perror(o.log.c_str());
+    return 1;
+  }
+  std::string out;
+  int64_t written = 0;
+  for (int64_t c = 0; o.size > 0 ? written < o.size : c < o.calls; ++c) {
+    std::time_t t = start + static_cast<std::time_t>(step * static_cast<double>(c + 1));
+    if (c % 25 == 0) line(&out, '+', t - 30, "Begin, v2.02");
+    bool sysop = rng() % 40 == 0;
+    bool stranger = !sysop && rng() % 30 == 0;
+    int user = static_cast<int>(rng() % static_cast<unsigned>(o.users));
+    std::string name = sysop ? o.sysop : stranger ? "New Caller" : names[static_cast<size_t>(user)];
+    int number = sysop ? 0 : user + 1;
+    line(&out, '+', t, name + " calling (U#=" + std::to_string(number) + ")");
+    if (stranger) {
+      line(&out, ':', t + 1, name + " not in userlist");
+    }
+    // One line, one caller at a time: a call ends before the next one starts.
+    int longest = static_cast<int>(step / 60.0) - 2;
+    int minutes = 1 + static_cast<int>(rng() % static_cast<unsigned>(longest < 1 ? 1 : longest > 45 ? 45 : longest));
+    std::time_t when = t + 2;
+    int tasks = static_cast<int>(rng() % 5);
+    for (int k = 0; k < tasks; ++k) {
+      when += static_cast<std::time_t>(rng() % 120);
+      line(&out, kPriorities[rng() % std::size(kPriorities)], when, kTasks[rng() % std::size(kTasks)]);
+    }
+    // One call in fifty drops carrier and never logs its end.
+    if (rng() % 50 != 0) {
+      int total = sysop ? 999 : ++calls_to_date[static_cast<size_t>(user)] + 10;
+      std::time_t off = t + minutes * 60;
+      line(&out, '+', off,
+           name + " off-line. Calls=" + std::to_string(total) + ", Len=" + std::to_string(minutes) +
+               ", Today=" + std::to_string(minutes + static_cast<int>(rng() % 20)));
+    }
+    out += "\r\n";
+    if (out.size() >= (1 << 20) || (o.size > 0 && written + static_cast<int64_t>(out.size()) >= o.size)) {
+      size_t n = out.size();
+      if (o.size > 0 && written + static_cast<int64_t>(n) > o.size) {
+        n = static_cast<size_t>(o.size - written);
+        size_t cut = out.rfind("\r\n\r\n", n);  // end on a whole block
+        if (cut != std::string::npos && cut > 0) n = cut + 4;
+      }
+      if (std::fwrite(out.data(), 1, n, f) != n) {
+        std::perror(o.log.c_str());
+        return 1;
+      }
+      written += static_cast<int64_t>(n);
+      out.clear();
+      if (o.size > 0 && written >= o.size - 512) break;
+    }
+  }
+  if (!out.empty() && std::fwrite(out.data(), 1, out.size(), f) != out.size()) {
+    std::perror(o.log.c_str());
+    return 1;
+  }
+  if (std::fclose(f) != 0) {
+    std::perror(o.log.c_str());
+    return 1;
+  }
+  return 0;
+}
