@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/screen.h"
+
 namespace ranking {
 namespace {
 
@@ -72,6 +74,12 @@ class Form {
   Form(Program* program, KeyReader* keys)
       : program_(program), screen_(program->screen()), keys_(keys) {}
 
+  // Writes `text` at `column`, `row` in the current colours.
+  void write_at(int column, int row, std::string_view text) {
+    screen_->move_cursor(column, row);
+    screen_->write(text);
+  }
+
   void draw();
   void show_field(int number, bool caption);
   // Runs the selection loop until Esc.
@@ -87,46 +95,37 @@ class Form {
   std::optional<int16_t> edit_number(int column, int row);
 
   Program* program_;
-  Screen* screen_;
+  platform::Screen* screen_;
   KeyReader* keys_;
 };
 
 void Form::draw() {
-  Screen& s = *screen_;
+  platform::Screen& s = *screen_;
   s.hide_cursor();
   program_->show_banner();
-  s.background(0);
-  s.text_colour(10);
-  s.put_at(1, 8, "\xD5" + std::string(78, '\xCD') + "\xB8");
-  for (int row = 9; row <= 24; ++row) {
-    s.put_at(1, row, "\xB3");
-    s.put_at(80, row, "\xB3");
-  }
-  s.put_at(1, 25, "\xD4" + std::string(78, '\xCD') + "\xBE");
-  s.text_colour(15);
-  s.put_at(33, 8, "[ Install Mode ]");
+  s.draw_frame(1, 8, 80, 25, 0x0A, 0x0F, "[ Install Mode ]");
+  s.set_background(0);
   for (const Label& l : kLabels) {
-    s.go_to(l.column, l.row);
-    s.text_colour(14);
+    s.move_cursor(l.column, l.row);
+    s.set_text_colour(14);
     s.write(l.section);
-    s.text_colour(11);
+    s.set_text_colour(11);
     s.write(l.label);
   }
-  s.text_colour(10);
-  s.go_to(1, 23);
-  s.write("\xC3" + std::string(78, '\xC4') + "\xB4");
-  s.text_colour(15);
+  s.set_text_colour(10);
+  write_at(1, 23, "\xC3" + std::string(78, '\xC4') + "\xB4");
+  s.set_text_colour(15);
   for (int n = 1; n <= kFormFields; ++n) show_field(n, false);
 }
 
 void Form::show_field(int number, bool caption) {
   const FormField& f = form_field(number);
-  screen_->write_at(f.column, f.row, field_value(program_->settings(), number));
+  write_at(f.column, f.row, field_value(program_->settings(), number));
   if (caption) {
-    screen_->text_colour(2);
-    screen_->background(0);
-    screen_->write_at(3, 24, f.caption);
-    screen_->text_colour(15);
+    screen_->set_text_colour(2);
+    screen_->set_background(0);
+    write_at(3, 24, f.caption);
+    screen_->set_text_colour(15);
   }
 }
 
@@ -140,30 +139,26 @@ std::string Form::read_line(size_t max) {
     } else if (ch == '\b') {
       if (!line.empty()) {
         line.pop_back();
-        screen_->go_to(screen_->column() - 1, screen_->row());
-        screen_->write(" ");
-        screen_->go_to(screen_->column() - 1, screen_->row());
+        screen_->write("\b \b");
       }
     } else if (static_cast<unsigned char>(ch) >= 32 && ch != 127 && line.size() < max) {
       line.push_back(ch);
       screen_->write(std::string_view(&ch, 1));
     }
-    screen_->flush();
   }
 }
 
 std::string Form::read_field(int column, int row, size_t shown, size_t max, size_t blank_after) {
-  Screen& s = *screen_;
-  s.text_colour(15);
-  s.background(1);
-  s.write_at(column, row, std::string(shown, ' '));
-  s.go_to(column, row);
-  s.block_cursor();
-  s.flush();
+  platform::Screen& s = *screen_;
+  s.set_text_colour(15);
+  s.set_background(1);
+  write_at(column, row, std::string(shown, ' '));
+  s.move_cursor(column, row);
+  s.set_cursor(platform::Cursor::kBlock);
   std::string line = read_line(max);
   s.hide_cursor();
-  s.background(0);
-  s.write_at(column, row, std::string(std::max(blank_after, line.size()), ' '));
+  s.set_background(0);
+  write_at(column, row, std::string(std::max(blank_after, line.size()), ' '));
   return line;
 }
 
@@ -179,9 +174,8 @@ void Form::select_and_edit() {
   SettingsBlock& block = program_->settings();
   int selected = 1;
   for (;;) {
-    screen_->background(1);
+    screen_->set_background(1);
     show_field(selected, true);
-    screen_->flush();
     char key = keys_->read_char();
     const FormField& f = form_field(selected);
     if (key == '\r') {
@@ -238,32 +232,31 @@ int install_mode(Program* program, KeyReader* keys, const BlockSaver& save) {
   form.draw();
   form.select_and_edit();
 
-  Screen& s = *program->screen();
-  s.text_colour(1);
-  s.background(7);
+  platform::Screen& s = *program->screen();
+  s.set_text_colour(1);
+  s.set_background(7);
   std::string question = " Save changes to EXE? (Y/N)";
-  s.write_at(2, 24, question + std::string(78 - question.size(), ' '));
-  s.flush();
+  s.move_cursor(2, 24);
+  s.write(question + std::string(78 - question.size(), ' '));
   char answer;
   do {
     answer = keys->read_char();
   } while (answer != 'y' && answer != 'Y' && answer != 'n' && answer != 'N');
   if ((answer == 'y' || answer == 'Y') && save(program->settings()) != 0) {
-    s.text_colour(12);
-    s.write_at(1, 8, "Error writing to Executable.");
-    s.end_line();
-    s.restore();
+    s.set_text_colour(12);
+    s.move_cursor(1, 8);
+    s.write_line("Error writing to Executable.");
     return 1;
   }
-  s.background(0);
+  s.set_background(0);
   for (int row = 8; row <= 25; ++row) {
-    s.go_to(1, row);
-    s.clear_to_end_of_row();
+    s.move_cursor(1, row);
+    s.clear_to_end_of_line();
   }
-  s.text_colour(7);
-  s.normal_cursor();
-  s.write_at(1, 23, std::string(29, ' ') + "\r");
-  s.restore();
+  s.set_text_colour(7);
+  s.show_cursor();
+  s.move_cursor(1, 23);
+  s.write(std::string(29, ' ') + "\r");
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/console.h"
+#include "platform/screen.h"
 #include "ranking/test_support.h"
 
 namespace ranking {
@@ -42,7 +43,7 @@ FormRun run_form(const std::string& keys, int save_result = 0,
   std::FILE* sink = std::tmpfile();
   {
     platform::Console console(fileno(sink), true);
-    Screen screen(&console);
+    platform::Screen screen(&console);
     Program program(&screen, block);
     ScriptedKeys scripted(keys);
     try {

@@ -54,10 +54,10 @@ TEST(InstallOnTerminal, NavigatesEditsAndSavesIntoTheProgramFile) {
   ASSERT_TRUE(p->wait_until([&] { return caption(*p) == "User to exclude from report       "; }));
   ASSERT_TRUE(p->send("P"));
   ASSERT_TRUE(p->wait_until([&] { return caption(*p) == "File to show at end of report     "; }));
-  EXPECT_EQ(0x1F, p->cell(31, 13).pc_attribute());  // the selected value: white on blue
-  EXPECT_EQ(0x0F, p->cell(31, 11).pc_attribute());
+  EXPECT_EQ(0x0F, p->cell(31, 11).pc_attribute());  // no longer selected: white on black
   ASSERT_TRUE(p->send(std::string(keys::kUp) + "H"));
   ASSERT_TRUE(p->wait_until([&] { return caption(*p) == "BBS name to use at top of report  "; }));
+  EXPECT_EQ(0x1F, p->cell(31, 10).pc_attribute());  // the selected value: white on blue
 
   ASSERT_TRUE(p->send(keys::kEnter));
   ASSERT_TRUE(p->wait_until([&] { return p->cursor_visible(); }));

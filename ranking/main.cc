@@ -2,17 +2,37 @@
 #include <clocale>
 
 #include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+#include "ranking/install_mode.h"
 #include "ranking/program.h"
-#include "ranking/screen.h"
+#include "ranking/program_file.h"
 #include "ranking/settings_block.h"
+
+namespace {
+
+// The keyboard one character at a time, as the form reads it.
+class KeyboardChars : public ranking::KeyReader {
+ public:
+  char read_char() override { return static_cast<char>(chars_.read_char()); }
+
+ private:
+  platform::Keyboard keyboard_;
+  platform::CharReader chars_{keyboard_};
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");
+  platform::start_terminal();
   platform::Console console;
-  ranking::Screen screen(&console);
+  platform::Screen screen(&console);
   ranking::Program program(&screen, ranking::stored_settings_block());
   if (ranking::wants_install_mode(argc, argv)) {
-    return 0;  // install mode: to come
+    KeyboardChars keys;
+    return ranking::install_mode(&program, &keys, ranking::write_settings_block);
   }
   program.report_mode();
 }

@@ -6,6 +6,7 @@
 
 #include "platform/display_file.h"
 #include "platform/dos_error.h"
+#include "platform/terminal.h"
 #include "ranking/report.h"
 #include "ranking/user_scan.h"
 #include "ranking/user_table.h"
@@ -44,65 +45,56 @@ std::string run_time_line(int code, int64_t centiseconds) {
 }
 
 void Program::show_banner() {
-  Screen& s = *screen_;
+  platform::Screen& s = *screen_;
   const char shade = '\xB2';
-  s.background(0);
-  s.text_colour(15);
+  s.set_background(0);
+  s.set_text_colour(15);
   s.clear();
   s.write(repeat(shade, 82));
-  s.background(1);
+  s.set_background(1);
   s.write("\xC9" + repeat('\xCD', 74) + "\xBB");
-  s.background(0);
+  s.set_background(0);
   s.write(repeat(shade, 3));
-  s.text_colour(7);
+  s.set_text_colour(7);
   s.write(std::string(1, shade));
-  s.text_colour(15);
-  s.background(1);
+  s.set_text_colour(15);
+  s.set_background(1);
   s.write("\xBA  ");
-  s.text_colour(14);
+  s.set_text_colour(14);
   s.write(std::string("Quorvine ") + kVersion + " 1.1x");
-  s.text_colour(15);
+  s.set_text_colour(15);
   s.write(std::string(kCredit) + "  \xBA");
-  s.background(0);
+  s.set_background(0);
   s.write(repeat(shade, 3));
-  s.text_colour(7);
+  s.set_text_colour(7);
   s.write(std::string(1, shade));
-  s.text_colour(15);
-  s.background(1);
+  s.set_text_colour(15);
+  s.set_background(1);
   s.write("\xC8" + repeat('\xCD', 10) + kAuthor + repeat('\xCD', 10) + "\xBC");
-  s.background(0);
+  s.set_background(0);
   s.write(repeat(shade, 3));
-  s.text_colour(7);
+  s.set_text_colour(7);
   s.write(repeat(shade, 75));
-  s.text_colour(15);
+  s.set_text_colour(15);
   s.write(repeat(shade, 84));
-  s.text_colour(10);
-  s.end_line();
-  s.flush();
+  s.set_text_colour(10);
+  s.write_line();
   start_ = std::chrono::steady_clock::now();
 }
 
 void Program::exit_program(int code) {
-  screen_->text_colour(7);
+  screen_->set_text_colour(7);
   auto elapsed = std::chrono::steady_clock::now() - start_;
   int64_t centiseconds = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 10;
-  screen_->end_line();
-  screen_->write(run_time_line(code, centiseconds));
-  screen_->end_line();
+  screen_->write_line();
+  screen_->write_line(run_time_line(code, centiseconds));
   screen_->write(repeat(' ', 23) + "\r");
-  screen_->restore();
-  std::exit(code);
-}
-
-void Program::runtime_error(int code, const char* location) {
-  screen_->restore();
-  std::fprintf(stderr, "Runtime error %d at %s.\n", code, location);
+  platform::restore_terminal();
   std::exit(code);
 }
 
 void Program::fail(const std::string& message) {
-  screen_->write(message);
-  screen_->end_line();
+  screen_->write_line(message);
   exit_program(1);
 }
 
@@ -119,22 +111,19 @@ void Program::report_mode() {
     case ScanStatus::kTooManyUsers:
       fail("   User file has more than 32767 users");
     case ScanStatus::kIoError:
-      runtime_error(scan.io_error, "scan_user_file");
+      platform::runtime_error_exit(scan.io_error, "scan_user_file");
   }
-  screen_->write("  Sorting data ...");
-  screen_->end_line();
+  screen_->write_line("  Sorting data ...");
   Ranking ranking = rank_users(table.get());
 
-  screen_->write("  Writing report ...");
-  screen_->end_line();
-  screen_->flush();
+  screen_->write_line("  Writing report ...");
   std::string output_file = settings_.text(kOutputFile);
   platform::DisplayFile report;
   if (!report.create(output_file)) fail("   Unable to Write Data file `" + output_file + "'");
   report.write(report_text(settings_, ranking));
   if (!report.commit()) {
-    runtime_error(platform::dos_error_from_errno(report.error(), platform::IoKind::kWrite),
-                  "write_report");
+    platform::runtime_error_exit(
+        platform::dos_error_from_errno(report.error(), platform::IoKind::kWrite), "write_report");
   }
   exit_program(0);
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "ranking/screen.h"
+#include "platform/screen.h"
 #include "ranking/settings_block.h"
 
 namespace ranking {
@@ -22,26 +22,25 @@ std::string run_time_line(int code, int64_t centiseconds);
 
 class Program {
  public:
-  Program(Screen* screen, const SettingsBlock& settings) : screen_(screen), settings_(settings) {}
+  Program(platform::Screen* screen, const SettingsBlock& settings)
+      : screen_(screen), settings_(settings) {}
 
   // Clears the screen, draws the six banner rows, leaves the cursor at
   // column 1, row 8 in light green and records the start time.
   void show_banner();
   // Writes the run-time line and ends the program with `code` (0 or 1).
   [[noreturn]] void exit_program(int code);
-  // Ends the program with the run-time I/O error report.
-  [[noreturn]] void runtime_error(int code, const char* location);
   // Scans and ranks the user file, writes the report, and exits.
   [[noreturn]] void report_mode();
 
-  Screen* screen() { return screen_; }
+  platform::Screen* screen() { return screen_; }
   SettingsBlock& settings() { return settings_; }
 
  private:
   // Writes a failure line at the cursor and exits with code 1.
   [[noreturn]] void fail(const std::string& message);
 
-  Screen* screen_;
+  platform::Screen* screen_;
   SettingsBlock settings_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };

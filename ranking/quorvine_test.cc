@@ -199,5 +199,30 @@ TEST(Quorvine, TakesTheLargestTableAndAMissingReportDirectoryFails) {
   EXPECT_EQ(message, run.screen->text(11, 1, static_cast<int>(message.size())));
 }
 
+TEST(Quorvine, AFirstArgumentBeginningWithIIsTheInstallMode) {
+  TempDir dir;
+  std::string program = program_copy(dir, block_for(dir));
+  dir.write("USER.DAT", user_file({{"Ann", 1, 1, 1}}));
+  for (const char* report : {"", "/I", "-i", "report", "x install"}) {
+    unlink(dir.file("TOP10.BBS").c_str());
+    std::vector<std::string> args;
+    if (*report) args = {report, "install"};
+    ProgramRun run = run_quorvine(program, dir, args);
+    EXPECT_EQ(0, run.result.exit_code) << report;
+    EXPECT_TRUE(dir.exists("TOP10.BBS")) << report;
+  }
+  // With no keys to read, the form ends at once: exit code 1, nothing written.
+  std::string before = testing_support::read_file(program);
+  for (const char* install : {"install", "INSTALL", "i", "Idle"}) {
+    unlink(dir.file("TOP10.BBS").c_str());
+    ProgramRun run = run_quorvine(program, dir, {install});
+    EXPECT_EQ(1, run.result.exit_code) << install;
+    EXPECT_NE("", run.result.err) << install;
+    EXPECT_EQ("[ Install Mode ]", run.screen->text(8, 33, 48)) << install;
+    EXPECT_FALSE(dir.exists("TOP10.BBS")) << install;
+  }
+  EXPECT_EQ(before, testing_support::read_file(program));
+}
+
 }  // namespace
 }  // namespace ranking

@@ -54,7 +54,7 @@ int read_exactly(int fd, char* out, size_t want) {
 }  // namespace
 
 ScanResult scan_user_file(const std::string& user_file, std::string_view excluded_user,
-                          UserTable* table, Screen* screen) {
+                          UserTable* table, platform::Screen* screen) {
   ScanResult result;
   off_t size = 0;
   int fd = open_user_file(user_file, &size);
@@ -70,10 +70,9 @@ ScanResult scan_user_file(const std::string& user_file, std::string_view exclude
   }
   int n = static_cast<int>(records);
 
-  screen->go_to(3, 8);
-  screen->write("Reading User list ...     (" + std::to_string(n) + " users)");
-  screen->end_line();
-  screen->text_colour(15);
+  screen->move_cursor(3, 8);
+  screen->write_line("Reading User list ...     (" + std::to_string(n) + " users)");
+  screen->set_text_colour(15);
 
   std::vector<char> buffer(kRecordsPerRead * kRecordSize);
   for (int i = 0; i < n;) {
@@ -88,7 +87,10 @@ ScanResult scan_user_file(const std::string& user_file, std::string_view exclude
     for (size_t b = 0; b < batch; ++b, ++i) {
       table->add_record(std::string_view(buffer.data() + b * kRecordSize, kRecordSize),
                         excluded_user);
-      if (i % 15 == 0) screen->write_at(25, 8, right_aligned(i, 3));
+      if (i % 15 == 0) {
+        screen->move_cursor(25, 8);
+        screen->write(right_aligned(i, 3));
+      }
     }
   }
   if (close(fd) != 0) {
@@ -96,9 +98,10 @@ ScanResult scan_user_file(const std::string& user_file, std::string_view exclude
     result.io_error = platform::dos_error_from_errno(errno, platform::IoKind::kRead);
     return result;
   }
-  screen->write_at(25, 8, right_aligned(n, 3));
-  screen->text_colour(10);
-  screen->end_line();
+  screen->move_cursor(25, 8);
+  screen->write(right_aligned(n, 3));
+  screen->set_text_colour(10);
+  screen->write_line();
   table->fill_to_ten();
   return result;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "ranking/screen.h"
+#include "platform/screen.h"
 #include "ranking/user_table.h"
 
 namespace ranking {
@@ -27,7 +27,7 @@ struct ScanResult {
 // `table`, shows the progress line on row 8, and fills up to ten users.
 // REQUIRES: table is fresh (count 0, totals 0).
 ScanResult scan_user_file(const std::string& user_file, std::string_view excluded_user,
-                          UserTable* table, Screen* screen);
+                          UserTable* table, platform::Screen* screen);
 
 }  // namespace ranking
 
