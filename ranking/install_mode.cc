@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/field_editor.h"
 #include "platform/screen.h"
 
 namespace ranking {
@@ -71,8 +72,8 @@ const FormField& form_field(int number) { return kForm[number - 1]; }
 
 class Form {
  public:
-  Form(Program* program, KeyReader* keys)
-      : program_(program), screen_(program->screen()), keys_(keys) {}
+  Form(Program* program, platform::KeySource* keys)
+      : program_(program), screen_(program->screen()), keys_(keys), chars_(*keys) {}
 
   // Writes `text` at `column`, `row` in the current colours.
   void write_at(int column, int row, std::string_view text) {
@@ -86,7 +87,6 @@ class Form {
   void select_and_edit();
 
  private:
-  std::string read_line(size_t max);
   // Shows a blue input field of `shown` blanks, reads a line of at most
   // `max` characters into it, then blanks `blank_after` positions (or as
   // many as were typed, so that no digit of a long number stays behind).
@@ -96,7 +96,8 @@ class Form {
 
   Program* program_;
   platform::Screen* screen_;
-  KeyReader* keys_;
+  platform::KeySource* keys_;
+  platform::CharReader chars_;
 };
 
 void Form::draw() {
@@ -129,25 +130,6 @@ void Form::show_field(int number, bool caption) {
   }
 }
 
-std::string Form::read_line(size_t max) {
-  std::string line;
-  for (;;) {
-    char ch = keys_->read_char();
-    if (ch == '\r') return line;
-    if (ch == 0) {
-      keys_->read_char();  // an extended key takes no part in a line
-    } else if (ch == '\b') {
-      if (!line.empty()) {
-        line.pop_back();
-        screen_->write("\b \b");
-      }
-    } else if (static_cast<unsigned char>(ch) >= 32 && ch != 127 && line.size() < max) {
-      line.push_back(ch);
-      screen_->write(std::string_view(&ch, 1));
-    }
-  }
-}
-
 std::string Form::read_field(int column, int row, size_t shown, size_t max, size_t blank_after) {
   platform::Screen& s = *screen_;
   s.set_text_colour(15);
@@ -155,7 +137,7 @@ std::string Form::read_field(int column, int row, size_t shown, size_t max, size
   write_at(column, row, std::string(shown, ' '));
   s.move_cursor(column, row);
   s.set_cursor(platform::Cursor::kBlock);
-  std::string line = read_line(max);
+  std::string line = platform::read_line(s, *keys_, max);
   s.hide_cursor();
   s.set_background(0);
   write_at(column, row, std::string(std::max(blank_after, line.size()), ' '));
@@ -176,7 +158,7 @@ void Form::select_and_edit() {
   for (;;) {
     screen_->set_background(1);
     show_field(selected, true);
-    char key = keys_->read_char();
+    uint8_t key = chars_.read_char();
     const FormField& f = form_field(selected);
     if (key == '\r') {
       if (f.text.capacity > 0) {
@@ -227,7 +209,7 @@ std::optional<int16_t> parse_number(std::string_view line) {
   return static_cast<int16_t>(value);
 }
 
-int install_mode(Program* program, KeyReader* keys, const BlockSaver& save) {
+int install_mode(Program* program, platform::KeySource* keys, const BlockSaver& save) {
   Form form(program, keys);
   form.draw();
   form.select_and_edit();
@@ -238,9 +220,10 @@ int install_mode(Program* program, KeyReader* keys, const BlockSaver& save) {
   std::string question = " Save changes to EXE? (Y/N)";
   s.move_cursor(2, 24);
   s.write(question + std::string(78 - question.size(), ' '));
-  char answer;
+  platform::CharReader chars(*keys);
+  uint8_t answer;
   do {
-    answer = keys->read_char();
+    answer = chars.read_char();
   } while (answer != 'y' && answer != 'Y' && answer != 'n' && answer != 'N');
   if ((answer == 'y' || answer == 'Y') && save(program->settings()) != 0) {
     s.set_text_colour(12);

@@ -11,18 +11,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/keyboard.h"
 #include "ranking/program.h"
 #include "ranking/settings_block.h"
 
 namespace ranking {
-
-// Where the keys come from: one character at a time, as the PC keyboard
-// gives them (an extended key is a 0 followed by its scan code).
-class KeyReader {
- public:
-  virtual ~KeyReader() = default;
-  virtual char read_char() = 0;
-};
 
 // Writes the block into the program file; returns 0 or a DOS error number.
 using BlockSaver = std::function<int(const SettingsBlock&)>;
@@ -38,8 +31,9 @@ std::string field_value(const SettingsBlock& block, int number);
 std::optional<int16_t> parse_number(std::string_view line);
 
 // Runs the form, the save question and the last screen; returns the exit
-// code (0, or 1 when the save failed).
-int install_mode(Program* program, KeyReader* keys, const BlockSaver& save);
+// code (0, or 1 when the save failed). The form reads the keys one character
+// at a time, as the PC gave them: an arrow key is a 0 and then its scan code.
+int install_mode(Program* program, platform::KeySource* keys, const BlockSaver& save);
 
 }  // namespace ranking
 

@@ -5,30 +5,25 @@
 
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/screen.h"
+#include "platform/testing/key_list.h"
 #include "ranking/test_support.h"
 
 namespace ranking {
 namespace {
 
-// Keys typed by the test; when they run out the form is stopped where it
-// stands, so that the screen of that moment can be read.
-struct OutOfKeys {};
-
-class ScriptedKeys : public KeyReader {
- public:
-  explicit ScriptedKeys(std::string keys) : keys_(std::move(keys)) {}
-  char read_char() override {
-    if (next_ == keys_.size()) throw OutOfKeys{};
-    return keys_[next_++];
-  }
-
- private:
-  std::string keys_;
-  size_t next_ = 0;
-};
+// Keys as a terminal sends them, one piece after another (a lone Esc in a
+// piece of its own). When they run out the form stops where it stands, so
+// that the screen of that moment can be read.
+testing_support::KeyList keys_of(const std::vector<std::string>& pieces) {
+  testing_support::KeyList keys;
+  for (const std::string& piece : pieces) keys.type(piece);
+  return keys;
+}
 
 struct FormRun {
   int code = -1;  // -1: stopped for want of keys
@@ -37,7 +32,7 @@ struct FormRun {
   std::unique_ptr<Terminal> screen = std::make_unique<Terminal>();
 };
 
-FormRun run_form(const std::string& keys, int save_result = 0,
+FormRun run_form(const std::vector<std::string>& pieces, int save_result = 0,
                  SettingsBlock block = default_settings_block()) {
   FormRun run;
   std::FILE* sink = std::tmpfile();
@@ -45,14 +40,14 @@ FormRun run_form(const std::string& keys, int save_result = 0,
     platform::Console console(fileno(sink), true);
     platform::Screen screen(&console);
     Program program(&screen, block);
-    ScriptedKeys scripted(keys);
+    testing_support::KeyList keys = keys_of(pieces);
     try {
-      run.code = install_mode(&program, &scripted, [&run, save_result](const SettingsBlock& b) {
+      run.code = install_mode(&program, &keys, [&run, save_result](const SettingsBlock& b) {
         ++run.saves;
         run.saved = b;
         return save_result;
       });
-    } catch (const OutOfKeys&) {
+    } catch (const std::runtime_error&) {  // no more keys
     }
     console.flush();
   }
@@ -65,11 +60,12 @@ FormRun run_form(const std::string& keys, int save_result = 0,
   return run;
 }
 
-const std::string kUp("\0H", 2);
-const std::string kDown("\0P", 2);
+const std::string kUp = "\x1b[A";
+const std::string kDown = "\x1b[B";
+const std::string kEsc = "\x1b";
 
 TEST(InstallForm, ShowsFrameLabelsAndValues) {
-  FormRun run = run_form("");
+  FormRun run = run_form({});
   const Terminal& t = *run.screen;
   EXPECT_EQ("\xD5" + std::string(31, '\xCD') + "[ Install Mode ]" + std::string(31, '\xCD') + "\xB8",
             t.text(8));
@@ -104,25 +100,25 @@ TEST(InstallForm, ShowsFrameLabelsAndValues) {
 
 TEST(InstallForm, ArrowsAndTheirLettersMoveTheSelection) {
   const struct {
-    std::string keys;
+    std::vector<std::string> keys;
     int selected;
     const char* caption;
   } kCases[] = {
-      {kDown + kDown, 3, "File to show at end of report     "},
-      {"PP", 3, "File to show at end of report     "},
-      {kUp, 1, "BBS name to use at top of report  "},
-      {"PPPPH" + kUp, 3, "File to show at end of report     "},
-      {std::string(40, 'P'), 15, "Colour of final prompt            "},
-      {std::string(40, 'P') + "xq\t", 15, "Colour of final prompt            "},
+      {{kDown + kDown}, 3, "File to show at end of report     "},
+      {{"PP"}, 3, "File to show at end of report     "},
+      {{kUp}, 1, "BBS name to use at top of report  "},
+      {{"PPPPH" + kUp}, 3, "File to show at end of report     "},
+      {{std::string(40, 'P')}, 15, "Colour of final prompt            "},
+      {{std::string(40, 'P') + "xq\t"}, 15, "Colour of final prompt            "},
   };
   const int kRows[] = {0, 10, 11, 13, 14, 15, 17, 18, 19, 20, 21, 17, 18, 19, 20, 21};
   for (const auto& c : kCases) {
     FormRun run = run_form(c.keys);
     const Terminal& t = *run.screen;
-    EXPECT_EQ(c.caption, t.text(24, 3, 36)) << c.keys;
+    EXPECT_EQ(c.caption, t.text(24, 3, 36)) << c.keys[0];
     for (int n = 1; n <= 15; ++n) {
       int column = n <= 10 ? 31 : 73;
-      EXPECT_EQ(n == c.selected ? 1 : 0, t.bg(column, kRows[n])) << c.keys << " field " << n;
+      EXPECT_EQ(n == c.selected ? 1 : 0, t.bg(column, kRows[n])) << c.keys[0] << " field " << n;
     }
   }
 }
@@ -138,8 +134,7 @@ TEST(InstallForm, EditsAndSavesOnYes) {
   keys += "P\rabc\r";                                // colour_box: not a number, kept
   keys += "P\r" + kUp + "271\r";                     // colour_titles; an arrow takes no part
   keys += std::string(10, 'P') + "\r-32768\r";       // colour_final_prompt
-  keys += "\x1bqY";                                  // Esc, a stray key, then yes
-  FormRun run = run_form(keys);
+  FormRun run = run_form({keys, kEsc, "qY"});  // Esc, a stray key, then yes
   EXPECT_EQ(0, run.code);
   ASSERT_EQ(1, run.saves);
   const SettingsBlock& b = run.saved;
@@ -163,7 +158,7 @@ TEST(InstallForm, EditsAndSavesOnYes) {
 }
 
 TEST(InstallForm, EditingShowsABlueInputFieldAndTheBlockCursor) {
-  FormRun run = run_form("PPP\rd:\\x");
+  FormRun run = run_form({"PPP\rd:\\x"});
   const Terminal& t = *run.screen;
   EXPECT_EQ("d:\\x" + std::string(41, ' '), t.text(14, 31, 75));
   EXPECT_EQ(1, t.bg(31, 14));
@@ -172,7 +167,7 @@ TEST(InstallForm, EditingShowsABlueInputFieldAndTheBlockCursor) {
   EXPECT_EQ(35, t.cursor_column());
   EXPECT_TRUE(t.cursor_visible());
 
-  run = run_form("PPP\rd:\\x\r");  // after Enter: upper-cased, shown selected
+  run = run_form({"PPP\rd:\\x\r"});  // after Enter: upper-cased, shown selected
   EXPECT_EQ("D:\\X" + std::string(41, ' '), run.screen->text(14, 31, 75));
   EXPECT_EQ(1, run.screen->bg(31, 14));
   EXPECT_EQ(0, run.screen->bg(35, 14));
@@ -180,11 +175,11 @@ TEST(InstallForm, EditingShowsABlueInputFieldAndTheBlockCursor) {
 }
 
 TEST(InstallForm, NoDropsTheChangesAndAFailedSaveEndsWithItsMessage) {
-  FormRun run = run_form("\rChanged\r\x1bn");
+  FormRun run = run_form({"\rChanged\r", kEsc, "n"});
   EXPECT_EQ(0, run.code);
   EXPECT_EQ(0, run.saves);
 
-  run = run_form("\x1b" "y", 5);
+  run = run_form({kEsc, "y"}, 5);
   EXPECT_EQ(1, run.code);
   EXPECT_EQ(1, run.saves);
   const Terminal& t = *run.screen;

@@ -10,20 +10,6 @@
 #include "ranking/program_file.h"
 #include "ranking/settings_block.h"
 
-namespace {
-
-// The keyboard one character at a time, as the form reads it.
-class KeyboardChars : public ranking::KeyReader {
- public:
-  char read_char() override { return static_cast<char>(chars_.read_char()); }
-
- private:
-  platform::Keyboard keyboard_;
-  platform::CharReader chars_{keyboard_};
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");
   platform::start_terminal();
@@ -31,7 +17,7 @@ int main(int argc, char** argv) {
   platform::Screen screen(&console);
   ranking::Program program(&screen, ranking::stored_settings_block());
   if (ranking::wants_install_mode(argc, argv)) {
-    KeyboardChars keys;
+    platform::Keyboard keys;
     return ranking::install_mode(&program, &keys, ranking::write_settings_block);
   }
   program.report_mode();
