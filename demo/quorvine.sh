@@ -6,8 +6,12 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 board=$2
-mkdir -p "$board/MISC"
+mkdir -p "$board"
 board=$(cd "$board" && pwd)
+# The board's display files live in its Misc directory; the settings name it
+# "MISC" the way a sysop types it, and the name matches whatever its case.
+misc=$(find "$board" -maxdepth 1 -type d -iname misc | head -n 1)
+[ -n "$misc" ] || { misc="$board/Misc"; mkdir -p "$misc"; }
 
 "$build/bin/make_opus_users" 250 "$board/USER.DAT"
 cp "$build/bin/quorvine" "$board/quorvine"
@@ -23,7 +27,7 @@ cp "$build/bin/quorvine" "$board/quorvine"
 echo "== quorvine (report mode) on $board"
 (cd "$board" && ./quorvine)
 echo
-echo "== $board/MISC/TOP10.BBS (AVATAR colour commands shown as <attr>)"
+echo "== $misc/TOP10.BBS (AVATAR colour commands shown as <attr>)"
 # Show the report readably: CP437 to UTF-8, colour commands as <n>.
 LC_ALL=C perl -0777 -pe 's/\x16\x01(.)/"<".ord($1).">"/gse; s/\r//g; s/([\x00-\x08\x0b-\x1f])/"^".chr(ord($1)+64)/ge' \
-  "$board/MISC/TOP10.BBS" | iconv -f CP437 -t UTF-8
+  "$misc/TOP10.BBS" | iconv -f CP437 -t UTF-8
