@@ -2,6 +2,7 @@
 // typed on a pseudo-terminal, the screen read from its cells, the program
 // file of a copy checked afterwards.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -135,6 +136,19 @@ TEST(InstallOnTerminal, AReadOnlyProgramFileIsRefused) {
   EXPECT_EQ(1, p->wait_exit());
   EXPECT_EQ("Error writing to Executable.", p->row_cp437(8).substr(0, 28));
   EXPECT_EQ(0x7C, p->cell(1, 8).pc_attribute());  // light red on light grey
+  EXPECT_TRUE(p->terminal_restored());
+  EXPECT_EQ(before, read_file(program));
+}
+
+TEST(InstallOnTerminal, ASignalLeavesTheTerminalAndTheFileAsTheyWere) {
+  TempDir dir;
+  std::string program = program_copy(dir, block_for(dir));
+  std::string before = read_file(program);
+  auto p = start_form(program, dir);
+  ASSERT_TRUE(p->send(std::string(keys::kEnter) + "half typed"));
+  ASSERT_TRUE(p->wait_for_text_at(31, 10, "half typed"));
+  p->kill(SIGTERM);
+  EXPECT_NE(0, p->wait_exit());
   EXPECT_TRUE(p->terminal_restored());
   EXPECT_EQ(before, read_file(program));
 }
