@@ -37,7 +37,9 @@ std::unique_ptr<PtyProgram> start_form(const std::string& program, const TempDir
   PtyOptions options;
   options.cwd = dir.path();
   auto p = std::make_unique<PtyProgram>(program, std::vector<std::string>{argument}, options);
-  EXPECT_TRUE(p->wait_for_text("[ Install Mode ]")) << p->screen_text();
+  // The caption of field 1 is the last thing drawn before the first key is read.
+  EXPECT_TRUE(p->wait_for_text_at(3, 24, "BBS name to use at top of report")) << p->screen_text();
+  EXPECT_TRUE(p->wait_for_text_at(33, 8, "[ Install Mode ]"));
   return p;
 }
 
