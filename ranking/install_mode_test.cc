@@ -1,14 +1,11 @@
 #include "ranking/install_mode.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
-#include "platform/console.h"
 #include "platform/screen.h"
 #include "platform/testing/key_list.h"
 #include "ranking/test_support.h"
@@ -29,34 +26,24 @@ struct FormRun {
   int code = -1;  // -1: stopped for want of keys
   int saves = 0;
   SettingsBlock saved;
-  std::unique_ptr<Terminal> screen = std::make_unique<Terminal>();
+  std::unique_ptr<platform::Screen> cells = std::make_unique<platform::Screen>(nullptr);
+  std::unique_ptr<MemoryView> screen = std::make_unique<MemoryView>(cells.get());
 };
 
+// Runs the form on an in-memory screen.
 FormRun run_form(const std::vector<std::string>& pieces, int save_result = 0,
                  SettingsBlock block = default_settings_block()) {
   FormRun run;
-  std::FILE* sink = std::tmpfile();
-  {
-    platform::Console console(fileno(sink), true);
-    platform::Screen screen(&console);
-    Program program(&screen, block);
-    testing_support::KeyList keys = keys_of(pieces);
-    try {
-      run.code = install_mode(&program, &keys, [&run, save_result](const SettingsBlock& b) {
-        ++run.saves;
-        run.saved = b;
-        return save_result;
-      });
-    } catch (const std::runtime_error&) {  // no more keys
-    }
-    console.flush();
+  Program program(run.cells.get(), block);
+  testing_support::KeyList keys = keys_of(pieces);
+  try {
+    run.code = install_mode(&program, &keys, [&run, save_result](const SettingsBlock& b) {
+      ++run.saves;
+      run.saved = b;
+      return save_result;
+    });
+  } catch (const std::runtime_error&) {  // no more keys
   }
-  std::string out;
-  std::rewind(sink);
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, sink)) > 0;) out.append(buf, n);
-  std::fclose(sink);
-  run.screen->feed(out);
   return run;
 }
 
@@ -66,7 +53,7 @@ const std::string kEsc = "\x1b";
 
 TEST(InstallForm, ShowsFrameLabelsAndValues) {
   FormRun run = run_form({});
-  const Terminal& t = *run.screen;
+  const ScreenView& t = *run.screen;
   EXPECT_EQ("\xD5" + std::string(31, '\xCD') + "[ Install Mode ]" + std::string(31, '\xCD') + "\xB8",
             t.text(8));
   EXPECT_EQ("\xD4" + std::string(78, '\xCD') + "\xBE", t.text(25));
@@ -114,7 +101,7 @@ TEST(InstallForm, ArrowsAndTheirLettersMoveTheSelection) {
   const int kRows[] = {0, 10, 11, 13, 14, 15, 17, 18, 19, 20, 21, 17, 18, 19, 20, 21};
   for (const auto& c : kCases) {
     FormRun run = run_form(c.keys);
-    const Terminal& t = *run.screen;
+    const ScreenView& t = *run.screen;
     EXPECT_EQ(c.caption, t.text(24, 3, 36)) << c.keys[0];
     for (int n = 1; n <= 15; ++n) {
       int column = n <= 10 ? 31 : 73;
@@ -149,7 +136,7 @@ TEST(InstallForm, EditsAndSavesOnYes) {
   EXPECT_EQ(271, b.number(kColourTitles));
   EXPECT_EQ(-32768, b.number(kColourFinalPrompt));
   // The last screen: rows 8 to 25 cleared, the cursor at column 1, row 23.
-  const Terminal& t = *run.screen;
+  const ScreenView& t = *run.screen;
   for (int row = 8; row <= 25; ++row) EXPECT_EQ(std::string(80, ' '), t.text(row)) << row;
   EXPECT_EQ(std::string(80, '\xB2'), t.text(1));
   EXPECT_EQ(23, t.cursor_row());
@@ -159,7 +146,7 @@ TEST(InstallForm, EditsAndSavesOnYes) {
 
 TEST(InstallForm, EditingShowsABlueInputFieldAndTheBlockCursor) {
   FormRun run = run_form({"PPP\rd:\\x"});
-  const Terminal& t = *run.screen;
+  const ScreenView& t = *run.screen;
   EXPECT_EQ("d:\\x" + std::string(41, ' '), t.text(14, 31, 75));
   EXPECT_EQ(1, t.bg(31, 14));
   EXPECT_EQ(1, t.bg(75, 14));
@@ -182,7 +169,7 @@ TEST(InstallForm, NoDropsTheChangesAndAFailedSaveEndsWithItsMessage) {
   run = run_form({kEsc, "y"}, 5);
   EXPECT_EQ(1, run.code);
   EXPECT_EQ(1, run.saves);
-  const Terminal& t = *run.screen;
+  const ScreenView& t = *run.screen;
   EXPECT_EQ("Error writing to Executable.", t.text(8, 1, 28));
   EXPECT_EQ(12, t.fg(1, 8));
   EXPECT_EQ(7, t.bg(1, 8));

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/testing/pty_terminal.h"
 #include "platform/testing/run_program.h"
 #include "platform/testing/temp_dir.h"
 #include "ranking/report.h"
@@ -16,23 +17,27 @@
 namespace ranking {
 namespace {
 
-using testing_support::RunOptions;
-using testing_support::RunResult;
+using testing_support::PtyOptions;
+using testing_support::PtyProgram;
 using testing_support::TempDir;
 
+// A run of the report mode on a terminal, and the screen it left.
 struct ProgramRun {
-  RunResult result;
-  std::unique_ptr<Terminal> screen = std::make_unique<Terminal>();
+  int exit_code = -1;
+  std::unique_ptr<PtyProgram> terminal;
+  std::unique_ptr<PtyView> screen;
+  const std::string& out() const { return terminal->output(); }
 };
 
 ProgramRun run_quorvine(const std::string& program, const TempDir& dir,
-                 const std::vector<std::string>& args = {}) {
-  RunOptions options;
+                        const std::vector<std::string>& args = {}) {
+  PtyOptions options;
   options.cwd = dir.path();
-  options.env = {"LC_ALL=C.UTF-8"};
   ProgramRun run;
-  run.result = testing_support::run_program(program, args, options);
-  run.screen->feed(run.result.out);
+  run.terminal = std::make_unique<PtyProgram>(program, args, options);
+  run.exit_code = run.terminal->wait_exit();
+  EXPECT_TRUE(run.terminal->terminal_restored());
+  run.screen = std::make_unique<PtyView>(run.terminal.get());
   return run;
 }
 
@@ -43,7 +48,7 @@ std::string expected_report(const SettingsBlock& block, const std::vector<TestUs
   return report_text(block, rank_users(&table));
 }
 
-void expect_run_time_line(const Terminal& t, int row, const std::string& tail) {
+void expect_run_time_line(const ScreenView& t, int row, const std::string& tail) {
   std::string line = t.text(row);
   EXPECT_EQ("Run time:", line.substr(0, 9)) << line;
   EXPECT_EQ('.', line[12]) << line;
@@ -59,14 +64,13 @@ TEST(Quorvine, WritesTheReportAndShowsItsProgress) {
                                  {"Bo\x07Second", 3, 0, 50}};
   dir.write("USER.DAT", user_file(users) + "partial record");
   ProgramRun run = run_quorvine(program, dir, {"report"});
-  ASSERT_EQ(0, run.result.exit_code) << run.result.err;
-  EXPECT_EQ("", run.result.err);
+  ASSERT_EQ(0, run.exit_code) << run.out();
   std::string report = dir.read("TOP10.BBS");
   EXPECT_EQ(expected_report(block, users), report);
   EXPECT_NE(std::string::npos, report.find("Bo Second         "));
   EXPECT_NE(std::string::npos, report.find("Kelbo Urvind          0"));
 
-  const Terminal& t = *run.screen;
+  const ScreenView& t = *run.screen;
   // The banner: the box on its field of shade blocks.
   EXPECT_EQ(std::string(80, '\xB2'), t.text(1));
   EXPECT_EQ("\xB2\xB2\xC9" + std::string(74, '\xCD') + "\xBB\xB2\xB2", t.text(2));
@@ -106,14 +110,14 @@ TEST(Quorvine, ShowsTheCounterOfALongerFile) {
   std::vector<TestUser> users(123, TestUser{"Same Name", 1, 2, 3});
   dir.write("USER.DAT", user_file(users));
   ProgramRun run = run_quorvine(program, dir);
-  ASSERT_EQ(0, run.result.exit_code);
+  ASSERT_EQ(0, run.exit_code);
   EXPECT_EQ("  Reading User list ... 123 (123 users)", run.screen->text(8, 1, 39));
   // The counter went through 0, 15, ..., 120 in turn before the final count.
-  size_t at = run.result.out.find("(123 users)");
+  size_t at = run.out().find("(123 users)");
   for (int i = 0; i <= 120; i += 15) {
     std::string shown = std::to_string(i);
     shown.insert(0, 3 - shown.size(), ' ');
-    at = run.result.out.find(shown, at);
+    at = run.out().find(shown, at);
     ASSERT_NE(std::string::npos, at) << i;
   }
 }
@@ -124,7 +128,7 @@ TEST(Quorvine, EmptyUserFileGivesTenBlankPlaces) {
   std::string program = program_copy(dir, block);
   dir.write("USER.DAT", "");
   ProgramRun run = run_quorvine(program, dir);
-  ASSERT_EQ(0, run.result.exit_code);
+  ASSERT_EQ(0, run.exit_code);
   EXPECT_EQ(expected_report(block, {}), dir.read("TOP10.BBS"));
   EXPECT_NE(std::string::npos, dir.read("TOP10.BBS").find("Total Calls:          0"));
   EXPECT_EQ("  Reading User list ...   0 (0 users)", run.screen->text(8, 1, 37));
@@ -142,9 +146,9 @@ TEST(Quorvine, HandledFailuresEndWithTheirMessageAndTheHint) {
     std::string message;
     std::function<void()> prepare;
   } kCases[] = {
-      {"missing user file", "   Unable to Open User file `" + user_path + "'",
+      {"missing user file", "   Unable to Open User file `USER.DAT'",
        [&] { unlink(user_path.c_str()); }},
-      {"read-only user file", "   Unable to Open User file `" + user_path + "'",
+      {"read-only user file", "   Unable to Open User file `USER.DAT'",
        [&] {
          dir.write("USER.DAT", user_file({{"Ann", 1, 1, 1}}));
          chmod(user_path.c_str(), 0444);
@@ -156,7 +160,7 @@ TEST(Quorvine, HandledFailuresEndWithTheirMessageAndTheHint) {
          ASSERT_EQ(0, ftruncate(fd, 32768 * 1024));
          close(fd);
        }},
-      {"read-only report", "   Unable to Write Data file `" + report_path + "'",
+      {"read-only report", "   Unable to Write Data file `TOP10.BBS'",
        [&] {
          unlink(user_path.c_str());
          dir.write("USER.DAT", user_file({{"Ann", 1, 1, 1}}));
@@ -168,8 +172,8 @@ TEST(Quorvine, HandledFailuresEndWithTheirMessageAndTheHint) {
   for (const auto& c : kCases) {
     c.prepare();
     ProgramRun run = run_quorvine(program, dir);
-    EXPECT_EQ(1, run.result.exit_code) << c.what;
-    const Terminal& t = *run.screen;
+    EXPECT_EQ(1, run.exit_code) << c.what;
+    const ScreenView& t = *run.screen;
     bool writing = c.message.find("Write") != std::string::npos;
     int row = writing ? 11 : 8;  // the report fails after "  Writing report ..."
     EXPECT_EQ(c.message + std::string(80 - c.message.size(), ' '), t.text(row)) << c.what;
@@ -186,16 +190,16 @@ TEST(Quorvine, HandledFailuresEndWithTheirMessageAndTheHint) {
 TEST(Quorvine, TakesTheLargestTableAndAMissingReportDirectoryFails) {
   TempDir dir;
   SettingsBlock block = block_for(dir);
-  block.set_text(kOutputFile, dir.file("NoSuchDir\\TOP10.BBS"));
+  block.set_text(kOutputFile, "NoSuchDir\\TOP10.BBS");
   std::string program = program_copy(dir, block);
   int fd = open(dir.file("USER.DAT").c_str(), O_CREAT | O_WRONLY, 0644);
   ASSERT_EQ(0, ftruncate(fd, 32767 * 1024 + 1023));
   close(fd);
   ProgramRun run = run_quorvine(program, dir);
-  EXPECT_EQ(1, run.result.exit_code);
+  EXPECT_EQ(1, run.exit_code);
   // A count of five digits overwrites the " (" behind the counter.
   EXPECT_EQ("  Reading User list ... 3276732767 users)", run.screen->text(8, 1, 41));
-  std::string message = "   Unable to Write Data file `" + dir.file("NoSuchDir\\TOP10.BBS") + "'";
+  std::string message = "   Unable to Write Data file `NoSuchDir\\TOP10.BBS'";
   EXPECT_EQ(message, run.screen->text(11, 1, static_cast<int>(message.size())));
 }
 
@@ -208,20 +212,27 @@ TEST(Quorvine, AFirstArgumentBeginningWithIIsTheInstallMode) {
     std::vector<std::string> args;
     if (*report) args = {report, "install"};
     ProgramRun run = run_quorvine(program, dir, args);
-    EXPECT_EQ(0, run.result.exit_code) << report;
+    EXPECT_EQ(0, run.exit_code) << report;
     EXPECT_TRUE(dir.exists("TOP10.BBS")) << report;
   }
-  // With no keys to read, the form ends at once: exit code 1, nothing written.
-  std::string before = testing_support::read_file(program);
+  unlink(dir.file("TOP10.BBS").c_str());
   for (const char* install : {"install", "INSTALL", "i", "Idle"}) {
-    unlink(dir.file("TOP10.BBS").c_str());
-    ProgramRun run = run_quorvine(program, dir, {install});
-    EXPECT_EQ(1, run.result.exit_code) << install;
-    EXPECT_NE("", run.result.err) << install;
-    EXPECT_EQ("[ Install Mode ]", run.screen->text(8, 33, 48)) << install;
-    EXPECT_FALSE(dir.exists("TOP10.BBS")) << install;
+    PtyOptions options;
+    options.cwd = dir.path();
+    PtyProgram p(program, {install}, options);
+    EXPECT_TRUE(p.wait_for_text_at(33, 8, "[ Install Mode ]")) << install;
+    EXPECT_TRUE(p.send("\x1b")) << install;
+    EXPECT_TRUE(p.wait_for_text("Save changes to EXE?")) << install;
+    EXPECT_TRUE(p.send("n")) << install;
+    EXPECT_EQ(0, p.wait_exit()) << install;
   }
-  EXPECT_EQ(before, testing_support::read_file(program));
+  EXPECT_FALSE(dir.exists("TOP10.BBS"));
+  // With no keys to read, as from an empty pipe, the form ends at once.
+  testing_support::RunOptions options;
+  options.cwd = dir.path();
+  testing_support::RunResult piped = testing_support::run_program(program, {"install"}, options);
+  EXPECT_EQ(1, piped.exit_code);
+  EXPECT_EQ("quorvine: input ended while waiting for a key\n", piped.err);
 }
 
 }  // namespace
