@@ -79,7 +79,9 @@ std::string resolve_dos_path(std::string_view name) {
 
 std::string add_backslash(std::string_view text) {
   std::string out(text);
-  if (!out.empty() && out.back() != '\\' && out.back() != ':') out.push_back('\\');
+  if (out.empty()) return out;
+  char last = out.back();
+  if (last != '\\' && last != '/' && last != ':') out.push_back('\\');
   return out;
 }
 

@@ -23,7 +23,8 @@ bool equal_ignoring_case(std::string_view a, std::string_view b);
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix);
 
 // Returns `text` with a backslash appended, unless it is empty or already
-// ends with a backslash or a colon (a directory setting ends with one).
+// ends with a separator (backslash or slash) or a colon: directory settings
+// end with one.
 std::string add_backslash(std::string_view text);
 
 }  // namespace platform

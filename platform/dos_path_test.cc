@@ -46,5 +46,17 @@ TEST(DosPath, CaseInsensitiveCompareCoversOnlyAToZ) {
   EXPECT_FALSE(starts_with_ignoring_case("An", "ann"));
 }
 
+TEST(AddBackslash, EndsADirectoryWithOneBackslash) {
+  struct Case {
+    const char* text;
+    const char* want;
+  };
+  const Case kCases[] = {
+      {"", ""},     {"E:\\MAX", "E:\\MAX\\"},   {"E:\\MAX\\", "E:\\MAX\\"},
+      {"D:", "D:"}, {"/bbs/max/", "/bbs/max/"}, {"\\", "\\"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(c.want, add_backslash(c.text)) << c.text;
+}
+
 }  // namespace
 }  // namespace platform

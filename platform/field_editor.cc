@@ -1,6 +1,7 @@
 #include "platform/field_editor.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 namespace platform {
@@ -20,6 +21,75 @@ std::string trim_blanks(const std::string& s) {
   if (first == std::string::npos) return {};
   size_t last = s.find_last_not_of(' ');
   return s.substr(first, last - first + 1);
+}
+
+// clang-format off
+enum class Action {
+  kNothing, kAccept, kEscape, kLeft, kRight, kWordLeft, kWordRight, kStart, kEnd,
+  kBackspace, kDelete, kDeleteWord, kDeleteToEnd, kDeleteToStart, kEmpty, kRestore,
+  kInsertMode, kLiteral, kQuick,
+};
+// clang-format on
+
+struct KeyAction {
+  Key key;
+  Action action;
+};
+
+// The editing keys; F1 is listed to do nothing (no help is attached).
+constexpr KeyAction kKeys[] = {
+    {char_key(kEnter), Action::kAccept},
+    {char_key(kEscape), Action::kEscape},
+    {char_key(3), Action::kEscape},  // Ctrl-Break
+    {extended_key(kLeft), Action::kLeft},
+    {char_key(ctrl('S')), Action::kLeft},
+    {extended_key(kRight), Action::kRight},
+    {char_key(ctrl('D')), Action::kRight},
+    {extended_key(kCtrlLeft), Action::kWordLeft},
+    {char_key(ctrl('A')), Action::kWordLeft},
+    {extended_key(kCtrlRight), Action::kWordRight},
+    {char_key(ctrl('F')), Action::kWordRight},
+    {extended_key(kHome), Action::kStart},
+    {extended_key(kEnd), Action::kEnd},
+    {char_key(kBackspace), Action::kBackspace},  // Ctrl-H too
+    {char_key(127), Action::kBackspace},         // Ctrl-Backspace
+    {extended_key(kDelete), Action::kDelete},
+    {char_key(ctrl('G')), Action::kDelete},
+    {char_key(ctrl('T')), Action::kDeleteWord},
+    {extended_key(kCtrlEnd), Action::kDeleteToEnd},
+    {extended_key(kCtrlHome), Action::kDeleteToStart},
+    {char_key(ctrl('Y')), Action::kEmpty},
+    {char_key(ctrl('X')), Action::kEmpty},
+    {char_key(ctrl('R')), Action::kRestore},
+    {extended_key(kInsert), Action::kInsertMode},
+    {char_key(ctrl('P')), Action::kLiteral},
+    {char_key(ctrl('Q')), Action::kQuick},
+    {extended_key(kF1), Action::kNothing},
+};
+
+// The second key of a Ctrl-Q pair, as its upper-case letter.
+constexpr KeyAction kQuickKeys[] = {
+    {char_key('S'), Action::kStart},
+    {char_key('D'), Action::kEnd},
+    {char_key('Y'), Action::kDeleteToEnd},
+    {char_key('L'), Action::kRestore},
+};
+
+Action action_of(Key key, std::span<const KeyAction> table) {
+  for (const KeyAction& k : table) {
+    if (k.key == key) return k.action;
+  }
+  return Action::kNothing;
+}
+
+// Returns the second key of a Ctrl-Q pair as an upper-case letter key (the
+// letter in either case, or its Ctrl key); other keys as they are.
+Key quick_letter(Key key) {
+  if (key.extended()) return key;
+  uint8_t c = key.code;
+  if (c >= 1 && c <= 26) return char_key(static_cast<uint8_t>(c + 64));
+  if (c >= 'a' && c <= 'z') return char_key(static_cast<uint8_t>(c - 32));
+  return key;
 }
 
 // Moves the cursor to the cell `offset` cells after (row, column), the way
@@ -75,37 +145,42 @@ class FieldEditor {
 
   // Handles one key; returns false when the edit has ended.
   bool handle(KeySource& keys, Key key, bool first) {
-    if (key.extended()) {
-      handle_extended(key.scan);
-      return true;
-    }
-    uint8_t c = key.code;
-    switch (c) {
-      case 13: return false;
-      case 27: case 3: escaped_ = true; return false;
-      case ctrl('S'): left(); break;
-      case ctrl('D'): right(); break;
-      case ctrl('A'): pos_ = word_left(); break;
-      case ctrl('F'): pos_ = word_right(); break;
-      case 8: case 127: backspace(); break;
-      case ctrl('G'): delete_here(); break;
-      case ctrl('T'): text_.erase(pos_, word_right() - pos_); break;
-      case ctrl('Y'): case ctrl('X'): text_.clear(); pos_ = 0; break;
-      case ctrl('R'): restore(); break;
-      case ctrl('Q'): handle_quick(keys.read_key()); break;
-      case ctrl('P'): {
+    Action action = action_of(key, kKeys);
+    if (action == Action::kQuick) action = action_of(quick_letter(keys.read_key()), kQuickKeys);
+    // clang-format off
+    switch (action) {
+      case Action::kAccept: return false;
+      case Action::kEscape: escaped_ = true; return false;
+      case Action::kLeft: if (pos_ > 0) --pos_; break;
+      case Action::kRight: if (pos_ < text_.size()) ++pos_; break;
+      case Action::kWordLeft: pos_ = word_left(); break;
+      case Action::kWordRight: pos_ = word_right(); break;
+      case Action::kStart: pos_ = 0; break;
+      case Action::kEnd: pos_ = text_.size(); break;
+      case Action::kBackspace: if (pos_ > 0) text_.erase(--pos_, 1); break;
+      case Action::kDelete: if (pos_ < text_.size()) text_.erase(pos_, 1); break;
+      case Action::kDeleteWord: text_.erase(pos_, word_right() - pos_); break;
+      case Action::kDeleteToEnd: text_.erase(pos_); break;
+      case Action::kDeleteToStart: text_.erase(0, pos_); pos_ = 0; break;
+      case Action::kEmpty: text_.clear(); pos_ = 0; break;
+      case Action::kRestore: text_ = original_; pos_ = text_.size(); break;
+      case Action::kInsertMode: insert_ = !insert_; break;
+      case Action::kLiteral: {
         Key next = keys.read_key();
         if (!next.extended()) enter(next.code);
         break;
       }
-      default:
-        if (c < 32) break;
-        if (first) {
+      case Action::kQuick:
+      case Action::kNothing:
+        if (key.extended() || key.code < 32 || key.code == 127) break;
+        if (first) {  // a character as the first key replaces the value
           text_.clear();
           pos_ = 0;
         }
-        enter(c);
+        enter(key.code);
+        break;
     }
+    // clang-format on
     return true;
   }
 
@@ -116,54 +191,6 @@ class FieldEditor {
   void write_run(const std::string& run, size_t start, uint8_t attribute) {
     int cell = (row_ - 1) * Screen::kColumns + (column_ - 1) + static_cast<int>(start);
     screen_.write_at(run, cell / Screen::kColumns + 1, cell % Screen::kColumns + 1, attribute);
-  }
-
-  void handle_extended(uint8_t scan) {
-    switch (scan) {
-      case kLeft: left(); break;
-      case kRight: right(); break;
-      case kCtrlLeft: pos_ = word_left(); break;
-      case kCtrlRight: pos_ = word_right(); break;
-      case kHome: pos_ = 0; break;
-      case kEnd: pos_ = text_.size(); break;
-      case kDelete: delete_here(); break;
-      case kCtrlEnd: text_.erase(pos_); break;
-      case kCtrlHome: text_.erase(0, pos_); pos_ = 0; break;
-      case kInsert: insert_ = !insert_; break;
-      default: break;  // F1 has no help attached; other keys do nothing
-    }
-  }
-
-  // The second key of a Ctrl-Q pair, as a letter or as a Ctrl letter.
-  void handle_quick(Key key) {
-    if (key.extended()) return;
-    uint8_t c = key.code;
-    if (c < 32) c = static_cast<uint8_t>(c + 64);
-    switch (c & 0xDF) {  // upper case
-      case 'S': pos_ = 0; break;
-      case 'D': pos_ = text_.size(); break;
-      case 'Y': text_.erase(pos_); break;
-      case 'L': restore(); break;
-      default: break;
-    }
-  }
-
-  void left() {
-    if (pos_ > 0) --pos_;
-  }
-  void right() {
-    if (pos_ < text_.size()) ++pos_;
-  }
-  void backspace() {
-    if (pos_ == 0) return;
-    text_.erase(--pos_, 1);
-  }
-  void delete_here() {
-    if (pos_ < text_.size()) text_.erase(pos_, 1);
-  }
-  void restore() {
-    text_ = original_;
-    pos_ = text_.size();
   }
 
   void enter(uint8_t c) {

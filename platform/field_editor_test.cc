@@ -50,7 +50,10 @@ TEST(EditField, EditsWithEveryKeyOfTheTable) {
       {"abc", "\x11sX\r", "Xabc"},
       {"abc", "\x11\x13X\r", "Xabc"},
       {"abc", "\x1b[H\x1b[FX\r", "abcX"},
-      {"abc", "\x1b[H\x11" "DX\r", "abcX"},
+      {"abc",
+       "\x1b[H\x11"
+       "DX\r",
+       "abcX"},
       {"one two", "\x1b[1;5DX\r", "one Xtwo"},
       {"one two", "\x01\x01X\r", "Xone two"},
       {"one two", "\x1b[H\x1b[1;5CX\r", "one Xtwo"},
@@ -123,7 +126,10 @@ TEST(EditField, EscapeGivesBackTheValueOnEntry) {
 TEST(EditField, ShowsTheFieldAndControlCharacters) {
   Screen s(nullptr);
   s.write_at("#", 3, 37, 7);
-  edit("a", "\x1b[F\x10\x01" "b\r", 5, &s);
+  edit("a",
+       "\x1b[F\x10\x01"
+       "b\r",
+       5, &s);
   EXPECT_EQ("aAb   #", s.row_text(3).substr(30, 7));
   EXPECT_EQ(30, s.cell(31, 3).attribute);
   EXPECT_EQ(1, s.cell(32, 3).attribute);  // the control character
@@ -183,9 +189,10 @@ TEST(AskYesNo, ShowsTheDefaultAndTakesYNOrEnter) {
     bool want;
   };
   const Case kCases[] = {
-      {'Y', "y", true},   {'Y', "Y", true},  {'Y', "n", false},       {'Y', "N", false},
-      {'Y', "\r", true},  {'y', "\r", true}, {'N', "\r", false},      {'n', "\r", false},
-      {'Y', "x\x1bq\x1b[A\r", true},         {' ', "\r\rn", false},   {' ', "\ry", true},
+      {'Y', "y", true},      {'Y', "Y", true},   {'Y', "n", false},
+      {'Y', "N", false},     {'Y', "\r", true},  {'y', "\r", true},
+      {'N', "\r", false},    {'n', "\r", false}, {'Y', "x\x1bq\x1b[A\r", true},
+      {' ', "\r\rn", false}, {' ', "\ry", true},
   };
   for (const Case& c : kCases) {
     Screen s(nullptr);
@@ -220,7 +227,9 @@ TEST(ReadLine, EchoesAtTheCursorAndBackspaceDeletes) {
   s.set_background(1);
   s.set_text_colour(15);
   s.move_cursor(31, 10);
-  KeyList keys("ab\x7f" "c\x1b[Ad\r");
+  KeyList keys(
+      "ab\x7f"
+      "c\x1b[Ad\r");
   EXPECT_EQ("acd", read_line(s, keys));
   EXPECT_EQ("acd ", s.row_text(10).substr(30, 4));
   EXPECT_EQ(0x1F, s.cell(31, 10).attribute);

@@ -23,26 +23,42 @@ bool has_alt(long mod) { return mod > 1 && ((mod - 1) & 2) != 0; }
 // Cursor keys by their final letter: plain and with Ctrl.
 uint8_t cursor_scan(char final, bool ctrl) {
   switch (final) {
-    case 'A': return ctrl ? 141 : kUp;
-    case 'B': return ctrl ? 145 : kDown;
-    case 'C': return ctrl ? kCtrlRight : kRight;
-    case 'D': return ctrl ? kCtrlLeft : kLeft;
-    case 'H': return ctrl ? kCtrlHome : kHome;
-    case 'F': return ctrl ? kCtrlEnd : kEnd;
-    default: return kNone;
+    case 'A':
+      return ctrl ? 141 : kUp;
+    case 'B':
+      return ctrl ? 145 : kDown;
+    case 'C':
+      return ctrl ? kCtrlRight : kRight;
+    case 'D':
+      return ctrl ? kCtrlLeft : kLeft;
+    case 'H':
+      return ctrl ? kCtrlHome : kHome;
+    case 'F':
+      return ctrl ? kCtrlEnd : kEnd;
+    default:
+      return kNone;
   }
 }
 
 // "CSI n ~" keys: plain and with Ctrl.
 uint8_t tilde_scan(long n, bool ctrl) {
   switch (n) {
-    case 1: case 7: return ctrl ? kCtrlHome : kHome;
-    case 4: case 8: return ctrl ? kCtrlEnd : kEnd;
-    case 2: return ctrl ? 146 : kInsert;
-    case 3: return ctrl ? 147 : kDelete;
-    case 5: return ctrl ? kCtrlPageUp : kPageUp;
-    case 6: return ctrl ? kCtrlPageDown : kPageDown;
-    default: break;
+    case 1:
+    case 7:
+      return ctrl ? kCtrlHome : kHome;
+    case 4:
+    case 8:
+      return ctrl ? kCtrlEnd : kEnd;
+    case 2:
+      return ctrl ? 146 : kInsert;
+    case 3:
+      return ctrl ? 147 : kDelete;
+    case 5:
+      return ctrl ? kCtrlPageUp : kPageUp;
+    case 6:
+      return ctrl ? kCtrlPageDown : kPageDown;
+    default:
+      break;
   }
   if (ctrl) return kNone;
   if (n >= 11 && n <= 15) return static_cast<uint8_t>(kF1 + (n - 11));
@@ -55,11 +71,16 @@ uint8_t tilde_scan(long n, bool ctrl) {
 // rxvt's "CSI n ^" (Ctrl) keys.
 uint8_t caret_scan(long n) {
   switch (n) {
-    case 5: return kCtrlPageUp;
-    case 6: return kCtrlPageDown;
-    case 7: return kCtrlHome;
-    case 8: return kCtrlEnd;
-    default: return kNone;
+    case 5:
+      return kCtrlPageUp;
+    case 6:
+      return kCtrlPageDown;
+    case 7:
+      return kCtrlHome;
+    case 8:
+      return kCtrlEnd;
+    default:
+      return kNone;
   }
 }
 
@@ -216,11 +237,14 @@ KeyDecoder::Parse KeyDecoder::parse_utf8(std::string_view s, size_t* used) {
 
 Keyboard::Keyboard(int fd) : fd_(fd), decoder_(locale_is_utf8()) {}
 
+void Keyboard::start() {
+  if (raw_tried_) return;
+  raw_tried_ = true;
+  if (fd_ == STDIN_FILENO) enter_raw_mode();
+}
+
 Keyboard::Fill Keyboard::fill(int timeout_ms) {
-  if (!raw_tried_) {
-    raw_tried_ = true;
-    if (fd_ == STDIN_FILENO) enter_raw_mode();
-  }
+  start();
   pollfd p = {fd_, POLLIN, 0};
   int ready = poll(&p, 1, timeout_ms);
   if (ready == 0 || (ready < 0 && errno == EINTR)) return Fill::kNothing;

@@ -27,6 +27,7 @@ constexpr uint8_t kEnter = 13;
 constexpr uint8_t kEscape = 27;
 
 // PC scan codes of the extended keys.
+// clang-format off
 enum ScanCode : uint8_t {
   kF1 = 59, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10,  // 59-68
   kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
@@ -34,6 +35,7 @@ enum ScanCode : uint8_t {
   kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlPageDown = 118,
   kCtrlHome = 119, kCtrlPageUp = 132, kF11 = 133, kF12 = 134,
 };
+// clang-format on
 
 constexpr Key char_key(uint8_t code) { return Key{code, 0}; }
 constexpr Key extended_key(uint8_t scan) { return Key{0, scan}; }
@@ -96,6 +98,10 @@ class Keyboard : public KeySource {
   explicit Keyboard(int fd = 0);
   Keyboard(const Keyboard&) = delete;
   Keyboard& operator=(const Keyboard&) = delete;
+
+  // Enters raw mode now rather than at the first read: call it before
+  // drawing a form, so keys typed meanwhile are not echoed onto it.
+  void start();
 
   Key read_key() override;
   bool key_ready() override;

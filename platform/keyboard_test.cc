@@ -91,8 +91,8 @@ TEST(KeyDecoder, DecodesTerminalSequencesIntoPcKeys) {
       {"\x1b[", {char_key(27), char_key('[')}},
       {"\x1b[1;", {char_key(27), char_key('['), char_key('1'), char_key(';')}},
       // A run of keys in one read.
-      {"ab\x1b[Dc\r", {char_key('a'), char_key('b'), extended_key(kLeft), char_key('c'),
-                       char_key(13)}},
+      {"ab\x1b[Dc\r",
+       {char_key('a'), char_key('b'), extended_key(kLeft), char_key('c'), char_key(13)}},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(show(c.want), show(decode(c.bytes))) << testing::PrintToString(c.bytes);
@@ -100,9 +100,9 @@ TEST(KeyDecoder, DecodesTerminalSequencesIntoPcKeys) {
 }
 
 TEST(KeyDecoder, TurnsUtf8IntoCodePage437) {
-  EXPECT_EQ(show({char_key(0x94)}), show(decode("\xC3\xB6")));          // ö
-  EXPECT_EQ(show({char_key(0xCD)}), show(decode("\xE2\x95\x90")));      // ═
-  EXPECT_EQ(show({}), show(decode("\xE2\x82\xAC")));                    // € has no byte
+  EXPECT_EQ(show({char_key(0x94)}), show(decode("\xC3\xB6")));              // ö
+  EXPECT_EQ(show({char_key(0xCD)}), show(decode("\xE2\x95\x90")));          // ═
+  EXPECT_EQ(show({}), show(decode("\xE2\x82\xAC")));                        // € has no byte
   EXPECT_EQ(show({char_key(0x94), char_key('x')}), show(decode("\x94x")));  // not UTF-8
   EXPECT_EQ(show({char_key(0xC3), char_key(0xB6)}), show(decode("\xC3\xB6", false)));
 }

@@ -32,9 +32,17 @@ std::string sgr_for_attribute(uint8_t attribute) {
 
 Screen::Screen(Console* console) : console_(console) {}
 
+bool Screen::on_standard_output() const {
+  return console_ != nullptr && console_->fd() == STDOUT_FILENO;
+}
+
+void Screen::note_shape() {
+  if (on_standard_output()) note_screen_output(true);
+}
+
 void Screen::out(std::string_view bytes) {
   if (console_ == nullptr) return;
-  if (!noted_ && console_->fd() == STDOUT_FILENO) {
+  if (!noted_ && on_standard_output()) {
     note_screen_output();
     noted_ = true;
   }
@@ -81,11 +89,15 @@ void Screen::emit_run(int offset, std::string_view text, uint8_t attribute) {
   }
 }
 
+// Ends every operation: the cursor where the screen has it and the colours
+// reset, so text that others write between operations (and a plain ESC[2J)
+// comes in the terminal's own colours.
 void Screen::finish() {
   if (console_ == nullptr) return;
+  if (emitted_attribute_ >= 0) out("\x1b[0m");
+  emitted_attribute_ = -1;
   emit_cursor_position(column_, row_);
   console_->flush();
-  emitted_attribute_ = -1;  // others may write to the terminal between operations
 }
 
 void Screen::write_at(std::string_view text, int row, int column, uint8_t attribute) {
@@ -154,9 +166,17 @@ void Screen::set_cursor(Cursor cursor) {
   if (cursor == cursor_) return;
   cursor_ = cursor;
   switch (cursor) {
-    case Cursor::kHidden: out("\x1b[?25l"); break;
-    case Cursor::kNormal: out("\x1b[3 q\x1b[?25h"); break;
-    case Cursor::kBlock: out("\x1b[1 q\x1b[?25h"); break;
+    case Cursor::kHidden:
+      out("\x1b[?25l");
+      break;
+    case Cursor::kNormal:  // DECSCUSR 3, a blinking underline, as on the PC
+      note_shape();
+      out("\x1b[3 q\x1b[?25h");
+      break;
+    case Cursor::kBlock:  // DECSCUSR 1, a blinking block
+      note_shape();
+      out("\x1b[1 q\x1b[?25h");
+      break;
   }
   finish();
 }
@@ -194,11 +214,24 @@ void Screen::write(std::string_view text) {
   };
   for (char ch : text) {
     switch (static_cast<uint8_t>(ch)) {
-      case 13: send_run(); column_ = 1; continue;
-      case 10: send_run(); line_feed(); continue;
-      case 8: send_run(); if (column_ > 1) --column_; continue;
-      case 7: send_run(); out("\a"); continue;
-      default: break;
+      case 13:
+        send_run();
+        column_ = 1;
+        continue;
+      case 10:
+        send_run();
+        line_feed();
+        continue;
+      case 8:
+        send_run();
+        if (column_ > 1) --column_;
+        continue;
+      case 7:
+        send_run();
+        out("\a");
+        continue;
+      default:
+        break;
     }
     int offset = (row_ - 1) * kColumns + (column_ - 1);
     if (run.empty()) run_offset = offset;

@@ -20,6 +20,11 @@
 //   screen.move_cursor(1, 8);                        // COLUMN, ROW
 //   screen.write("text that wraps at column 80");
 //
+// The screen writes through the program's Console: share that Console with
+// the program's own console text (or flush it before screen operations) so
+// the bytes reach the terminal in order. Between operations the terminal's
+// colours are reset; the screen sets them again for each write.
+//
 // Argument order: the form operations (write_at, edit_field, ask_yes_no) take
 // the row before the column; move_cursor and cell take (column, row), as the
 // PC's GotoXY did; draw_frame takes (left, top, right, bottom).
@@ -79,6 +84,7 @@ class Screen {
   // Blanks the cursor's row from the cursor to column 80 in the text attribute.
   void clear_to_end_of_line();
 
+  // Places the cursor; a position outside the screen is ignored.
   void move_cursor(int column, int row);
   int cursor_column() const { return column_; }
   int cursor_row() const { return row_; }
@@ -109,6 +115,9 @@ class Screen {
   std::string row_text(int row) const;
 
  private:
+  bool on_standard_output() const;
+  // Tells the restore about what reached standard output.
+  void note_shape();
   void out(std::string_view bytes);
   void put_cell(int offset, uint8_t ch, uint8_t attribute);
   void emit_run(int offset, std::string_view text, uint8_t attribute);

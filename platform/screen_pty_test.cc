@@ -20,7 +20,7 @@ TEST(ScreenOnTerminal, FormShowsCellsAttributesAndCursorAndRestoresTheTerminal) 
   EXPECT_EQ("╒", p.cell(1, 1).text());
   EXPECT_EQ("╛", p.cell(80, 25).text());
   EXPECT_EQ(0x0B, p.cell(1, 1).pc_attribute());
-  EXPECT_EQ(" Setup ", p.row_text(1).substr(36 * 3, 7));  // 36 three-byte ═ before it
+  EXPECT_EQ(" Setup ", p.text_at(37, 1, 7));
   EXPECT_EQ(0x0E, p.cell(37, 1).pc_attribute());
   EXPECT_EQ(0x02, p.cell(3, 3).pc_attribute());
   EXPECT_EQ(0x1E, p.cell(31, 3).pc_attribute());
@@ -38,7 +38,7 @@ TEST(ScreenOnTerminal, FormShowsCellsAttributesAndCursorAndRestoresTheTerminal) 
   EXPECT_EQ(2, p.cursor_shape());  // the normal cursor
   ASSERT_TRUE(p.send("y"));
   EXPECT_EQ(0, p.wait_exit());
-  EXPECT_EQ("value=[Old NameX] escaped=0 yes=1", p.row_cp437(20).substr(2, 33));
+  EXPECT_EQ("value=[Old NameX] escaped=0 yes=1", p.cp437_at(3, 20, 33));
   EXPECT_TRUE(p.termios_restored());
   EXPECT_TRUE(p.colours_reset());
   EXPECT_TRUE(p.cursor_visible());
@@ -91,15 +91,20 @@ TEST(ScreenOnTerminal, KeysArriveRawAsPcKeys) {
   EXPECT_TRUE(p.terminal_restored());
 }
 
-TEST(ScreenOnTerminal, SignalsRestoreTheTerminal) {
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+// The demo hides the cursor and waits for a key in raw mode; it ends by a
+// key (a normal exit) or by a signal.
+TEST(ScreenOnTerminal, EveryEndRestoresTheTerminal) {
+  for (int sig : {0, SIGTERM, SIGINT, SIGHUP}) {
     PtyProgram p(BIN_SCREEN_DEMO, {"wait"});
     ASSERT_TRUE(p.wait_for_text("waiting"));
     ASSERT_TRUE(p.wait_for_raw_mode());
     EXPECT_FALSE(p.cursor_visible());
-    EXPECT_FALSE(p.colours_reset());
-    p.kill(sig);
-    EXPECT_EQ(128 + sig, p.wait_exit()) << sig;
+    if (sig == 0) {
+      p.send("x");
+    } else {
+      p.kill(sig);
+    }
+    EXPECT_EQ(sig == 0 ? 0 : 128 + sig, p.wait_exit()) << sig;
     EXPECT_TRUE(p.termios_restored()) << sig;
     EXPECT_TRUE(p.colours_reset()) << sig;
     EXPECT_TRUE(p.cursor_visible()) << sig;
@@ -109,7 +114,7 @@ TEST(ScreenOnTerminal, SignalsRestoreTheTerminal) {
 TEST(ScreenOnTerminal, RuntimeErrorReportRestoresFirst) {
   PtyProgram p(BIN_SCREEN_DEMO, {"runtime"});
   EXPECT_EQ(5, p.wait_exit());
-  EXPECT_NE(std::string::npos, p.output().find("\x1b[0 qRuntime error 5 at demo_write.\r\n"))
+  EXPECT_NE(std::string::npos, p.output().find("\x1b[?25hRuntime error 5 at demo_write.\r\n"))
       << testing::PrintToString(p.output());
   EXPECT_TRUE(p.terminal_restored());
 }

@@ -75,7 +75,11 @@ TEST(Screen, DrawFrameCentresTheTitleAndLeavesTheInside) {
   s.draw_frame(1, 8, 80, 25, 10, 15, "[ Install Mode ]");
   EXPECT_EQ("[ Install Mode ]", s.row_text(8).substr(32, 16));  // from column 33
   s.draw_frame(1, 1, 6, 3, 11, 14, "a long title");
-  EXPECT_EQ("\xD5" "a lo" "\xB8", s.row_text(1).substr(0, 6));  // cut to the width - 2
+  EXPECT_EQ(
+      "\xD5"
+      "a lo"
+      "\xB8",
+      s.row_text(1).substr(0, 6));  // cut to the width - 2
 }
 
 TEST(Screen, StreamedWritesWrapAtColumn80AndScrollAtTheBottom) {
@@ -101,7 +105,7 @@ TEST(Screen, StreamedWritesWrapAtColumn80AndScrollAtTheBottom) {
   EXPECT_EQ("bottom", s.row_text(24).substr(0, 6));
   EXPECT_EQ(std::string(80, ' '), s.row_text(25));
   EXPECT_EQ(0x0A, s.cell(1, 25).attribute);  // the new row takes the text colours
-  EXPECT_EQ('c', s.cell(1, 1).ch);  // row 2 moved up to row 1
+  EXPECT_EQ('c', s.cell(1, 1).ch);           // row 2 moved up to row 1
   EXPECT_EQ(0xB2, s.cell(2, 1).ch);
   EXPECT_EQ(0x1F, s.cell(2, 1).attribute);
   EXPECT_EQ(1, s.cursor_column());
@@ -142,10 +146,10 @@ TEST(Screen, SendsGlyphsAndNeverAControlByte) {
   auto draw = [](Screen& s) { s.write_at("\xCD\x01\x1b", 2, 79, 0x0B); };
   EXPECT_EQ(
       "\x1b[2;79H\x1b[0;96;40m\xE2\x95\x90\xE2\x98\xBA"  // row 2: ═ ☺
-      "\x1b[3;1H\xE2\x86\x90"                             // row 3 on its own: ←
-      "\x1b[1;1H",                                        // the cursor stays
+      "\x1b[3;1H\xE2\x86\x90"                            // row 3 on its own: ←
+      "\x1b[0m\x1b[1;1H",                                // colours reset, the cursor stays
       sent(true, draw));
-  EXPECT_EQ("\x1b[2;79H\x1b[0;96;40m\xCD?\x1b[3;1H?\x1b[1;1H", sent(false, draw));
+  EXPECT_EQ("\x1b[2;79H\x1b[0;96;40m\xCD?\x1b[3;1H?\x1b[0m\x1b[1;1H", sent(false, draw));
   auto cursor = [](Screen& s) {
     s.set_cursor(Cursor::kBlock);
     s.hide_cursor();

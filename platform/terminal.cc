@@ -13,13 +13,15 @@
 namespace platform {
 namespace {
 
-constexpr char kResetSequence[] = "\x1b[0m\x1b[?25h\x1b[0 q";
+constexpr char kResetSequence[] = "\x1b[0m\x1b[?25h";
+constexpr char kResetShape[] = "\x1b[0 q";
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 termios saved_termios;
 volatile sig_atomic_t started = 0;
 volatile sig_atomic_t raw_active = 0;
 volatile sig_atomic_t screen_dirty = 0;
+volatile sig_atomic_t shape_dirty = 0;
 std::terminate_handler previous_terminate = nullptr;
 
 void write_all(int fd, const char* data, size_t size) {
@@ -88,9 +90,10 @@ bool enter_raw_mode() {
   return true;
 }
 
-void note_screen_output() {
+void note_screen_output(bool cursor_shape) {
   start_terminal();
   screen_dirty = 1;
+  if (cursor_shape) shape_dirty = 1;
 }
 
 void restore_terminal() {
@@ -100,7 +103,9 @@ void restore_terminal() {
   }
   if (screen_dirty) {
     write_all(STDOUT_FILENO, kResetSequence, sizeof kResetSequence - 1);
+    if (shape_dirty) write_all(STDOUT_FILENO, kResetShape, sizeof kResetShape - 1);
     screen_dirty = 0;
+    shape_dirty = 0;
   }
 }
 

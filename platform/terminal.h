@@ -22,12 +22,14 @@ void start_terminal();
 // is not a terminal (keys are then decoded from the bytes as they come).
 bool enter_raw_mode();
 
-// Records that ANSI state (colours, cursor visibility or shape) was sent to
-// standard output, so that the restore resets it.
-void note_screen_output();
+// Records that ANSI state (colours, cursor visibility; with `cursor_shape`
+// the cursor's shape too) was sent to standard output, so that the restore
+// resets it.
+void note_screen_output(bool cursor_shape = false);
 
-// Puts everything back: termios as found, then "ESC[0m ESC[?25h ESC[0 q" on
-// standard output if the screen was used. Async-signal-safe and idempotent;
+// Puts everything back: termios as found, then, if the screen was used,
+// "ESC[0m ESC[?25h" on standard output and "ESC[0 q" (the terminal's own
+// cursor shape) if the shape was changed. Async-signal-safe and idempotent;
 // raw mode can be entered again afterwards.
 void restore_terminal();
 

@@ -248,7 +248,7 @@ bool PtyProgram::wait_for_text_at(int column, int row, std::string_view text, in
         for (int c = column; c <= kColumns && line.size() < text.size(); ++c) {
           line += cell(c, row).text();
         }
-        return line == text;
+        return line == text;  // cells hold 1 to 3 bytes: compare what fills `text`
       },
       timeout_ms);
 }
@@ -273,15 +273,15 @@ PtyCell PtyProgram::cell(int column, int row) const {
   return out;
 }
 
-std::string PtyProgram::row_text(int row) const {
+std::string PtyProgram::text_at(int column, int row, int count) const {
   std::string text;
-  for (int c = 1; c <= kColumns; ++c) text += cell(c, row).text();
+  for (int c = column; c < column + count; ++c) text += cell(c, row).text();
   return text;
 }
 
-std::string PtyProgram::row_cp437(int row) const {
+std::string PtyProgram::cp437_at(int column, int row, int count) const {
   std::string text;
-  for (int c = 1; c <= kColumns; ++c) {
+  for (int c = column; c < column + count; ++c) {
     int b = cell(c, row).cp437();
     text.push_back(b < 0 ? '?' : static_cast<char>(b));
   }

@@ -97,14 +97,17 @@ class PtyProgram {
   PtyProgram(const PtyProgram&) = delete;
   PtyProgram& operator=(const PtyProgram&) = delete;
 
-  // Types `bytes`. The first call waits until the program has put the
-  // terminal in raw mode (keys typed before would be echoed by the line
-  // discipline); returns false when it never did within the timeout.
+  // Types `bytes`, as one write. A lone Esc is told from the start of a
+  // sequence by a short pause, so do not send Esc and a following "[" or
+  // "O" in one call: wait for the Esc's effect first. The first call waits until the program has
+  // put the terminal in raw mode (keys typed before would be echoed by the line discipline);
+  // returns false when it never did within the timeout.
   bool send(std::string_view bytes);
   // Returns true once the terminal is in raw mode (no ICANON, no ECHO).
   bool wait_for_raw_mode(int timeout_ms = -1);
 
-  // Waits until `text` (UTF-8) stands anywhere on the screen.
+  // Waits until `text` (UTF-8) stands anywhere on the screen. For code page
+  // 437 bytes pass platform::cp437_to_utf8(bytes) (platform/console.h).
   bool wait_for_text(std::string_view text, int timeout_ms = -1);
   // Waits until `text` stands on `row` from `column` on.
   bool wait_for_text_at(int column, int row, std::string_view text, int timeout_ms = -1);
@@ -115,11 +118,14 @@ class PtyProgram {
   void settle(int quiet_ms = 100, int timeout_ms = -1);
 
   PtyCell cell(int column, int row) const;
-  // Returns the 80 characters of `row` as UTF-8.
-  std::string row_text(int row) const;
-  // Returns the 80 characters of `row` as code page 437 bytes ('?' for a
-  // glyph outside it), to compare with the bytes a program writes.
-  std::string row_cp437(int row) const;
+  // Returns the characters of `count` cells from (column, row) on, as UTF-8.
+  std::string text_at(int column, int row, int count) const;
+  // The same as code page 437 bytes ('?' for a glyph outside it), to compare
+  // with the bytes a program writes.
+  std::string cp437_at(int column, int row, int count) const;
+  // Returns the 80 characters of `row`.
+  std::string row_text(int row) const { return text_at(1, row, 80); }
+  std::string row_cp437(int row) const { return cp437_at(1, row, 80); }
   // Returns all rows as UTF-8, each ended by "\n".
   std::string screen_text() const;
   int cursor_column() const;

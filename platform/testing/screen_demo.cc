@@ -12,8 +12,8 @@
 
 #include <clocale>
 #include <cstdlib>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "platform/console.h"
@@ -36,8 +36,8 @@ int run_form(Screen& screen, platform::Keyboard& keys, const char* value) {
   screen.draw_frame(10, 15, 70, 17, 2, 14, "  Question ");
   bool yes = platform::ask_yes_no(screen, keys, "Are setup correct for saving or not (Y/n) ? ", 16,
                                   12, 15, 'Y');
-  std::string result = "value=[" + text + "] escaped=" + (escaped ? "1" : "0") +
-                       " yes=" + (yes ? "1" : "0");
+  std::string result =
+      "value=[" + text + "] escaped=" + (escaped ? "1" : "0") + " yes=" + (yes ? "1" : "0");
   screen.write_at(result, 20, 3, 15);
   return 0;
 }
