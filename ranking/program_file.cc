@@ -92,8 +92,13 @@ std::optional<size_t> find_block_offset(std::string_view image) {
       eh.e_shstrndx == SHN_UNDEF || eh.e_shstrndx >= eh.e_shnum) {
     return std::nullopt;
   }
+  if (eh.e_shoff > image.size() ||
+      (image.size() - eh.e_shoff) / sizeof(Elf64_Shdr) < eh.e_shnum) {
+    return std::nullopt;  // the section headers lie outside the file
+  }
   Elf64_Shdr names;
-  if (!read_at(image, eh.e_shoff + uint64_t{eh.e_shstrndx} * sizeof(Elf64_Shdr), &names)) {
+  if (!read_at(image, eh.e_shoff + uint64_t{eh.e_shstrndx} * sizeof(Elf64_Shdr), &names) ||
+      names.sh_offset > image.size() || names.sh_size > image.size() - names.sh_offset) {
     return std::nullopt;
   }
   std::string_view wanted = kBlockSection;
@@ -101,10 +106,8 @@ std::optional<size_t> find_block_offset(std::string_view image) {
   for (uint64_t i = 0; i < eh.e_shnum; ++i) {
     Elf64_Shdr sh;
     if (!read_at(image, eh.e_shoff + i * sizeof(Elf64_Shdr), &sh)) return std::nullopt;
-    uint64_t at = names.sh_offset + sh.sh_name;
-    if (sh.sh_name >= names.sh_size || at >= image.size()) continue;
-    std::string_view rest = image.substr(at, std::min<uint64_t>(names.sh_size - sh.sh_name,
-                                                                image.size() - at));
+    if (sh.sh_name >= names.sh_size) continue;
+    std::string_view rest = image.substr(names.sh_offset + sh.sh_name, names.sh_size - sh.sh_name);
     size_t end = rest.find('\0');
     if (end == std::string_view::npos || rest.substr(0, end) != wanted) continue;
     if (found || sh.sh_type != SHT_PROGBITS || sh.sh_size < kBlockSize ||

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 #include "platform/testing/run_program.h"
 #include "platform/testing/temp_dir.h"
@@ -53,6 +54,22 @@ TEST(ProgramFile, RefusesFilesWithoutExactlyOneBlock) {
     }
   }
   EXPECT_FALSE(find_block_offset(twice));
+
+  // Damaged headers never lead outside the file.
+  std::mt19937 random(11);
+  std::string damaged = image;
+  for (int round = 0; round < 3000; ++round) {
+    size_t places[4];
+    for (size_t& at : places) {
+      at = random() % 2 ? random() % sizeof eh : eh.e_shoff + random() % (eh.e_shnum * sizeof sh);
+      damaged[at] = static_cast<char>(random());
+    }
+    std::optional<size_t> found = find_block_offset(damaged);
+    if (found) {
+      EXPECT_LE(*found + kBlockSize, damaged.size());
+    }
+    for (size_t at : places) damaged[at] = image[at];
+  }
 }
 
 TEST(ProgramFile, RewritesOnlyTheBlockAndTheNextRunUsesIt) {
