@@ -203,6 +203,32 @@ TEST(Quorvine, TakesTheLargestTableAndAMissingReportDirectoryFails) {
   EXPECT_EQ(message, run.screen->text(11, 1, static_cast<int>(message.size())));
 }
 
+TEST(Quorvine, AReadThatFailsAfterTheOpenIsTheRunTimeErrorReport) {
+  // A kernel attribute file claims 4096 bytes (four records) and gives far
+  // fewer: the scan reads past the end of the file.
+  std::string claims;
+  for (const char* f : {"/sys/kernel/mm/transparent_hugepage/enabled", "/sys/power/state",
+                        "/sys/kernel/profiling", "/sys/module/kernel/parameters/panic"}) {
+    struct stat st;
+    if (stat(f, &st) == 0 && st.st_size == 4096 && (st.st_mode & S_IWUSR) && access(f, R_OK) == 0) {
+      claims = f;
+      break;
+    }
+  }
+  if (claims.empty()) GTEST_SKIP() << "no kernel attribute file to read here";
+  TempDir dir;
+  SettingsBlock block = block_for(dir);
+  block.set_text(kUserFile, claims);
+  std::string program = program_copy(dir, block);
+  dir.write("TOP10.BBS", "previous report");
+  testing_support::RunOptions options;
+  options.cwd = dir.path();
+  testing_support::RunResult run = testing_support::run_program(program, {}, options);
+  EXPECT_EQ(100, run.exit_code);
+  EXPECT_EQ("Runtime error 100 at scan_user_file.\n", run.err);
+  EXPECT_EQ("previous report", dir.read("TOP10.BBS"));
+}
+
 TEST(Quorvine, AFirstArgumentBeginningWithIIsTheInstallMode) {
   TempDir dir;
   std::string program = program_copy(dir, block_for(dir));
