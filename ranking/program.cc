@@ -14,7 +14,7 @@
 namespace ranking {
 namespace {
 
-constexpr char kCredit[] = "User ranking report for Opus-CBCS 1.10 board sysops";
+constexpr char kCredit[] = " - a user ranking report for Opus-CBCS 1.10 boards.";
 constexpr char kAuthor[] = "[ The ten leading callers, uploaders and downloaders ]";
 static_assert(sizeof kCredit - 1 == 51);
 static_assert(sizeof kAuthor - 1 == 54);
