@@ -51,20 +51,13 @@ struct Label {
 };
 
 constexpr Label kLabels[] = {
-    {2, 10, "  BBS Details:", "    BBS Name:"},
-    {2, 11, "", "           User to exclude:"},
-    {2, 13, "  Disk:", "        Append file:"},
-    {2, 14, "", "     Location of USERS.DAT:"},
-    {2, 15, "", "     Output oANSI filename:"},
-    {2, 17, "  Colours:", "           Header:"},
-    {2, 18, "", "           Header underline:"},
-    {2, 19, "", "                Box outline:"},
-    {2, 20, "", "            Title of fields:"},
-    {2, 21, "", "                 Top caller:"},
-    {44, 17, "", "               Top uploader:"},
-    {44, 18, "", "             Top downloader:"},
-    {44, 19, "", "         All other quorvine:"},
-    {44, 20, "", "Total calls/d.loads/u.loads:"},
+    {2, 10, "  BBS Details:", "    BBS Name:"},   {2, 11, "", "           User to exclude:"},
+    {2, 13, "  Disk:", "        Append file:"},   {2, 14, "", "     Location of USERS.DAT:"},
+    {2, 15, "", "     Output oANSI filename:"},   {2, 17, "  Colours:", "           Header:"},
+    {2, 18, "", "           Header underline:"},  {2, 19, "", "                Box outline:"},
+    {2, 20, "", "            Title of fields:"},  {2, 21, "", "                 Top caller:"},
+    {44, 17, "", "               Top uploader:"}, {44, 18, "", "             Top downloader:"},
+    {44, 19, "", "         All other quorvine:"}, {44, 20, "", "Total calls/d.loads/u.loads:"},
     {44, 21, "", "    Press ENTER to continue:"},
 };
 

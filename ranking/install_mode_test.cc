@@ -54,8 +54,9 @@ const std::string kEsc = "\x1b";
 TEST(InstallForm, ShowsFrameLabelsAndValues) {
   FormRun run = run_form({});
   const ScreenView& t = *run.screen;
-  EXPECT_EQ("\xD5" + std::string(31, '\xCD') + "[ Install Mode ]" + std::string(31, '\xCD') + "\xB8",
-            t.text(8));
+  EXPECT_EQ(
+      "\xD5" + std::string(31, '\xCD') + "[ Install Mode ]" + std::string(31, '\xCD') + "\xB8",
+      t.text(8));
   EXPECT_EQ("\xD4" + std::string(78, '\xCD') + "\xBE", t.text(25));
   EXPECT_EQ("\xC3" + std::string(78, '\xC4') + "\xB4", t.text(23));
   EXPECT_EQ("\xB3", t.text(9, 1, 1));
@@ -112,16 +113,16 @@ TEST(InstallForm, ArrowsAndTheirLettersMoveTheSelection) {
 
 TEST(InstallForm, EditsAndSavesOnYes) {
   std::string keys;
-  keys += "\r" + std::string(60, 'x') + "\r";       // bbs_name: cut to 45
-  keys += "P\rsysop\bP name\r";                      // excluded_user as typed, Backspace
-  keys += "P\r\r";                                   // append_file emptied
-  keys += "P\rd:\\opus\\user.dat\r";                 // user_file upper-cased
-  keys += "PP\r-1\r";                                // colour_header
-  keys += "P\r\r";                                   // colour_underline: no number, kept
-  keys += "P\rabc\r";                                // colour_box: not a number, kept
-  keys += "P\r" + kUp + "271\r";                     // colour_titles; an arrow takes no part
-  keys += std::string(10, 'P') + "\r-32768\r";       // colour_final_prompt
-  FormRun run = run_form({keys, kEsc, "qY"});  // Esc, a stray key, then yes
+  keys += "\r" + std::string(60, 'x') + "\r";   // bbs_name: cut to 45
+  keys += "P\rsysop\bP name\r";                 // excluded_user as typed, Backspace
+  keys += "P\r\r";                              // append_file emptied
+  keys += "P\rd:\\opus\\user.dat\r";            // user_file upper-cased
+  keys += "PP\r-1\r";                           // colour_header
+  keys += "P\r\r";                              // colour_underline: no number, kept
+  keys += "P\rabc\r";                           // colour_box: not a number, kept
+  keys += "P\r" + kUp + "271\r";                // colour_titles; an arrow takes no part
+  keys += std::string(10, 'P') + "\r-32768\r";  // colour_final_prompt
+  FormRun run = run_form({keys, kEsc, "qY"});   // Esc, a stray key, then yes
   EXPECT_EQ(0, run.code);
   ASSERT_EQ(1, run.saves);
   const SettingsBlock& b = run.saved;
@@ -182,8 +183,8 @@ TEST(ParseNumber, TakesSigned16BitDecimalsOnly) {
   const struct {
     const char* line;
     int want;
-  } kGood[] = {{"0", 0}, {"15", 15}, {" 27 ", 27}, {"-1", -1}, {"+7", 7}, {"32767", 32767},
-               {"-32768", -32768}, {"007", 7}};
+  } kGood[] = {{"0", 0},  {"15", 15},       {" 27 ", 27},       {"-1", -1},
+               {"+7", 7}, {"32767", 32767}, {"-32768", -32768}, {"007", 7}};
   for (const auto& c : kGood) EXPECT_EQ(c.want, parse_number(c.line).value_or(-99)) << c.line;
   for (const char* bad : {"", "   ", "-", "1a", "a1", "32768", "-32769", "1 2", "999999"}) {
     EXPECT_FALSE(parse_number(bad).has_value()) << bad;

@@ -85,7 +85,8 @@ void Program::show_banner() {
 void Program::exit_program(int code) {
   screen_->set_text_colour(7);
   auto elapsed = std::chrono::steady_clock::now() - start_;
-  int64_t centiseconds = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 10;
+  int64_t centiseconds =
+      std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 10;
   screen_->write_line();
   screen_->write_line(run_time_line(code, centiseconds));
   screen_->write(repeat(' ', 23) + "\r");

@@ -65,8 +65,8 @@ bool write_all(int fd, std::string_view bytes) {
 int replace_file(const std::string& path, std::string_view image, const struct stat& old) {
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  std::string temp = dir + "." + path.substr(slash == std::string::npos ? 0 : slash + 1) +
-                     ".XXXXXX";
+  std::string temp =
+      dir + "." + path.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
   int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return dos(errno, IoKind::kOpen);
   int error = 0;
@@ -92,8 +92,7 @@ std::optional<size_t> find_block_offset(std::string_view image) {
       eh.e_shstrndx == SHN_UNDEF || eh.e_shstrndx >= eh.e_shnum) {
     return std::nullopt;
   }
-  if (eh.e_shoff > image.size() ||
-      (image.size() - eh.e_shoff) / sizeof(Elf64_Shdr) < eh.e_shnum) {
+  if (eh.e_shoff > image.size() || (image.size() - eh.e_shoff) / sizeof(Elf64_Shdr) < eh.e_shnum) {
     return std::nullopt;  // the section headers lie outside the file
   }
   Elf64_Shdr names;

@@ -59,9 +59,8 @@ TEST(Quorvine, WritesTheReportAndShowsItsProgress) {
   TempDir dir;
   SettingsBlock block = block_for(dir);
   std::string program = program_copy(dir, block);
-  std::vector<TestUser> users = {{"Ann Example", 12, 300, 40},
-                                 {"Kelbo Urvind", 99, 99, 99},
-                                 {"Bo\x07Second", 3, 0, 50}};
+  std::vector<TestUser> users = {
+      {"Ann Example", 12, 300, 40}, {"Kelbo Urvind", 99, 99, 99}, {"Bo\x07Second", 3, 0, 50}};
   dir.write("USER.DAT", user_file(users) + "partial record");
   ProgramRun run = run_quorvine(program, dir, {"report"});
   ASSERT_EQ(0, run.exit_code) << run.out();
@@ -82,11 +81,10 @@ TEST(Quorvine, WritesTheReportAndShowsItsProgress) {
   EXPECT_EQ(std::string(80, '\xB2'), t.text(6));
   const struct {
     int column, row, fg, bg;
-  } kColours[] = {{1, 1, 15, 0}, {3, 2, 15, 1},  {79, 2, 15, 0}, {2, 3, 7, 0},
-                  {3, 3, 15, 1}, {6, 3, 14, 1},  {24, 3, 14, 1}, {25, 3, 15, 1},
-                  {2, 4, 7, 0},  {40, 4, 15, 1}, {2, 5, 7, 0},   {76, 5, 7, 0},
-                  {77, 5, 15, 0}, {80, 6, 15, 0}, {3, 8, 10, 0}, {25, 8, 15, 0},
-                  {27, 8, 15, 0}, {29, 8, 10, 0}};
+  } kColours[] = {{1, 1, 15, 0},  {3, 2, 15, 1},  {79, 2, 15, 0}, {2, 3, 7, 0},   {3, 3, 15, 1},
+                  {6, 3, 14, 1},  {24, 3, 14, 1}, {25, 3, 15, 1}, {2, 4, 7, 0},   {40, 4, 15, 1},
+                  {2, 5, 7, 0},   {76, 5, 7, 0},  {77, 5, 15, 0}, {80, 6, 15, 0}, {3, 8, 10, 0},
+                  {25, 8, 15, 0}, {27, 8, 15, 0}, {29, 8, 10, 0}};
   for (const auto& c : kColours) {
     EXPECT_EQ(c.fg, t.fg(c.column, c.row)) << c.column << "," << c.row;
     EXPECT_EQ(c.bg, t.bg(c.column, c.row)) << c.column << "," << c.row;

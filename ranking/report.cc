@@ -61,7 +61,8 @@ std::string report_text(const SettingsBlock& s, const Ranking& r) {
 
   line(std::string("\x0B\x03\x0C") + colour_byte(7));
   line(std::string(21, ' ') + "Quorvine " + kVersion + " - the top ten of an Opus-CBCS board");
-  line(colour_byte(8) + std::string(14, ' ') + "Calls, uploads and downloads, ranked from USER.DAT");
+  line(colour_byte(8) + std::string(14, ' ') +
+       "Calls, uploads and downloads, ranked from USER.DAT");
   line("");
   line(colour(s, kColourHeader) + pad + title);
   line(colour(s, kColourUnderline) + pad + std::string(title.size(), '\xC4'));
@@ -70,7 +71,8 @@ std::string report_text(const SettingsBlock& s, const Ranking& r) {
   const char* const kTitles[3] = {"      TOP CALLERS        ", "      TOP UPLOADERS      ",
                                   "     TOP DOWNLOADERS     "};
   std::string titles = kBar;
-  for (const char* t : kTitles) titles += colour(s, kColourTitles) + t + colour(s, kColourBox) + kBar;
+  for (const char* t : kTitles)
+    titles += colour(s, kColourTitles) + t + colour(s, kColourBox) + kBar;
   line(titles);
   line(box_line('\xC3', '\xC5', '\xB4'));
   for (size_t p = 0; p < kPlaces; ++p) line(place_line(s, r, p));

@@ -47,8 +47,8 @@ TEST(Report, DefaultSettingsGiveTheKnownLines) {
             lines[8]);
   EXPECT_EQ("\xC3" + run + "\xC5" + run + "\xC5" + run + "\xB4", lines[9]);
   EXPECT_EQ("\xB3 " + avt(10) + r.caller_lines[0] + avt(3) + " \xB3 " + avt(10) +
-                r.uploader_lines[0] + avt(3) + " \xB3 " + avt(12) + r.downloader_lines[0] +
-                avt(3) + " \xB3",
+                r.uploader_lines[0] + avt(3) + " \xB3 " + avt(12) + r.downloader_lines[0] + avt(3) +
+                " \xB3",
             lines[10]);
   EXPECT_EQ("Ann Example          12", r.caller_lines[0]);
   EXPECT_EQ("Bo Second            50", r.downloader_lines[0]);

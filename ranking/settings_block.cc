@@ -11,7 +11,8 @@ struct RawBlock {
 
 constexpr void put_text(RawBlock* b, TextField f, std::string_view v) {
   b->bytes[f.offset] = static_cast<unsigned char>(v.size());
-  for (size_t i = 0; i < v.size(); ++i) b->bytes[f.offset + 1 + i] = static_cast<unsigned char>(v[i]);
+  for (size_t i = 0; i < v.size(); ++i)
+    b->bytes[f.offset + 1 + i] = static_cast<unsigned char>(v[i]);
 }
 
 constexpr void put_number(RawBlock* b, size_t offset, int16_t v) {
@@ -48,8 +49,9 @@ constexpr RawBlock kDefaults = make_defaults();
 // The stored block: alone in a section of its own so that the program file
 // can be patched at an exact offset; volatile so that no value is folded into
 // code, `used` so that it is never dropped.
-__attribute__((section("quorvine_settings"), used))
-static constinit volatile ranking::RawBlock quorvine_stored_block = ranking::make_defaults();
+__attribute__((section("quorvine_settings"),
+               used)) static constinit volatile ranking::RawBlock quorvine_stored_block =
+    ranking::make_defaults();
 
 namespace ranking {
 

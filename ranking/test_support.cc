@@ -46,13 +46,15 @@ SettingsBlock block_for(const testing_support::TempDir& dir) {
 }
 
 std::string PtyView::text(int row, int from, int to) const {
-  return p_->row_cp437(row).substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1));
+  return p_->row_cp437(row).substr(static_cast<size_t>(from - 1),
+                                   static_cast<size_t>(to - from + 1));
 }
 
 int PtyView::attribute(int column, int row) const { return p_->cell(column, row).pc_attribute(); }
 
 std::string MemoryView::text(int row, int from, int to) const {
-  return s_->row_text(row).substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1));
+  return s_->row_text(row).substr(static_cast<size_t>(from - 1),
+                                  static_cast<size_t>(to - from + 1));
 }
 
 }  // namespace ranking

@@ -115,19 +115,17 @@ TEST(RankingLine, ShowsTheValueInFiveOrTakesRoomFromTheName) {
     int32_t value;
     const char* want;
   } kCases[] = {
-      {0, "Ann Example Longer    0"},
-      {12345, "Ann Example Longer12345"},
-      {-1, "Ann Example Longer     "},
-      {-2, "Ann Example Longer   -2"},
-      {123456, "Ann Example Long 123456"},
-      {-2147483647 - 1, "Ann Example -2147483648"},
+      {0, "Ann Example Longer    0"},      {12345, "Ann Example Longer12345"},
+      {-1, "Ann Example Longer     "},     {-2, "Ann Example Longer   -2"},
+      {123456, "Ann Example Long 123456"}, {-2147483647 - 1, "Ann Example -2147483648"},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(c.want, ranking_line(name, c.value)) << c.value;
     EXPECT_EQ(23u, ranking_line(name, c.value).size()) << c.value;
   }
-  EXPECT_EQ("Tab Bell Del" + std::string(10, ' ') + "7",
-            ranking_line("Tab\tBell\x07" "Del\x7F    ", 7));
+  EXPECT_EQ("Tab Bell Del" + std::string(10, ' ') + "7", ranking_line("Tab\tBell\x07"
+                                                                      "Del\x7F    ",
+                                                                      7));
 }
 
 TEST(UserTable, ExcludedUserCountsInTotalsOnlyAndTotalsWrap) {

@@ -14,14 +14,15 @@ namespace {
 
 constexpr size_t kRecordSize = 1024;
 
-const char* const kFirst[] = {"Ann",   "Bo",    "Carla", "Dries", "Elin",  "Femke", "Gus",
-                              "Hanne", "Ivo",   "Jet",   "Kees",  "Lotte", "Maarten", "Nina",
-                              "Otto",  "Pien",  "Quinn", "Ruud",  "Saar",  "Tijs",  "Ute",
-                              "Vera",  "Wim",   "Xander", "Yara", "Zeger"};
-const char* const kLast[] = {"Aalders", "Brink",  "Claassen", "Dijkstra", "Eekhof", "Frericks",
-                             "Groen",   "Hoekstra", "IJzerman", "Jansma", "Kloosterman", "Lammers",
-                             "Mulder",  "Noordhoek", "Oosting", "Postma", "Quist",  "Rademaker",
-                             "Smit",    "Terpstra", "Uiterwijk", "Veenstra", "Wiersma", "Zijlstra"};
+const char* const kFirst[] = {"Ann",   "Bo",   "Carla",  "Dries", "Elin",  "Femke",   "Gus",
+                              "Hanne", "Ivo",  "Jet",    "Kees",  "Lotte", "Maarten", "Nina",
+                              "Otto",  "Pien", "Quinn",  "Ruud",  "Saar",  "Tijs",    "Ute",
+                              "Vera",  "Wim",  "Xander", "Yara",  "Zeger"};
+const char* const kLast[] = {"Aalders",     "Brink",    "Claassen",  "Dijkstra",  "Eekhof",
+                             "Frericks",    "Groen",    "Hoekstra",  "IJzerman",  "Jansma",
+                             "Kloosterman", "Lammers",  "Mulder",    "Noordhoek", "Oosting",
+                             "Postma",      "Quist",    "Rademaker", "Smit",      "Terpstra",
+                             "Uiterwijk",   "Veenstra", "Wiersma",   "Zijlstra"};
 
 void put(char* record, size_t at, uint32_t value, size_t width) {
   for (size_t i = 0; i < width; ++i) record[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
