@@ -121,7 +121,11 @@ std::optional<size_t> find_block_offset(std::string_view image) {
 int write_block_into(const std::string& path, const SettingsBlock& block) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return dos(errno, IoKind::kOpen);
-  if (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0) return platform::kDosAccessDenied;
+  // Read-only as DOS saw it (no write bit for the owner), or a file this user
+  // may not write: the copy would otherwise replace a file that is not ours.
+  if (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0 || access(path.c_str(), W_OK) != 0) {
+    return platform::kDosAccessDenied;
+  }
   std::string image;
   int error = 0;
   if (!read_whole(path, &image, &error)) return error;
