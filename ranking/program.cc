@@ -45,38 +45,37 @@ std::string run_time_line(int code, int64_t centiseconds) {
 }
 
 void Program::show_banner() {
-  platform::Screen& s = *screen_;
+  // One stream of characters that wraps at column 80: the double-line box
+  // on a field of white shade blocks, shaded grey to its left and below.
   const char shade = '\xB2';
+  const struct {
+    int text;
+    int background;
+    std::string characters;
+  } kSteps[] = {
+      {15, 0, repeat(shade, 82)},
+      {15, 1, "\xC9" + repeat('\xCD', 74) + "\xBB"},
+      {15, 0, repeat(shade, 3)},
+      {7, 0, repeat(shade, 1)},
+      {15, 1, "\xBA  "},
+      {14, 1, std::string("Quorvine ") + kVersion + " 1.1x"},
+      {15, 1, std::string(kCredit) + "  \xBA"},
+      {15, 0, repeat(shade, 3)},
+      {7, 0, repeat(shade, 1)},
+      {15, 1, "\xC8" + repeat('\xCD', 10) + kAuthor + repeat('\xCD', 10) + "\xBC"},
+      {15, 0, repeat(shade, 3)},
+      {7, 0, repeat(shade, 75)},
+      {15, 0, repeat(shade, 84)},
+  };
+  platform::Screen& s = *screen_;
   s.set_background(0);
   s.set_text_colour(15);
   s.clear();
-  s.write(repeat(shade, 82));
-  s.set_background(1);
-  s.write("\xC9" + repeat('\xCD', 74) + "\xBB");
-  s.set_background(0);
-  s.write(repeat(shade, 3));
-  s.set_text_colour(7);
-  s.write(std::string(1, shade));
-  s.set_text_colour(15);
-  s.set_background(1);
-  s.write("\xBA  ");
-  s.set_text_colour(14);
-  s.write(std::string("Quorvine ") + kVersion + " 1.1x");
-  s.set_text_colour(15);
-  s.write(std::string(kCredit) + "  \xBA");
-  s.set_background(0);
-  s.write(repeat(shade, 3));
-  s.set_text_colour(7);
-  s.write(std::string(1, shade));
-  s.set_text_colour(15);
-  s.set_background(1);
-  s.write("\xC8" + repeat('\xCD', 10) + kAuthor + repeat('\xCD', 10) + "\xBC");
-  s.set_background(0);
-  s.write(repeat(shade, 3));
-  s.set_text_colour(7);
-  s.write(repeat(shade, 75));
-  s.set_text_colour(15);
-  s.write(repeat(shade, 84));
+  for (const auto& step : kSteps) {
+    s.set_text_colour(step.text);
+    s.set_background(step.background);
+    s.write(step.characters);
+  }
   s.set_text_colour(10);
   s.write_line();
   start_ = std::chrono::steady_clock::now();
