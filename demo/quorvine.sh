@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# quorvine on the sample board: a user file of 250 users, a copy of the
+# program whose settings block points at the board, the report run, and the
+# report it wrote.
+#   demo/quorvine.sh BUILD_DIR BOARD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+board=$2
+mkdir -p "$board"
+board=$(cd "$board" && pwd)
+# The board's display files live in its Misc directory; the settings name it
+# "MISC" the way a sysop types it, and the name matches whatever its case.
+misc=$(find "$board" -maxdepth 1 -type d -iname misc | head -n 1)
+[ -n "$misc" ] || { misc="$board/Misc"; mkdir -p "$misc"; }
+
+"$build/bin/make_opus_users" 250 "$board/USER.DAT"
+cp "$build/bin/quorvine" "$board/quorvine"
+# Paths relative to the board directory keep within the 50 characters a path
+# setting holds; the program runs there.
+"$build/bin/set_quorvine_block" "$board/quorvine" \
+  "bbs_name=Sample Opus Board" \
+  "user_file=USER.DAT" \
+  "output_file=MISC\\TOP10.BBS" \
+  "append_file=MISC\\EDTORIAL.BBS" \
+  "excluded_user=Kelbo Urvind"
+
+echo "== quorvine (report mode) on $board"
+(cd "$board" && ./quorvine)
+echo
+echo "== $misc/TOP10.BBS (AVATAR colour commands shown as <attr>)"
+# Show the report readably: CP437 to UTF-8, colour commands as <n>.
+LC_ALL=C perl -0777 -pe 's/\x16\x01(.)/"<".ord($1).">"/gse; s/\r//g; s/([\x00-\x08\x0b-\x1f])/"^".chr(ord($1)+64)/ge' \
+  "$misc/TOP10.BBS" | iconv -f CP437 -t UTF-8

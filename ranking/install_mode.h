@@ -1,0 +1,40 @@
+// The install mode: a form below the console banner that shows the fifteen
+// settings of the block, lets the sysop pick one with the arrow keys (or the
+// letters H and P, which arrive as the same codes) and edit it with Enter,
+// and on Esc asks whether to save the block into the program file.
+#ifndef RANKING_INSTALL_MODE_H_
+#define RANKING_INSTALL_MODE_H_
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/keyboard.h"
+#include "ranking/program.h"
+#include "ranking/settings_block.h"
+
+namespace ranking {
+
+// Writes the block into the program file; returns 0 or a DOS error number.
+using BlockSaver = std::function<int(const SettingsBlock&)>;
+
+constexpr int kFormFields = 15;
+
+// Returns the text of form field `number` (1-15) as the form shows it:
+// texts unchanged, numbers in decimal.
+std::string field_value(const SettingsBlock& block, int number);
+
+// Returns the number `line` holds (blanks around it allowed), or nothing
+// when it is no signed 16-bit decimal number.
+std::optional<int16_t> parse_number(std::string_view line);
+
+// Runs the form, the save question and the last screen; returns the exit
+// code (0, or 1 when the save failed). The form reads the keys one character
+// at a time, as the PC gave them: an arrow key is a 0 and then its scan code.
+int install_mode(Program* program, platform::KeySource* keys, const BlockSaver& save);
+
+}  // namespace ranking
+
+#endif  // RANKING_INSTALL_MODE_H_

@@ -1,0 +1,159 @@
+// The install form of the built program on a real terminal emulator: keys
+// typed on a pseudo-terminal, the screen read from its cells, the program
+// file of a copy checked afterwards.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "platform/testing/pty_terminal.h"
+#include "platform/testing/run_program.h"
+#include "platform/testing/temp_dir.h"
+#include "ranking/program_file.h"
+#include "ranking/test_support.h"
+
+namespace ranking {
+namespace {
+
+using testing_support::PtyOptions;
+using testing_support::PtyProgram;
+using testing_support::read_file;
+using testing_support::TempDir;
+namespace keys = testing_support::keys;
+
+SettingsBlock block_in(const std::string& program) {
+  std::string image = read_file(program);
+  SettingsBlock block;
+  std::optional<size_t> at = find_block_offset(image);
+  if (!at) return block;
+  std::memcpy(block.bytes.data(), image.data() + *at, kBlockSize);
+  return block;
+}
+
+// Starts the install form of `program` and waits until it stands.
+std::unique_ptr<PtyProgram> start_form(const std::string& program, const TempDir& dir,
+                                       const char* argument = "install") {
+  PtyOptions options;
+  options.cwd = dir.path();
+  auto p = std::make_unique<PtyProgram>(program, std::vector<std::string>{argument}, options);
+  // The caption of field 1 is the last thing drawn before the first key is read.
+  EXPECT_TRUE(p->wait_for_text_at(3, 24, "BBS name to use at top of report")) << p->screen_text();
+  EXPECT_TRUE(p->wait_for_text_at(33, 8, "[ Install Mode ]"));
+  return p;
+}
+
+std::string caption(const PtyProgram& p) { return p.row_cp437(24).substr(2, 34); }
+
+TEST(InstallOnTerminal, NavigatesEditsAndSavesIntoTheProgramFile) {
+  TempDir dir;
+  std::string program = program_copy(dir, block_for(dir));
+  std::string before = read_file(program);
+  auto p = start_form(program, dir);
+  EXPECT_EQ("BBS name to use at top of report  ", caption(*p));
+  EXPECT_FALSE(p->cursor_visible());
+
+  ASSERT_TRUE(p->send(keys::kDown));
+  ASSERT_TRUE(p->wait_until([&] { return caption(*p) == "User to exclude from report       "; }));
+  ASSERT_TRUE(p->send("P"));
+  ASSERT_TRUE(p->wait_until([&] { return caption(*p) == "File to show at end of report     "; }));
+  EXPECT_EQ(0x0F, p->cell(31, 11).pc_attribute());  // no longer selected: white on black
+  ASSERT_TRUE(p->send(std::string(keys::kUp) + "H"));
+  ASSERT_TRUE(p->wait_until([&] { return caption(*p) == "BBS name to use at top of report  "; }));
+  EXPECT_EQ(0x1F, p->cell(31, 10).pc_attribute());  // the selected value: white on blue
+
+  ASSERT_TRUE(p->send(keys::kEnter));
+  ASSERT_TRUE(p->wait_until([&] { return p->cursor_visible(); }));
+  EXPECT_EQ(31, p->cursor_column());
+  EXPECT_EQ(10, p->cursor_row());
+  EXPECT_EQ(0x1F, p->cell(75, 10).pc_attribute());  // the input field, 45 wide
+  ASSERT_TRUE(p->send("Harbour Lightz" + std::string(keys::kBackspace) + "s"));
+  ASSERT_TRUE(p->wait_for_text_at(31, 10, "Harbour Lights "));
+  ASSERT_TRUE(p->send(keys::kEnter));
+  ASSERT_TRUE(p->wait_until([&] { return !p->cursor_visible(); }));
+
+  ASSERT_TRUE(p->send(std::string(keys::kDown) + keys::kDown + keys::kDown + keys::kEnter +
+                      "users.dat" + keys::kEnter));
+  ASSERT_TRUE(p->wait_for_text_at(31, 14, "USERS.DAT "));
+  ASSERT_TRUE(p->send(keys::kEscape));
+  ASSERT_TRUE(p->wait_for_text_at(2, 24, " Save changes to EXE? (Y/N)"));
+  ASSERT_TRUE(p->send("xy"));
+  EXPECT_EQ(0, p->wait_exit());
+  EXPECT_TRUE(p->terminal_restored());
+
+  SettingsBlock saved = block_in(program);
+  EXPECT_EQ("Harbour Lights", saved.text(kBbsName));
+  EXPECT_EQ("USERS.DAT", saved.text(kUserFile));
+  std::string after = read_file(program);
+  ASSERT_EQ(before.size(), after.size());
+  size_t at = *find_block_offset(after);
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (i == at) i += kBlockSize;
+    if (i < before.size() && before[i] != after[i]) FAIL() << "byte " << i << " changed";
+  }
+
+  // The next run uses the saved block: the report and the form.
+  dir.write("USERS.DAT", user_file({{"Ann Example", 3, 2, 1}}));
+  testing_support::RunOptions options;
+  options.cwd = dir.path();
+  EXPECT_EQ(0, testing_support::run_program(program, {}, options).exit_code);
+  EXPECT_NE(std::string::npos, dir.read("TOP10.BBS").find("Top 10 Users on Harbour Lights"));
+  auto again = start_form(program, dir, "i");
+  EXPECT_TRUE(again->wait_for_text_at(31, 10, "Harbour Lights"));
+  ASSERT_TRUE(again->send(keys::kEscape));
+  ASSERT_TRUE(again->wait_for_text("Save changes"));
+  ASSERT_TRUE(again->send("N"));
+  EXPECT_EQ(0, again->wait_exit());
+}
+
+TEST(InstallOnTerminal, NoLeavesTheFileAsItWas) {
+  TempDir dir;
+  std::string program = program_copy(dir, block_for(dir));
+  std::string before = read_file(program);
+  auto p = start_form(program, dir, "INSTALL");
+  ASSERT_TRUE(p->send(std::string(keys::kEnter) + "Changed" + keys::kEnter));
+  ASSERT_TRUE(p->wait_for_text_at(31, 10, "Changed"));
+  ASSERT_TRUE(p->send(keys::kEscape));
+  ASSERT_TRUE(p->wait_for_text("Save changes to EXE?"));
+  ASSERT_TRUE(p->send("n"));
+  EXPECT_EQ(0, p->wait_exit());
+  EXPECT_TRUE(p->terminal_restored());
+  EXPECT_EQ(before, read_file(program));
+  for (int row = 8; row <= 25; ++row) {
+    EXPECT_EQ(std::string(80, ' '), p->row_cp437(row)) << row;
+  }
+  EXPECT_EQ(23, p->cursor_row());
+  EXPECT_EQ(1, p->cursor_column());
+}
+
+TEST(InstallOnTerminal, AReadOnlyProgramFileIsRefused) {
+  TempDir dir;
+  std::string program = program_copy(dir, block_for(dir));
+  ASSERT_EQ(0, chmod(program.c_str(), 0555));
+  std::string before = read_file(program);
+  auto p = start_form(program, dir, "Idle");
+  ASSERT_TRUE(p->send(std::string(keys::kEnter) + "Changed" + keys::kEnter + keys::kEscape));
+  ASSERT_TRUE(p->wait_for_text("Save changes to EXE?"));
+  ASSERT_TRUE(p->send("Y"));
+  EXPECT_EQ(1, p->wait_exit());
+  EXPECT_EQ("Error writing to Executable.", p->row_cp437(8).substr(0, 28));
+  EXPECT_EQ(0x7C, p->cell(1, 8).pc_attribute());  // light red on light grey
+  EXPECT_TRUE(p->terminal_restored());
+  EXPECT_EQ(before, read_file(program));
+}
+
+TEST(InstallOnTerminal, ASignalLeavesTheTerminalAndTheFileAsTheyWere) {
+  TempDir dir;
+  std::string program = program_copy(dir, block_for(dir));
+  std::string before = read_file(program);
+  auto p = start_form(program, dir);
+  ASSERT_TRUE(p->send(std::string(keys::kEnter) + "half typed"));
+  ASSERT_TRUE(p->wait_for_text_at(31, 10, "half typed"));
+  p->kill(SIGTERM);
+  EXPECT_NE(0, p->wait_exit());
+  EXPECT_TRUE(p->terminal_restored());
+  EXPECT_EQ(before, read_file(program));
+}
+
+}  // namespace
+}  // namespace ranking

@@ -1,0 +1,39 @@
+// Finding the settings block in a program file and writing it back. Linux
+// refuses to open a running executable for writing, so the block is written
+// into a copy in the same directory that is renamed over the program file:
+// every other byte, the length and the permission bits stay as they were.
+#ifndef RANKING_PROGRAM_FILE_H_
+#define RANKING_PROGRAM_FILE_H_
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ranking/settings_block.h"
+
+namespace ranking {
+
+// DOS "invalid format": the file is no program file with exactly one block.
+constexpr int kDosInvalidFormat = 11;
+
+// Returns the file offset of the block in the ELF file `image`: the start of
+// its one section named kBlockSection. Returns nothing when the file is no
+// 64-bit little-endian ELF file, has no such section or more than one, or the
+// section is too small or lies outside the file.
+std::optional<size_t> find_block_offset(std::string_view image);
+
+// Writes `block` into the program file at `path`. Returns 0, or the DOS error
+// number of the first failing step; the file is then unchanged. A file its
+// owner may not write (read-only) gives 5, whoever runs the program.
+int write_block_into(const std::string& path, const SettingsBlock& block);
+
+// Returns the path of this program's own file ("/proc/self/exe").
+std::string own_program_path();
+
+// Writes `block` into this program's own file; returns 0 or a DOS error number.
+int write_settings_block(const SettingsBlock& block);
+
+}  // namespace ranking
+
+#endif  // RANKING_PROGRAM_FILE_H_

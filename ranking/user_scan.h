@@ -1,0 +1,34 @@
+// Reading the Opus-CBCS user file "USER.DAT" (records of 1024 bytes) into
+// the user table, with the progress line on the console.
+#ifndef RANKING_USER_SCAN_H_
+#define RANKING_USER_SCAN_H_
+
+#include <string>
+#include <string_view>
+
+#include "platform/screen.h"
+#include "ranking/user_table.h"
+
+namespace ranking {
+
+enum class ScanStatus {
+  kOk,
+  kOpenFailed,    // missing, unreadable, a directory, or read-only (the DOS attribute)
+  kTooManyUsers,  // more records than the table holds
+  kIoError,       // a read failed after the open; `io_error` holds the DOS number
+};
+
+struct ScanResult {
+  ScanStatus status = ScanStatus::kOk;
+  int io_error = 0;
+};
+
+// Reads every record of the file named `user_file` (a DOS-style name) into
+// `table`, shows the progress line on row 8, and fills up to ten users.
+// REQUIRES: table is fresh (count 0, totals 0).
+ScanResult scan_user_file(const std::string& user_file, std::string_view excluded_user,
+                          UserTable* table, platform::Screen* screen);
+
+}  // namespace ranking
+
+#endif  // RANKING_USER_SCAN_H_
