@@ -155,7 +155,7 @@ TEST(Veskar, WritesTodaysCallersByteForByte) {
             r.out.find("\x1b[7;1fProcessing Maximus LOG file -> Bo Ek" + std::string(30, ' ')));
   EXPECT_EQ(std::string::npos, r.out.find("\x1b[2J", 10)) << "text from the user file is cleaned";
   EXPECT_NE(std::string::npos, r.out.find("\x1b[9;1fTodays callers list created!\n\n"));
-  EXPECT_EQ(0u, r.out.find("\x1b[?25l\x1b[2J\x1b[HVeskar version 1.2\n"));
+  EXPECT_EQ(0u, r.out.find("\x1b[?25l\x1b[H\x1b[2JVeskar version 1.2\n"));
 }
 
 TEST(Veskar, LongNamesMoveTheRowAndLongTitlesAreNotCentred) {
