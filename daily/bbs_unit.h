@@ -69,9 +69,10 @@ void read_user_record(std::string_view file_name, UserRecord* dst, uint16_t n);
 
 // Returns the ANSI sequence that puts the cursor at (column, row), from 1.
 std::string cursor_to(int column, int row);
-// Returns the ANSI sequences that clear the screen and put the cursor in its
-// top left corner, as the DOS console driver did on a clear.
-inline std::string clear_screen() { return "\x1b[2J\x1b[H"; }
+// Returns the ANSI sequences that put the cursor in its top left corner and
+// clear the screen, as the DOS console driver did on a clear. The clear
+// itself (ESC [2J) comes last, so what follows it is written right behind it.
+inline std::string clear_screen() { return "\x1b[H\x1b[2J"; }
 
 // Returns the notice that the unit writes when started on `date` (empty on
 // every day but its release day).

@@ -93,7 +93,7 @@ TEST(UserRecord, ReadCountsWholeRecordsAndLatchesFailures) {
 TEST(BbsUnit, ConsoleSequences) {
   EXPECT_EQ("\x1b[7;1f", cursor_to(1, 7));
   EXPECT_EQ("\x1b[25;80f", cursor_to(80, 25));
-  EXPECT_EQ("\x1b[2J\x1b[H", clear_screen());
+  EXPECT_EQ("\x1b[H\x1b[2J", clear_screen());
 }
 
 TEST(BbsUnit, NoticeOnlyOnItsReleaseDay) {

@@ -51,6 +51,8 @@ void write_settings(const TempDir& dir, const Settings& s) {
 void expect_warning(PtyProgram& p, const std::string& dir) {
   std::string message = "Directory " + dir + " not found!";
   ASSERT_TRUE(p.wait_for_text(message)) << p.screen_text();
+  // The box is drawn before its bottom line: wait for that too.
+  ASSERT_TRUE(p.wait_for_text_at(2, 25, " Press ENTER to continue ... ")) << p.screen_text();
   size_t left = (56 - message.size()) / 2;
   EXPECT_EQ(message, p.text_at(12 + static_cast<int>(left), 16, static_cast<int>(message.size())));
   EXPECT_EQ(" WARNING ", p.text_at(36, 15, 9));
@@ -121,8 +123,9 @@ TEST(SetupForm, FirstRunShowsTheDefaultsAndSavesThem) {
   EXPECT_EQ(0x0F, p.cell(12, 16).pc_attribute());
   EXPECT_EQ("  Question ", p.text_at(35, 15, 11));
   EXPECT_EQ(0x02, p.cell(10, 15).pc_attribute());
-  EXPECT_EQ(61, p.cursor_column());
-  EXPECT_EQ(16, p.cursor_row());
+  // The cursor is placed behind the prompt once the prompt is written.
+  EXPECT_TRUE(p.wait_until([&] { return p.cursor_column() == 61 && p.cursor_row() == 16; }))
+      << p.cursor_column() << "," << p.cursor_row();
   ASSERT_TRUE(p.send(keys::kEnter));  // Enter is yes
 
   // The run goes on with the saved settings: the default directories are not there.

@@ -115,6 +115,7 @@ Exit write_callers_list(Settings* s) {
   ScanInput in{s->sysop_name, user_file, LogDate{date.tm_mday, date.tm_mon + 1}};
   scan_log(log, in, list, con, &s->log_offset);
   if (log.error() != 0) {
+    list.abandon();  // the run ends from inside: no half list is left behind
     runtime_error(platform::dos_error_from_errno(log.error(), platform::IoKind::kRead), "read_log");
   }
   list.write(callers_list_tail());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -155,7 +156,7 @@ TEST(Veskar, WritesTodaysCallersByteForByte) {
             r.out.find("\x1b[7;1fProcessing Maximus LOG file -> Bo Ek" + std::string(30, ' ')));
   EXPECT_EQ(std::string::npos, r.out.find("\x1b[2J", 10)) << "text from the user file is cleaned";
   EXPECT_NE(std::string::npos, r.out.find("\x1b[9;1fTodays callers list created!\n\n"));
-  EXPECT_EQ(0u, r.out.find("\x1b[?25l\x1b[2J\x1b[HVeskar version 1.2\n"));
+  EXPECT_EQ(0u, r.out.find("\x1b[?25l\x1b[H\x1b[2JVeskar version 1.2\n"));
 }
 
 TEST(Veskar, LongNamesMoveTheRowAndLongTitlesAreNotCentred) {
@@ -294,6 +295,26 @@ TEST(Veskar, FailedWriteIsARuntimeErrorAndKeepsThePreviousList) {
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(b.dir().file("misc")))
     ++entries;
   EXPECT_EQ(2u, entries) << "no temporary file is left behind";
+  EXPECT_EQ(settings_before, b.dir().read("VESKAR.CFG"));
+}
+
+TEST(Veskar, FailedLogReadIsARuntimeErrorAndLeavesNoTemporaryFile) {
+  Board b;
+  // Reading a process's own memory at offset 0 fails with an I/O error.
+  b.settings().maximus_dir = "/proc/self/";
+  b.settings().log_file_name = "mem";
+  b.write_settings();
+  b.dir().write("misc/TODAY.BBS", "previous list");
+  std::string settings_before = b.dir().read("VESKAR.CFG");
+  RunResult r = b.run();
+  EXPECT_EQ(100, r.exit_code);
+  EXPECT_EQ("Runtime error 100 at read_log.\n", r.err);
+  EXPECT_EQ("previous list", b.dir().read("misc/TODAY.BBS"));
+  std::vector<std::string> names;
+  for (auto& e : std::filesystem::directory_iterator(b.dir().file("misc")))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ((std::vector<std::string>{".keep", "TODAY.BBS"}), names);
   EXPECT_EQ(settings_before, b.dir().read("VESKAR.CFG"));
 }
 
