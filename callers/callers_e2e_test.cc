@@ -1,9 +1,15 @@
 // The built program, run as the sysop runs it: in a board directory, with
 // the clock set by libfaketime.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <filesystem>
 #include <string>
+
+#include "platform/testing/pty_terminal.h"
 
 #include "platform/testing/run_program.h"
 #include "platform/testing/temp_dir.h"
@@ -189,6 +195,39 @@ TEST(CallersProgram, FailedWriteKeepsThePreviousFile) {
   RunResult r = run_callers(dir, "2026-03-05 15:00:00", "trap '' XFSZ; ulimit -f 1");
   EXPECT_EQ(1, r.exit_code);
   EXPECT_EQ("misccallers.mec: File too large\n", r.err);
+  EXPECT_EQ("old", dir.read("misccallers.mec"));
+}
+
+}  // namespace
+
+namespace {
+
+// An interrupted run (here while it waits for the rest of a log that is a
+// pipe) leaves neither a new list nor its temporary file behind.
+TEST(CallersProgram, InterruptedRunLeavesNoTemporaryFile) {
+  TempDir dir;
+  ASSERT_EQ(0, mkfifo(dir.file("max.log").c_str(), 0600));
+  dir.write("misccallers.mec", "old");
+  testing_support::PtyOptions o;
+  o.cwd = dir.path();
+  testing_support::PtyProgram p(BIN_CALLERS, {}, o);
+  int fifo = open(dir.file("max.log").c_str(), O_WRONLY);
+  ASSERT_GE(fifo, 0);
+  std::string head = "+  5 Mar 14:02:11 MAX1 A. User calling (U#=12)\r\n";
+  ASSERT_EQ(static_cast<ssize_t>(head.size()), write(fifo, head.data(), head.size()));
+  ASSERT_TRUE(p.wait_for_text("Time of call")) << p.screen_text();
+  auto temporaries = [&] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+      n += e.path().filename().string().rfind(".misccallers.mec.", 0) == 0;
+    }
+    return n;
+  };
+  EXPECT_EQ(1, temporaries());
+  p.kill(SIGTERM);
+  EXPECT_EQ(128 + SIGTERM, p.wait_exit());
+  close(fifo);
+  EXPECT_EQ(0, temporaries());
   EXPECT_EQ("old", dir.read("misccallers.mec"));
 }
 

@@ -17,6 +17,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/dos_text_reader.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ int main() {
   std::setlocale(LC_CTYPE, "");
   // A console that went away (`callers | head`) must not stop the list.
   std::signal(SIGPIPE, SIG_IGN);
+  // An interrupted run leaves no half-written temporary behind.
+  platform::start_terminal();
   const callers::control_settings settings = callers::read_control_file();
 
   platform::DosTextReader log;

@@ -4,14 +4,39 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/dos_path.h"
 
 namespace platform {
 namespace {
+
+// The temporaries of the display files now open, for the signal handlers.
+// A program has one or two display files open at a time.
+constexpr int kSlots = 4;
+char pending_names[kSlots][PATH_MAX];
+volatile sig_atomic_t pending_used[kSlots];
+
+void note_pending(const std::string& temp) {
+  if (temp.size() >= PATH_MAX) return;
+  for (int i = 0; i < kSlots; ++i) {
+    if (pending_used[i] == 0) {
+      std::memcpy(pending_names[i], temp.c_str(), temp.size() + 1);
+      pending_used[i] = 1;
+      return;
+    }
+  }
+}
+
+void forget_pending(const std::string& temp) {
+  for (int i = 0; i < kSlots; ++i) {
+    if (pending_used[i] != 0 && temp == pending_names[i]) pending_used[i] = 0;
+  }
+}
 
 mode_t default_mode() {
   mode_t mask = umask(0);
@@ -56,6 +81,7 @@ bool DisplayFile::create(std::string_view name) {
     temp_.clear();
     return false;
   }
+  note_pending(temp_);
   if (fchmod(fd_, mode) != 0) {
     error_ = errno;
     abandon();
@@ -91,6 +117,7 @@ bool DisplayFile::commit() {
   if (!ok) {
     unlink(temp_.c_str());
   }
+  forget_pending(temp_);
   temp_.clear();
   return ok;
 }
@@ -98,9 +125,21 @@ bool DisplayFile::commit() {
 void DisplayFile::abandon() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!temp_.empty()) unlink(temp_.c_str());
+  if (!temp_.empty()) {
+    unlink(temp_.c_str());
+    forget_pending(temp_);
+  }
   temp_.clear();
   out_.reset(-1);
+}
+
+void remove_unfinished_display_files() {
+  for (int i = 0; i < kSlots; ++i) {
+    if (pending_used[i] != 0) {
+      unlink(pending_names[i]);
+      pending_used[i] = 0;
+    }
+  }
 }
 
 }  // namespace platform

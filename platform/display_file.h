@@ -43,6 +43,11 @@ class DisplayFile {
   FileWriter out_;
 };
 
+// Removes the temporary files of display files that were started but never
+// committed or abandoned. Async-signal-safe: the terminal's signal and exit
+// handlers call it, so an interrupted run leaves no stray file behind.
+void remove_unfinished_display_files();
+
 }  // namespace platform
 
 #endif  // PLATFORM_DISPLAY_FILE_H_

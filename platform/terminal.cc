@@ -1,5 +1,7 @@
 #include "platform/terminal.h"
 
+#include "platform/display_file.h"
+
 #include <errno.h>
 #include <signal.h>
 #include <termios.h>
@@ -37,6 +39,7 @@ void write_all(int fd, const char* data, size_t size) {
 void on_signal(int sig) {
   int saved_errno = errno;
   restore_terminal();
+  remove_unfinished_display_files();
   // Die of the same signal, so the parent sees the honest cause.
   signal(sig, SIG_DFL);
   sigset_t set;
@@ -47,7 +50,10 @@ void on_signal(int sig) {
   errno = saved_errno;
 }
 
-void restore_at_exit() { restore_terminal(); }
+void restore_at_exit() {
+  restore_terminal();
+  remove_unfinished_display_files();
+}
 
 void restore_on_terminate() {
   restore_terminal();
