@@ -188,7 +188,8 @@ std::string field_value(const SettingsBlock& block, int number) {
 std::optional<int16_t> parse_number(std::string_view line) {
   size_t start = line.find_first_not_of(' ');
   if (start == std::string_view::npos) return std::nullopt;
-  line = line.substr(start, line.find_last_not_of(' ') + 1 - start);
+  line = line.substr(start);
+  line = line.substr(0, line.find(' '));
   size_t digits = line[0] == '-' || line[0] == '+' ? 1 : 0;
   if (digits == line.size()) return std::nullopt;
   long value = 0;

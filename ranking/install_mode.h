@@ -26,8 +26,9 @@ constexpr int kFormFields = 15;
 // texts unchanged, numbers in decimal.
 std::string field_value(const SettingsBlock& block, int number);
 
-// Returns the number `line` holds (blanks around it allowed), or nothing
-// when it is no signed 16-bit decimal number.
+// Returns the number that `line` begins with (after blanks); the rest of the
+// line, from the first blank behind the number, is ignored. Returns nothing
+// when the line begins with no signed 16-bit decimal number.
 std::optional<int16_t> parse_number(std::string_view line);
 
 // Runs the form, the save question and the last screen; returns the exit

@@ -142,6 +142,25 @@ TEST(InstallOnTerminal, AReadOnlyProgramFileIsRefused) {
   EXPECT_EQ(before, read_file(program));
 }
 
+TEST(InstallOnTerminal, TheKeyboardIsRawBeforeTheFormIsDrawn) {
+  // Keys typed while the form is drawn must not be echoed onto it. Ctrl-S
+  // typed ahead stops the output of a terminal in line mode, so a form drawn
+  // before the keyboard goes raw would stand still in its first write.
+  TempDir dir;
+  std::string program = program_copy(dir, block_for(dir));
+  PtyOptions options;
+  options.cwd = dir.path();
+  PtyProgram p(program, {"install"}, options);
+  ASSERT_TRUE(p.type_ahead("\x13"));
+  EXPECT_TRUE(p.wait_for_raw_mode());
+  ASSERT_TRUE(p.type_ahead("\x11"));  // Ctrl-Q, should the output still stand
+  ASSERT_TRUE(p.wait_for_text_at(3, 24, "BBS name to use at top of report"));
+  ASSERT_TRUE(p.send(keys::kEscape));
+  ASSERT_TRUE(p.wait_for_text("Save changes to EXE?"));
+  ASSERT_TRUE(p.send("n"));
+  EXPECT_EQ(0, p.wait_exit());
+}
+
 TEST(InstallOnTerminal, ASignalLeavesTheTerminalAndTheFileAsTheyWere) {
   TempDir dir;
   std::string program = program_copy(dir, block_for(dir));

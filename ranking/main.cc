@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   ranking::Program program(&screen, ranking::stored_settings_block());
   if (ranking::wants_install_mode(argc, argv)) {
     platform::Keyboard keys;
+    keys.start();  // raw before the form is drawn, so keys typed meanwhile are not echoed onto it
     return ranking::install_mode(&program, &keys, ranking::write_settings_block);
   }
   program.report_mode();

@@ -230,6 +230,10 @@ bool PtyProgram::wait_for_raw_mode(int timeout_ms) {
 
 bool PtyProgram::send(std::string_view bytes) {
   if (!raw_seen_ && !wait_for_raw_mode()) return false;
+  return type_ahead(bytes);
+}
+
+bool PtyProgram::type_ahead(std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = write(master_, bytes.data(), bytes.size());
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) {

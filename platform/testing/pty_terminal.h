@@ -103,6 +103,9 @@ class PtyProgram {
   // put the terminal in raw mode (keys typed before would be echoed by the line discipline);
   // returns false when it never did within the timeout.
   bool send(std::string_view bytes);
+  // Types `bytes` at once, without waiting for raw mode: the line discipline
+  // acts on them as on keys typed ahead (echo, Ctrl-S stopping the output).
+  bool type_ahead(std::string_view bytes);
   // Returns true once the terminal is in raw mode (no ICANON, no ECHO).
   bool wait_for_raw_mode(int timeout_ms = -1);
 
