@@ -35,6 +35,13 @@ inline bool event_at(const char* p, size_t j, std::string_view needle) {
 
 #if defined(__x86_64__)
 // The same filter as below, 32 places at a time, for processors with AVX2.
+__attribute__((target("avx2"))) uint64_t mask64(__m256i lo, __m256i hi) {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(lo)) |
+         static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(hi))) << 32;
+}
+
+// The same filter as below, 64 places at a time, for processors with AVX2. A
+// stray CR is found from the masks of CR and LF, the LF one shifted by one.
 __attribute__((target("avx2"))) size_t find_event_avx2(const char* p, size_t n,
                                                         std::string_view needle, size_t* from) {
   const size_t k = needle.size();
@@ -43,17 +50,24 @@ __attribute__((target("avx2"))) size_t find_event_avx2(const char* p, size_t n,
   const __m256i cr = _mm256_set1_epi8('\r');
   const __m256i lf = _mm256_set1_epi8('\n');
   size_t i = *from;
-  for (; i + k + 32 <= n; i += 32) {
-    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + k - 1));
-    __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
-    __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, last));
-    hit = _mm256_or_si256(hit, _mm256_andnot_si256(_mm256_cmpeq_epi8(c, lf), _mm256_cmpeq_epi8(a, cr)));
-    unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(hit));
-    while (mask != 0) {
-      size_t j = i + static_cast<size_t>(__builtin_ctz(mask));
+  for (; i + k + 64 <= n; i += 64) {
+    const char* q = p + i;
+    __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+    __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32));
+    __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + k - 1));
+    __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + k + 31));
+    uint64_t hits = mask64(_mm256_and_si256(_mm256_cmpeq_epi8(a0, first), _mm256_cmpeq_epi8(b0, last)),
+                           _mm256_and_si256(_mm256_cmpeq_epi8(a1, first), _mm256_cmpeq_epi8(b1, last)));
+    uint64_t crs = mask64(_mm256_cmpeq_epi8(a0, cr), _mm256_cmpeq_epi8(a1, cr));
+    if (crs != 0) {
+      uint64_t lfs = mask64(_mm256_cmpeq_epi8(a0, lf), _mm256_cmpeq_epi8(a1, lf));
+      uint64_t lf_after = lfs >> 1 | static_cast<uint64_t>(q[64] == '\n') << 63;
+      hits |= crs & ~lf_after;
+    }
+    while (hits != 0) {
+      size_t j = i + static_cast<size_t>(__builtin_ctzll(hits));
       if (event_at(p, j, needle)) return j;
-      mask &= mask - 1;
+      hits &= hits - 1;
     }
   }
   *from = i;
