@@ -71,10 +71,11 @@ int replace_file(const std::string& path, std::string_view image, const struct s
   if (fd < 0) return dos(errno, IoKind::kOpen);
   int error = 0;
   if (!write_all(fd, image)) error = dos(errno, IoKind::kWrite);
-  if (error == 0 && fchmod(fd, old.st_mode & 07777) != 0) error = dos(errno, IoKind::kWrite);
   if (error == 0 && geteuid() == 0 && fchown(fd, old.st_uid, old.st_gid) != 0) {
     // Only root may hand the copy to the old owner; a failure there is no reason to stop.
   }
+  // The mode comes after the owner: a change of owner clears the set-ID bits.
+  if (error == 0 && fchmod(fd, old.st_mode & 07777) != 0) error = dos(errno, IoKind::kWrite);
   if (error == 0 && fsync(fd) != 0 && errno != EINVAL) error = dos(errno, IoKind::kWrite);
   if (close(fd) != 0 && error == 0) error = dos(errno, IoKind::kWrite);
   if (error == 0 && rename(temp.c_str(), path.c_str()) != 0) error = dos(errno, IoKind::kWrite);

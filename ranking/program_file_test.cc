@@ -108,6 +108,19 @@ TEST(ProgramFile, RewritesOnlyTheBlockAndTheNextRunUsesIt) {
   EXPECT_NE(std::string::npos, dir.read("TOP10.BBS").find("Top 10 Users on Harbour Lights"));
 }
 
+// The set-user-ID and set-group-ID bits are permission bits too: the copy
+// that replaces the program keeps them, also when root hands it to the owner.
+TEST(ProgramFile, KeepsTheSetIdBits) {
+  TempDir dir;
+  std::string copy = dir.file("quorvine");
+  testing_support::write_file(copy, built_program());
+  ASSERT_EQ(0, chmod(copy.c_str(), 06755));
+  ASSERT_EQ(0, write_block_into(copy, block_for(dir)));
+  struct stat st;
+  ASSERT_EQ(0, stat(copy.c_str(), &st));
+  EXPECT_EQ(06755u, st.st_mode & 07777);
+}
+
 TEST(ProgramFile, ReadOnlyOrUnknownFilesStayUnchanged) {
   TempDir dir;
   std::string copy = dir.file("quorvine");
