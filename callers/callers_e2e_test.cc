@@ -191,11 +191,17 @@ TEST(CallersProgram, FailedWriteKeepsThePreviousFile) {
   }
   dir.write("max.log", log);
   dir.write("misccallers.mec", "old");
-  // A file-size limit of 1 KiB makes the write fail with "File too large".
-  RunResult r = run_callers(dir, "2026-03-05 15:00:00", "trap '' XFSZ; ulimit -f 1");
-  EXPECT_EQ(1, r.exit_code);
-  EXPECT_EQ("misccallers.mec: File too large\n", r.err);
-  EXPECT_EQ("old", dir.read("misccallers.mec"));
+  // A file-size limit of 1 KiB makes the write fail with "File too large",
+  // whether or not the signal of that limit is ignored by the caller.
+  for (const char* prefix : {"trap '' XFSZ; ulimit -f 1", "ulimit -f 1"}) {
+    RunResult r = run_callers(dir, "2026-03-05 15:00:00", prefix);
+    EXPECT_EQ(1, r.exit_code) << prefix;
+    EXPECT_EQ("misccallers.mec: File too large\n", r.err) << prefix;
+    EXPECT_EQ("old", dir.read("misccallers.mec")) << prefix;
+    EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(dir.path()),
+                               std::filesystem::directory_iterator()))
+        << prefix;  // the log and the old list: no temporary left
+  }
 }
 
 }  // namespace

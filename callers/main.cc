@@ -46,6 +46,8 @@ int main() {
   std::setlocale(LC_CTYPE, "");
   // A console that went away (`callers | head`) must not stop the list.
   std::signal(SIGPIPE, SIG_IGN);
+  // Past a file-size limit a write fails (error 101) instead of killing the run.
+  std::signal(SIGXFSZ, SIG_IGN);
   // An interrupted run leaves no half-written temporary behind.
   platform::start_terminal();
   const callers::control_settings settings = callers::read_control_file();

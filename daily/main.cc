@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
   platform::start_terminal();
   // A console pipe that closes early must not stop the lists being written.
   std::signal(SIGPIPE, SIG_IGN);
+  // Past a file-size limit a write fails (error 101) instead of killing the run.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   return static_cast<int>(daily::run(args));
 }

@@ -1,5 +1,6 @@
 // quorvine: the ranking report of an Opus-CBCS board, and its install mode.
 #include <clocale>
+#include <csignal>
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -12,6 +13,10 @@
 
 int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");
+  // A console that went away, or a file-size limit, makes a write fail
+  // rather than kill the run half way.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   platform::start_terminal();
   platform::Console console;
   platform::Screen screen(&console);
