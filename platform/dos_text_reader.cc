@@ -281,14 +281,8 @@ void DosTextReader::skip_lines_without(std::string_view needle, size_t piece_max
         pos_ += line_start;
         return;
       }
-      const void* last_lf = memrchr(start, '\n', avail);
-      if (last_lf) {
-        pos_ += static_cast<size_t>(static_cast<const char*>(last_lf) - start) + 1;
-      } else if (avail >= buf_.size() / 2) {
-        return;  // a very long line: leave it to the piece reader
-      }
     }
-    if (!fill()) return;
+    if (!refill_after_skip()) return;
   }
 }
 
@@ -314,16 +308,22 @@ void DosTextReader::skip_lines_by_head(std::string_view needle, size_t head_size
       }
       from = ev + 1;
     }
-    if (avail > 0) {
-      const void* last_lf = memrchr(start, '\n', avail);
-      if (last_lf) {
-        pos_ += static_cast<size_t>(static_cast<const char*>(last_lf) - start) + 1;
-      } else if (avail >= buf_.size() / 2) {
-        return;  // a very long line: leave it to the piece reader
-      }
-    }
-    if (!fill()) return;
+    if (!refill_after_skip()) return;
   }
+}
+
+bool DosTextReader::refill_after_skip() {
+  size_t avail = end_ - pos_;
+  if (avail > 0) {
+    const char* start = buf_.data() + pos_;
+    const void* last_lf = memrchr(start, '\n', avail);
+    if (last_lf) {
+      pos_ += static_cast<size_t>(static_cast<const char*>(last_lf) - start) + 1;
+    } else if (avail >= buf_.size() / 2) {
+      return false;  // a very long line: leave it to the piece reader
+    }
+  }
+  return fill();
 }
 
 // Returns false, with the offset of its LF in `line_end`, when the line

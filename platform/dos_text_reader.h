@@ -96,6 +96,10 @@ class DosTextReader {
   // Keeps the undelivered bytes and reads more behind them. Returns false
   // when nothing more could be read.
   bool fill();
+  // After a skip found nothing more in the buffer: keeps only its last,
+  // unfinished line and reads more behind it. Returns false when the skip
+  // must stop (the end, or one line filling half the buffer).
+  bool refill_after_skip();
   bool filter_line(const char* start, size_t avail, size_t line_start, size_t ev, size_t piece_max,
                    const LineFilter& wanted, size_t* line_end);
 
