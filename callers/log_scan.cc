@@ -1,5 +1,7 @@
 #include "callers/log_scan.h"
 
+#include <array>
+
 #include "platform/dos_path.h"
 #include "platform/dos_text_reader.h"
 
@@ -10,6 +12,8 @@ using platform::starts_with_ignoring_case;
 
 constexpr size_t kPieceSize = 254;
 constexpr size_t kMessageColumn = 23;  // column 24, counted from 0
+constexpr int32_t kYearMinutes = 535680;  // twelve months of 31 days
+constexpr size_t kHeadSize = 14;       // columns 1-14: priority, day, month, hour, minute
 constexpr std::string_view kCalling = "calling";
 constexpr std::string_view kOffLine = "off-line.";
 
@@ -32,6 +36,13 @@ constexpr uint32_t kMonthKeys[12] = {
     month_key(kMonths[4]), month_key(kMonths[5]), month_key(kMonths[6]),  month_key(kMonths[7]),
     month_key(kMonths[8]), month_key(kMonths[9]), month_key(kMonths[10]), month_key(kMonths[11])};
 
+constexpr std::array<int, 32> month_slots() {
+  std::array<int, 32> slots{};
+  for (int i = 0; i < 12; ++i) slots[((kMonthKeys[i] >> 8) + kMonthKeys[i]) & 31] = i + 1;
+  return slots;
+}
+constexpr std::array<int, 32> kMonthBySlot = month_slots();
+
 std::string_view message_text(std::string_view line) {
   return line.size() > kMessageColumn ? line.substr(kMessageColumn) : std::string_view();
 }
@@ -40,9 +51,11 @@ std::string_view message_text(std::string_view line) {
 // atoi reads them: leading blanks and a sign allowed, ending at a non-digit.
 int two_column_number(std::string_view line, size_t index) {
   std::string_view field = index < line.size() ? line.substr(index, 2) : std::string_view();
-  if (field.size() == 2 && field[1] >= '0' && field[1] <= '9') {  // the usual " 5" and "05"
-    if (field[0] >= '0' && field[0] <= '9') return (field[0] - '0') * 10 + (field[1] - '0');
-    if (field[0] == ' ') return field[1] - '0';
+  if (field.size() == 2) {  // the usual " 5" and "05", without a branch on which
+    unsigned tens = static_cast<unsigned char>(field[0]) - '0';
+    unsigned ones = static_cast<unsigned char>(field[1]) - '0';
+    bool blank = field[0] == ' ';
+    if (ones <= 9 && (tens <= 9 || blank)) return static_cast<int>((blank ? 0 : tens) * 10 + ones);
   }
   size_t i = 0;
   while (i < field.size() && (field[i] == ' ' || (field[i] >= '\t' && field[i] <= '\r'))) ++i;
@@ -70,7 +83,7 @@ bool inside_window(std::string_view line, const scan_window& w) {
   int hour = two_column_number(line, 9);
   int minute = two_column_number(line, 12);
   int32_t stamp = minute_stamp(day, month, hour, minute, w.year);
-  if (stamp > w.current) stamp = minute_stamp(day, month, hour, minute, w.year - 1);
+  stamp -= stamp > w.current ? kYearMinutes : 0;  // the stamp of the year before
   return stamp >= w.start;
 }
 
@@ -130,10 +143,9 @@ scan_window fix_window(const std::tm& now, int32_t days) {
 int month_number(std::string_view name) {
   if (name.size() != 3) return 13;
   uint32_t key = month_key(name);
-  for (int i = 0; i < 12; ++i) {
-    if (key == kMonthKeys[i]) return i + 1;
-  }
-  return 13;
+  // The second and third letters, folded, tell the twelve names apart.
+  int number = kMonthBySlot[((key >> 8) + key) & 31];
+  return number != 0 && kMonthKeys[number - 1] == key ? number : 13;
 }
 
 void parse_closing_values(std::string_view message, std::string* calls_to_date,
@@ -154,13 +166,13 @@ int32_t scan_log(platform::DosTextReader& log, const std::vector<std::string>& e
   std::string copy;
   std::string_view line;
   call_row row;
-  // Calling lines outside the window are passed over inside the reader.
-  const platform::DosTextReader::LineFilter wanted = [&window](std::string_view l, size_t at) {
-    bool calling = l[0] == '+' && (at >= kMessageColumn || is_calling_line(l));
-    return calling && inside_window(l, window);
+  // Calling lines outside the window are passed over inside the reader,
+  // judged by their first columns (priority, date and time) alone.
+  const platform::DosTextReader::HeadFilter wanted = [&window](std::string_view head) {
+    return head[0] == '+' && inside_window(head, window);
   };
   for (;;) {
-    log.skip_lines_without(kCalling, kPieceSize, wanted);
+    log.skip_lines_by_head(kCalling, kHeadSize, wanted, kPieceSize);
     if (!next_piece(log, &copy, &line)) break;
     if (!is_calling_line(line) || !inside_window(line, window)) continue;
     std::string_view message = message_text(line);

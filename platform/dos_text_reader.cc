@@ -58,12 +58,11 @@ __attribute__((target("avx2"))) size_t find_event_avx2(const char* p, size_t n,
     __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + k + 31));
     uint64_t hits = mask64(_mm256_and_si256(_mm256_cmpeq_epi8(a0, first), _mm256_cmpeq_epi8(b0, last)),
                            _mm256_and_si256(_mm256_cmpeq_epi8(a1, first), _mm256_cmpeq_epi8(b1, last)));
+    // Nearly every block holds a CR LF, so this is worked out without a branch.
     uint64_t crs = mask64(_mm256_cmpeq_epi8(a0, cr), _mm256_cmpeq_epi8(a1, cr));
-    if (crs != 0) {
-      uint64_t lfs = mask64(_mm256_cmpeq_epi8(a0, lf), _mm256_cmpeq_epi8(a1, lf));
-      uint64_t lf_after = lfs >> 1 | static_cast<uint64_t>(q[64] == '\n') << 63;
-      hits |= crs & ~lf_after;
-    }
+    uint64_t lfs = mask64(_mm256_cmpeq_epi8(a0, lf), _mm256_cmpeq_epi8(a1, lf));
+    uint64_t lf_after = lfs >> 1 | static_cast<uint64_t>(q[64] == '\n') << 63;
+    hits |= crs & ~lf_after;
     while (hits != 0) {
       size_t j = i + static_cast<size_t>(__builtin_ctzll(hits));
       if (event_at(p, j, needle)) return j;
@@ -287,7 +286,7 @@ void DosTextReader::skip_lines_without(std::string_view needle, size_t piece_max
 }
 
 void DosTextReader::skip_lines_by_head(std::string_view needle, size_t head_size,
-                                       const HeadFilter& wanted) {
+                                       const HeadFilter& wanted, size_t first_piece) {
   if (!at_line_start_) return;
   for (;;) {
     size_t avail = end_ - pos_;
@@ -298,8 +297,11 @@ void DosTextReader::skip_lines_by_head(std::string_view needle, size_t head_size
       if (ev >= avail) break;
       const void* ls = memrchr(start, '\n', ev);
       size_t line_start = ls ? static_cast<size_t>(static_cast<const char*>(ls) - start) + 1 : 0;
-      bool plain = start[ev] != '\r' && line_start + head_size <= avail;
-      for (size_t i = line_start; plain && i < line_start + head_size; ++i) {
+      bool plain = start[ev] != '\r' && line_start + head_size <= avail &&
+                   (first_piece == 0 || ev - line_start < first_piece);
+      // Up to `ev` the scan has seen no stray CR and, by the line start, no
+      // LF; only a head that reaches past it needs a look.
+      for (size_t i = ev > line_start ? ev : line_start; plain && i < line_start + head_size; ++i) {
         plain = start[i] != '\r' && start[i] != '\n';
       }
       if (!plain || wanted(std::string_view(start + line_start, head_size))) {

@@ -74,9 +74,13 @@ class DosTextReader {
   // `head_size` bytes alone, and only the needle's lines are looked at: the
   // scan goes on behind each rejected occurrence without finding its line's
   // end. `wanted` sees only heads that lie whole in the buffer and hold no
-  // CR or LF; other lines stop the skip, as without a filter.
+  // CR or LF; other lines stop the skip, as without a filter. With
+  // `first_piece` (see read_piece), an occurrence that starts that many bytes
+  // or more into its line stops the skip too: it lies in a later piece,
+  // whose head is another.
   using HeadFilter = std::function<bool(std::string_view head)>;
-  void skip_lines_by_head(std::string_view needle, size_t head_size, const HeadFilter& wanted);
+  void skip_lines_by_head(std::string_view needle, size_t head_size, const HeadFilter& wanted,
+                          size_t first_piece = 0);
 
   // Returns true when no character is left (the physical end or a byte 26).
   bool at_end();
