@@ -61,8 +61,13 @@ using Names = std::vector<std::string>;
 TEST(LogScan, MinuteStampCountsEveryMonthAs31Days) {
   EXPECT_EQ(0, minute_stamp(0, 0, 0, 0, 1980));
   EXPECT_EQ(44640 + 1440 * 5 + 60 * 14 + 32 + 535680 * 46, minute_stamp(5, 1, 14, 32, 2026));
-  EXPECT_EQ(13, month_number("foo"));
-  EXPECT_EQ(3, month_number("mAR"));
+  const char* const kNames[] = {"Jan", "FEB", "mar", "Apr", "may", "JUN",
+                                "Jul", "aug", "Sep", "oCT", "Nov", "dec"};
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(i + 1, month_number(kNames[i])) << kNames[i];
+  // Same letters in other places, or the same table slot, are no month.
+  for (const char* bad : {"foo", "", "Ja", "Janu", "Jun ", "naj", "Xan", "Jbm", "Ján"}) {
+    EXPECT_EQ(13, month_number(bad)) << bad;
+  }
 }
 
 TEST(LogScan, WindowBoundIsInclusive) {
