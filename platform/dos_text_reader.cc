@@ -258,28 +258,15 @@ bool DosTextReader::read_line_cut(std::string* out, size_t max) {
 }
 
 void DosTextReader::skip_lines_without(std::string_view needle) {
-  skip_lines_without(needle, 0, nullptr);
-}
-
-void DosTextReader::skip_lines_without(std::string_view needle, size_t piece_max,
-                                       const LineFilter& wanted) {
   if (!at_line_start_) return;
   for (;;) {
     size_t avail = end_ - pos_;
-    if (avail > 0) {
-      const char* start = buf_.data() + pos_;
-      size_t ev = find_text_event(start, avail, needle);
-      if (ev < avail) {
-        const void* ls = memrchr(start, '\n', ev);
-        size_t line_start = ls ? static_cast<size_t>(static_cast<const char*>(ls) - start) + 1 : 0;
-        size_t line_end = 0;
-        if (wanted && start[ev] != '\r' && !filter_line(start, avail, line_start, ev, piece_max, wanted, &line_end)) {
-          pos_ += line_end + 1;  // rejected: go on after its line end
-          continue;
-        }
-        pos_ += line_start;
-        return;
-      }
+    const char* start = buf_.data() + pos_;
+    size_t ev = avail > 0 ? find_text_event(start, avail, needle) : avail;
+    if (ev < avail) {
+      const void* ls = memrchr(start, '\n', ev);
+      if (ls) pos_ += static_cast<size_t>(static_cast<const char*>(ls) - start) + 1;
+      return;
     }
     if (!refill_after_skip()) return;
   }
@@ -326,26 +313,6 @@ bool DosTextReader::refill_after_skip() {
     }
   }
   return fill();
-}
-
-// Returns false, with the offset of its LF in `line_end`, when the line
-// around `ev` lies whole in the buffer, is a plain single piece and
-// `wanted` rejects it; true when it must be read and looked at.
-bool DosTextReader::filter_line(const char* start, size_t avail, size_t line_start, size_t ev,
-                                size_t piece_max, const LineFilter& wanted,
-                                size_t* line_end) {
-  const void* lf = std::memchr(start + ev, '\n', avail - ev);
-  if (lf == nullptr) return true;
-  size_t end = static_cast<size_t>(static_cast<const char*>(lf) - start);
-  size_t content = end - line_start;
-  if (content > 0 && start[end - 1] == '\r') --content;
-  // Up to `ev` the scan has seen no stray CR; only the rest needs a look.
-  if (content + 1 > piece_max ||
-      std::memchr(start + ev, '\r', line_start + content - ev) != nullptr) {
-    return true;
-  }
-  *line_end = end;
-  return wanted(std::string_view(start + line_start, content), ev - line_start);
 }
 
 int64_t DosTextReader::size() const {

@@ -62,15 +62,7 @@ class DosTextReader {
   void skip_lines_without(std::string_view needle);
 
   // The same, and a line that holds the needle is skipped as well when
-  // `wanted` rejects it. `wanted` sees only lines that lie whole in the
-  // buffer, hold no CR but the one before the line end, and fit one piece
-  // of `piece_max` (see read_piece); it gets them without the line end,
-  // with the offset of the needle's first occurrence in the line. Others
-  // stop the skip, as without a filter.
-  using LineFilter = std::function<bool(std::string_view line, size_t needle_at)>;
-  void skip_lines_without(std::string_view needle, size_t piece_max, const LineFilter& wanted);
-
-  // The same, but `wanted` judges a line that holds the needle by its first
+  // `wanted` rejects it; `wanted` judges such a line by its first
   // `head_size` bytes alone, and only the needle's lines are looked at: the
   // scan goes on behind each rejected occurrence without finding its line's
   // end. `wanted` sees only heads that lie whole in the buffer and hold no
@@ -104,8 +96,6 @@ class DosTextReader {
   // unfinished line and reads more behind it. Returns false when the skip
   // must stop (the end, or one line filling half the buffer).
   bool refill_after_skip();
-  bool filter_line(const char* start, size_t avail, size_t line_start, size_t ev, size_t piece_max,
-                   const LineFilter& wanted, size_t* line_end);
 
   int fd_ = -1;
   std::vector<char> buf_;
