@@ -3,11 +3,14 @@
 #include <limits>
 
 #include "daily/text_format.h"
+#include "platform/avatar.h"
 #include "platform/caller_text.h"
 #include "platform/dos_path.h"
 
 namespace daily {
 namespace {
+
+using platform::avatar_colour;
 
 constexpr size_t kLineMax = 255;
 constexpr char kHorizontal = static_cast<char>(196);
@@ -64,10 +67,6 @@ uint16_t user_record_number(std::string_view line) {
 
 }  // namespace
 
-std::string colour(int attribute) {
-  return std::string{'\x16', '\x01', static_cast<char>(attribute)};
-}
-
 int32_t minutes_online(std::string_view start, std::string_view end) {
   int32_t from = parse_time("hh:mm:ss", start);
   int32_t to = parse_time("hh:mm:ss", end);
@@ -77,24 +76,24 @@ int32_t minutes_online(std::string_view start, std::string_view end) {
 }
 
 std::string title_lines(std::string_view title) {
-  return colour(15) + center(title, 79) + "\r\n" + colour(12) +
+  return avatar_colour(15) + center(title, 79) + "\r\n" + avatar_colour(12) +
          center(std::string(title.size(), kHorizontal), 79) + "\r\n";
 }
 
 std::string callers_list_head(std::string_view board_name) {
   std::string out = "\x0c\r\n\r\n" + title_lines("Todays Callers to " + std::string(board_name));
   out += "\r\n";
-  out += colour(10) + kColumnHeader + "\r\n";
-  out += colour(2) + std::string(79, kHorizontal) + "\r\n";
+  out += avatar_colour(10) + kColumnHeader + "\r\n";
+  out += avatar_colour(2) + std::string(79, kHorizontal) + "\r\n";
   return out;
 }
 
 std::string call_row(std::string_view caller, const UserRecord& user, std::string_view logon,
                      int32_t minutes) {
   using platform::blank_controls;
-  std::string row = colour(11) + pad_right(blank_controls(caller), 27);
-  row += colour(14) + pad_right(blank_controls(user.location), 28);
-  row += colour(15) + pad_right(blank_controls(logon), 10);
+  std::string row = avatar_colour(11) + pad_right(blank_controls(caller), 27);
+  row += avatar_colour(14) + pad_right(blank_controls(user.location), 28);
+  row += avatar_colour(15) + pad_right(blank_controls(logon), 10);
   row += pad_left(decimal(minutes), 5) + "   " + pad_left(decimal(user.call_count), 6) + "\r\n";
   return row;
 }

@@ -14,9 +14,6 @@
 
 namespace daily {
 
-// The AVATAR command that sets PC attribute `attribute`.
-std::string colour(int attribute);
-
 // A day as the log gives it: no year.
 struct LogDate {
   int day;    // 1-31

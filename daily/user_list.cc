@@ -3,6 +3,7 @@
 #include "daily/callers_list.h"
 #include "daily/runtime_error.h"
 #include "daily/text_format.h"
+#include "platform/avatar.h"
 #include "platform/caller_text.h"
 #include "platform/display_file.h"
 #include "platform/dos_error.h"
@@ -17,7 +18,8 @@ constexpr char kColumnHeader[] =
 // A text cut to 30 columns, then full stops in colour 6 to fill them.
 std::string dotted(std::string_view text, int attribute) {
   std::string cut = platform::blank_controls(text.substr(0, 30));
-  return colour(attribute) + cut + colour(6) + std::string(30 - cut.size(), '.');
+  return platform::avatar_colour(attribute) + cut + platform::avatar_colour(6) +
+         std::string(30 - cut.size(), '.');
 }
 
 }  // namespace
@@ -25,17 +27,17 @@ std::string dotted(std::string_view text, int attribute) {
 std::string user_list_head(std::string_view board_name) {
   std::string out = "\x0c\r\n" + title_lines(std::string(board_name) + " User List");
   out += "\r\n";
-  out += colour(15) + kColumnHeader + "\r\n";
-  out += colour(14) + std::string(79, kHorizontal) + "\r\n";
+  out += platform::avatar_colour(15) + kColumnHeader + "\r\n";
+  out += platform::avatar_colour(14) + std::string(79, kHorizontal) + "\r\n";
   return out;
 }
 
 std::string user_row(const UserRecord& user) {
   std::string row = dotted(user.name, 11) + "  " + dotted(user.location, 10);
-  row += colour(14) + "  " +
+  row += platform::avatar_colour(14) + "  " +
          pad_right(platform::blank_controls(std::string_view(user.last_call_date).substr(0, 9)), 9,
                    '.');
-  row += colour(15) + pad_left(decimal(user.call_count), 6) + "\r\n";
+  row += platform::avatar_colour(15) + pad_left(decimal(user.call_count), 6) + "\r\n";
   return row;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/avatar.h"
+
 namespace ranking {
 namespace {
 
@@ -9,11 +11,7 @@ constexpr char kCrLf[] = "\r\n";
 const std::string kBar(1, '\xB3');  // │
 
 std::string colour(const SettingsBlock& settings, size_t field) {
-  return std::string{'\x16', '\x01', static_cast<char>(settings.attribute(field))};
-}
-
-std::string colour_byte(unsigned char attribute) {
-  return std::string{'\x16', '\x01', static_cast<char>(attribute)};
+  return platform::avatar_colour(settings.attribute(field));
 }
 
 // A box line: `left`, three runs of 25 horizontal lines split by `middle`, `right`.
@@ -59,9 +57,9 @@ std::string report_text(const SettingsBlock& s, const Ranking& r) {
   std::string out;
   auto line = [&out](const std::string& text) { out += text + kCrLf; };
 
-  line(std::string("\x0B\x03\x0C") + colour_byte(7));
+  line(std::string("\x0B\x03\x0C") + platform::avatar_colour(7));
   line(std::string(21, ' ') + "Quorvine " + kVersion + " - the top ten of an Opus-CBCS board");
-  line(colour_byte(8) + std::string(14, ' ') +
+  line(platform::avatar_colour(8) + std::string(14, ' ') +
        "Calls, uploads and downloads, ranked from USER.DAT");
   line("");
   line(colour(s, kColourHeader) + pad + title);
