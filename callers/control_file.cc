@@ -128,7 +128,7 @@ void read_control_text(DosTextReader& in, control_settings* s) {
 control_settings read_control_file() {
   control_settings settings;
   DosTextReader in(4096);
-  if (in.open(platform::resolve_dos_path("callers.ctl"))) {
+  if (in.open(platform::resolve_dos_path("callers.ctl")).ok()) {
     read_control_text(in, &settings);
   } else {
     bound_days(&settings);

@@ -15,7 +15,7 @@ control_settings read_text(const std::string& text) {
   testing_support::TempDir dir;
   dir.write("callers.ctl", text);
   platform::DosTextReader in(64);  // small, so values cross buffer refills
-  EXPECT_TRUE(in.open(dir.file("callers.ctl")));
+  EXPECT_TRUE(in.open(dir.file("callers.ctl")).ok());
   control_settings s;
   read_control_text(in, &s);
   return s;

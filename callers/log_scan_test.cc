@@ -43,7 +43,7 @@ Scan scan(const std::string& log, const std::tm& now, int32_t days,
   testing_support::TempDir dir;
   dir.write("max.log", log);
   platform::DosTextReader reader(96);  // small, so lines cross buffer refills
-  EXPECT_TRUE(reader.open(dir.file("max.log")));
+  EXPECT_TRUE(reader.open(dir.file("max.log")).ok());
   Scan s;
   s.count = scan_log(reader, exclude, fix_window(now, days),
                      [&s](const call_row& row) { s.rows.push_back(row); });

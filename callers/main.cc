@@ -1,10 +1,5 @@
 // callers: writes the callers of the last 24 hours or last days, read from the
 // Maximus system log, as a MECCA display file, and shows the list on the console.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -17,7 +12,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/dos_text_reader.h"
-#include "platform/terminal.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -25,38 +20,27 @@ enum class Exit : int { kOk = 0, kFailure = 1 };
 
 // The one form of every failure message: the path, a colon, a blank and the
 // system's text.
-int fail(const std::string& path, int err) {
-  std::fprintf(stderr, "%s: %s\n", path.c_str(), platform::system_text(err).c_str());
+int fail(const std::string& path, const platform::IoStatus& status) {
+  std::fprintf(stderr, "%s: %s\n", path.c_str(), status.text().c_str());
   return static_cast<int>(Exit::kFailure);
-}
-
-// A standard stream that was closed (`callers >&-` from a script) would give
-// its number to the log or the display file, and the console text would land
-// in the display file; /dev/null takes the place instead.
-void keep_standard_streams() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) < 0 && open("/dev/null", O_RDWR) != fd) return;
-  }
 }
 
 }  // namespace
 
 int main() {
-  keep_standard_streams();
-  std::setlocale(LC_CTYPE, "");
-  // A console that went away (`callers | head`) must not stop the list.
-  std::signal(SIGPIPE, SIG_IGN);
-  // Past a file-size limit a write fails (error 101) instead of killing the run.
-  std::signal(SIGXFSZ, SIG_IGN);
-  // An interrupted run leaves no half-written temporary behind.
-  platform::start_terminal();
+  platform::start_program();
   const callers::control_settings settings = callers::read_control_file();
 
   platform::DosTextReader log;
-  if (!log.open(platform::resolve_dos_path(settings.maxlog))) return fail(settings.maxlog, log.error());
+  if (platform::IoStatus opened = log.open(platform::resolve_dos_path(settings.maxlog));
+      !opened.ok()) {
+    return fail(settings.maxlog, opened);
+  }
 
   platform::DisplayFile file;
-  if (!file.create(settings.callers)) return fail(settings.callers, file.error());
+  if (platform::IoStatus created = file.create(settings.callers); !created.ok()) {
+    return fail(settings.callers, created);
+  }
 
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -73,11 +57,13 @@ int main() {
   console.flush();
 
   // A log that could not be read to its end would give a short list.
-  if (log.error() != 0) {
+  if (!log.status().ok()) {
     file.abandon();
-    return fail(settings.maxlog, log.error());
+    return fail(settings.maxlog, log.status());
   }
-  if (!file.commit()) return fail(settings.callers, file.error());
+  if (platform::IoStatus committed = file.commit(); !committed.ok()) {
+    return fail(settings.callers, committed);
+  }
   log.close();
   return static_cast<int>(Exit::kOk);
 }

@@ -62,10 +62,10 @@ void read_user_record(std::string_view file_name, UserRecord* dst, uint16_t n) {
   IoLatch& latch = io_latch();
   latch.clear();
   platform::RecordFile file(kUserRecordSize);
-  latch.note(file.open(file_name, platform::RecordFile::Mode::kRead));
+  latch.note(file.open(file_name, platform::RecordFile::Mode::kRead).dos);
   if (!file.is_open()) return;
   int64_t records = 0;
-  latch.note(file.size(&records));
+  latch.note(file.size(&records).dos);
   if (n == 0 || n > records) {
     latch.clear();
     latch.note(kNoSuchRecord);
@@ -73,8 +73,8 @@ void read_user_record(std::string_view file_name, UserRecord* dst, uint16_t n) {
     return;
   }
   unsigned char raw[kUserRecordSize];
-  latch.note(file.seek(n - 1));
-  int read_code = file.read(raw);
+  latch.note(file.seek(n - 1).dos);
+  int read_code = file.read(raw).dos;
   latch.note(read_code);
   file.close();
   if (read_code == 0) unpack_user_record(raw, dst);

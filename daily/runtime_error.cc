@@ -1,5 +1,6 @@
 #include "daily/runtime_error.h"
 
+#include "platform/process.h"
 #include "platform/terminal.h"
 
 namespace daily {

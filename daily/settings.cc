@@ -59,16 +59,16 @@ Settings unpack_settings(const SettingsRecord& raw) {
 
 int SettingsFile::load(Settings* s) {
   SettingsRecord raw;
-  if (int code = file_.seek(0)) return code;
-  if (int code = file_.read(raw.data())) return code;
+  if (int code = file_.seek(0).dos) return code;
+  if (int code = file_.read(raw.data()).dos) return code;
   *s = unpack_settings(raw);
   return 0;
 }
 
 int SettingsFile::save(const Settings& s) {
   SettingsRecord raw = pack_settings(s);
-  if (int code = file_.seek(0)) return code;
-  return file_.write(raw.data());
+  if (int code = file_.seek(0).dos) return code;
+  return file_.write(raw.data()).dos;
 }
 
 }  // namespace daily

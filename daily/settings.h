@@ -46,15 +46,15 @@ class SettingsFile {
 
   // Opens `name` for reading and writing; 0 on success.
   int open(std::string_view name) {
-    return file_.open(name, platform::RecordFile::Mode::kReadWrite);
+    return file_.open(name, platform::RecordFile::Mode::kReadWrite).dos;
   }
   // Creates `name` anew (length 0); 0 on success.
-  int create(std::string_view name) { return file_.create(name); }
+  int create(std::string_view name) { return file_.create(name).dos; }
   // Reads record 0 into `s`; 100 when the file holds no whole record.
   int load(Settings* s);
   // Writes `s` as record 0; the bytes behind it stay as they are.
   int save(const Settings& s);
-  int close() { return file_.close(); }
+  int close() { return file_.close().dos; }
   bool is_open() const { return file_.is_open(); }
 
  private:

@@ -43,7 +43,7 @@ std::string user_row(const UserRecord& user) {
 
 UserListResult write_user_list(const Settings& s, platform::Console& console) {
   platform::DisplayFile list;
-  if (!list.create(s.output_dir + s.userlist_file_name + ".BBS")) {
+  if (!list.create(s.output_dir + s.userlist_file_name + ".BBS").ok()) {
     return UserListResult::kCannotCreate;
   }
   console.write("\n");
@@ -59,9 +59,8 @@ UserListResult write_user_list(const Settings& s, platform::Console& console) {
     if (n == 65535) break;
   }
   list.write(user_list_tail());
-  if (!list.commit()) {
-    runtime_error(platform::dos_error_from_errno(list.error(), platform::IoKind::kWrite),
-                  "write_user_list");
+  if (platform::IoStatus committed = list.commit(); !committed.ok()) {
+    runtime_error(committed.dos, "write_user_list");
   }
   show_cursor();
   console.write(cursor_to(1, 10) + "Userlist created!\n\n");

@@ -95,14 +95,14 @@ bool resume(platform::DosTextReader& log, int32_t* log_offset) {
 Exit write_callers_list(Settings* s) {
   platform::Console& con = console();
   platform::DisplayFile list;
-  if (!list.create(s->output_dir + s->callers_file_name + ".BBS")) {
+  if (!list.create(s->output_dir + s->callers_file_name + ".BBS").ok()) {
     con.write(kBadOutput);
     return Exit::kFailure;
   }
   std::tm date = local_now();
   std::string log_name = s->maximus_dir + s->log_file_name;
   platform::DosTextReader log;
-  if (!log.open(platform::resolve_dos_path(log_name))) {
+  if (!log.open(platform::resolve_dos_path(log_name)).ok()) {
     con.write("\aMaximus LOG file \"" + log_name + "\"not found!\n");
     return Exit::kFailure;
   }
@@ -114,15 +114,14 @@ Exit write_callers_list(Settings* s) {
   std::string user_file = s->maximus_dir + "User.BBS";
   ScanInput in{s->sysop_name, user_file, LogDate{date.tm_mday, date.tm_mon + 1}};
   scan_log(log, in, list, con, &s->log_offset);
-  if (log.error() != 0) {
+  if (!log.status().ok()) {
     list.abandon();  // the run ends from inside: no half list is left behind
-    runtime_error(platform::dos_error_from_errno(log.error(), platform::IoKind::kRead), "read_log");
+    runtime_error(log.status().dos, "read_log");
   }
   list.write(callers_list_tail());
   con.write(cursor_to(1, 9) + "Todays callers list created!\n\n");
-  if (!list.commit()) {
-    runtime_error(platform::dos_error_from_errno(list.error(), platform::IoKind::kWrite),
-                  "write_callers_list");
+  if (platform::IoStatus committed = list.commit(); !committed.ok()) {
+    runtime_error(committed.dos, "write_callers_list");
   }
   return Exit::kOk;
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/fd_io.h"
+
 namespace platform {
 namespace {
 
@@ -119,13 +121,7 @@ void Console::flush_if_terminal() {
 }
 
 void Console::flush() {
-  size_t done = 0;
-  while (done < pending_.size()) {
-    ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
+  write_all(fd_, pending_);  // a console's failure is not the run's
   pending_.clear();
 }
 

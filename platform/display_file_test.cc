@@ -24,10 +24,10 @@ TEST(DisplayFile, ReplacesTheOldFileAndKeepsItsMode) {
   dir.write("Misc/TODAY.BBS", "old");
   chmod(dir.file("Misc/TODAY.BBS").c_str(), 0640);
   DisplayFile file;
-  ASSERT_TRUE(file.create(dir.path() + "\\misc\\today.bbs"));
+  ASSERT_TRUE(file.create(dir.path() + "\\misc\\today.bbs").ok());
   file.write("new ");
   file.write("list");
-  ASSERT_TRUE(file.commit());
+  ASSERT_TRUE(file.commit().ok());
   EXPECT_EQ("new list", dir.read("Misc/TODAY.BBS"));
   struct stat st;
   ASSERT_EQ(0, stat(dir.file("Misc/TODAY.BBS").c_str(), &st));
@@ -40,7 +40,7 @@ TEST(DisplayFile, AbandonedOrUncommittedLeavesTheOldFile) {
   dir.write("list.bbs", "old");
   {
     DisplayFile file;
-    ASSERT_TRUE(file.create(dir.file("list.bbs")));
+    ASSERT_TRUE(file.create(dir.file("list.bbs")).ok());
     file.write("half");
   }
   EXPECT_EQ("old", dir.read("list.bbs"));
@@ -63,8 +63,9 @@ TEST(DisplayFile, CreateFailures) {
   };
   for (const Case& c : kCases) {
     DisplayFile file;
-    EXPECT_FALSE(file.create(c.name)) << c.name;
-    EXPECT_EQ(c.err, file.error()) << c.name;
+    IoStatus status = file.create(c.name);
+    EXPECT_FALSE(status.ok()) << c.name;
+    EXPECT_EQ(c.err, status.error) << c.name;
   }
   EXPECT_EQ("keep", dir.read("ro.bbs"));
 }

@@ -44,4 +44,22 @@ int dos_error_from_errno(int err, IoKind kind) {
 
 std::string system_text(int err) { return std::strerror(err); }
 
+std::string IoStatus::text() const {
+  if (error != 0) return system_text(error);
+  switch (dos) {
+    case kDosOk:
+      return "Success";
+    case kDosInvalidFormat:
+      return "Invalid format";
+    case kDosReadFault:
+      return "Read past the end of the file";
+    case kDosWriteFault:
+      return "Disk write error";
+    case kDosFileNotOpen:
+      return "File not open";
+    default:
+      return "DOS error " + std::to_string(dos);
+  }
+}
+
 }  // namespace platform

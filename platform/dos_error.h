@@ -1,5 +1,6 @@
 // DOS error numbers, which every program shows, latches and uses as exit
-// code, so that batch files see the same codes as on the old board.
+// code, so that batch files see the same codes as on the old board, and
+// IoStatus, the result of every file operation of the platform layer.
 #ifndef PLATFORM_DOS_ERROR_H_
 #define PLATFORM_DOS_ERROR_H_
 
@@ -14,8 +15,9 @@ enum DosError : int {
   kDosTooManyOpenFiles = 4,
   kDosAccessDenied = 5,
   kDosInvalidHandle = 6,
-  kDosReadFault = 100,   // disk read error, or a read past the end of a file
-  kDosWriteFault = 101,  // disk full, quota, I/O error on write, file too large
+  kDosInvalidFormat = 11,  // a file that is not what it should be (no program file)
+  kDosReadFault = 100,     // disk read error, or a read past the end of a file
+  kDosWriteFault = 101,    // disk full, quota, I/O error on write, file too large
   kDosFileNotOpen = 103,
 };
 
@@ -28,6 +30,22 @@ int dos_error_from_errno(int err, IoKind kind);
 
 // Returns the system's text for an errno value ("No such file or directory").
 std::string system_text(int err);
+
+// The outcome of a file operation: the DOS number that the programs show and
+// exit with, and the errno behind it for the system's text (0 where the
+// failure has no errno, such as a read past the end).
+struct IoStatus {
+  int dos = kDosOk;
+  int error = 0;
+
+  bool ok() const { return dos == kDosOk; }
+  // The system's text of the failure: its errno's, else the DOS number's.
+  std::string text() const;
+
+  static IoStatus Ok() { return {}; }
+  static IoStatus FromErrno(int err, IoKind kind) { return {dos_error_from_errno(err, kind), err}; }
+  static IoStatus Dos(int dos) { return {dos, 0}; }
+};
 
 }  // namespace platform
 

@@ -119,26 +119,26 @@ DosTextReader::DosTextReader(size_t buffer_size) : buf_(buffer_size < 16 ? 16 : 
 
 DosTextReader::~DosTextReader() { close(); }
 
-bool DosTextReader::open(const std::string& path) {
+IoStatus DosTextReader::open(const std::string& path) {
   close();
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) {
     error_ = errno;
-    return false;
+    return IoStatus::FromErrno(error_, IoKind::kOpen);
   }
   struct stat st;
   if (fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd_);
     fd_ = -1;
     error_ = EISDIR;
-    return false;
+    return IoStatus::FromErrno(error_, IoKind::kOpen);
   }
   pos_ = end_ = 0;
   file_pos_ = 0;
   eof_ = false;
   at_line_start_ = true;
   error_ = 0;
-  return true;
+  return IoStatus::Ok();
 }
 
 void DosTextReader::close() {

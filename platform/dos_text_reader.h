@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_error.h"
+
 namespace platform {
 
 class DosTextReader {
@@ -24,15 +26,16 @@ class DosTextReader {
   DosTextReader(const DosTextReader&) = delete;
   DosTextReader& operator=(const DosTextReader&) = delete;
 
-  // Opens `path` (a Linux path) for reading. Returns false and keeps the
-  // errno in error() on failure.
-  bool open(const std::string& path);
+  // Opens `path` (a Linux path) for reading; a directory gives 5.
+  IoStatus open(const std::string& path);
   void close();
   bool is_open() const { return fd_ >= 0; }
 
-  // The errno of the last failed open or read, 0 if none. A read error ends
-  // the text, so callers check this once they have reached the end.
-  int error() const { return error_; }
+  // The failure of the last open, read or seek, ok if none. A read error
+  // ends the text, so callers check this once they have reached the end.
+  IoStatus status() const {
+    return error_ == 0 ? IoStatus::Ok() : IoStatus::FromErrno(error_, IoKind::kRead);
+  }
 
   // Returns the next character (0-255), or -1 at the end of the text.
   int get();

@@ -17,7 +17,7 @@ std::vector<std::string> pieces_of(const std::string& bytes, size_t max, size_t 
   TempDir dir;
   dir.write("t.txt", bytes);
   DosTextReader reader(buffer);
-  EXPECT_TRUE(reader.open(dir.file("t.txt")));
+  EXPECT_TRUE(reader.open(dir.file("t.txt")).ok());
   std::vector<std::string> got;
   std::string piece;
   while (reader.read_piece(&piece, max)) got.push_back(piece);
@@ -48,7 +48,7 @@ TEST(DosTextReader, CutLinesSkipTheirRest) {
   TempDir dir;
   dir.write("t.txt", std::string(300, 'x') + "\r\nnext\r\n");
   DosTextReader reader(100);
-  ASSERT_TRUE(reader.open(dir.file("t.txt")));
+  ASSERT_TRUE(reader.open(dir.file("t.txt")).ok());
   std::string line;
   ASSERT_TRUE(reader.read_line_cut(&line, 255));
   EXPECT_EQ(std::string(255, 'x'), line);
@@ -63,7 +63,7 @@ TEST(DosTextReader, PositionsAreExactFileOffsets) {
   for (int i = 0; i < 40; ++i) text += std::string(static_cast<size_t>(i * 7 % 255), 'a' + static_cast<char>(i % 26)) + "\r\n";
   dir.write("t.txt", text);
   DosTextReader reader(128);
-  ASSERT_TRUE(reader.open(dir.file("t.txt")));
+  ASSERT_TRUE(reader.open(dir.file("t.txt")).ok());
   EXPECT_EQ(static_cast<int64_t>(text.size()), reader.size());
   std::string line;
   std::vector<int64_t> starts;
@@ -85,7 +85,7 @@ TEST(DosTextReader, SeekInsideTheBufferOnlyMovesThePointer) {
   TempDir dir;
   dir.write("t.txt", "alpha\r\nbeta\r\ngamma\r\n");
   DosTextReader reader;
-  ASSERT_TRUE(reader.open(dir.file("t.txt")));
+  ASSERT_TRUE(reader.open(dir.file("t.txt")).ok());
   std::string line;
   ASSERT_TRUE(reader.read_line_cut(&line, 255));
   int64_t start = reader.buffer_start();
@@ -103,7 +103,7 @@ TEST(DosTextReader, PositionsAfterLinesOfTheCutLength) {
   const std::string a255(255, 'a'), b300(300, 'b');
   dir.write("t.txt", a255 + "\r\n" + b300 + "\r\nend\r\n");
   DosTextReader reader(64);
-  ASSERT_TRUE(reader.open(dir.file("t.txt")));
+  ASSERT_TRUE(reader.open(dir.file("t.txt")).ok());
   std::string line;
   ASSERT_TRUE(reader.read_line_cut(&line, 255));
   EXPECT_EQ(a255, line);
@@ -133,12 +133,12 @@ TEST(DosTextReader, SkippingNeverLosesALineWithTheNeedle) {
     std::vector<std::string> want, got;
     std::string piece;
     DosTextReader plain(4096);
-    ASSERT_TRUE(plain.open(dir.file("t.txt")));
+    ASSERT_TRUE(plain.open(dir.file("t.txt")).ok());
     while (plain.read_piece(&piece, 254)) {
       if (piece.find("calling") != std::string::npos) want.push_back(piece);
     }
     DosTextReader skipping(16 + rng() % 40);
-    ASSERT_TRUE(skipping.open(dir.file("t.txt")));
+    ASSERT_TRUE(skipping.open(dir.file("t.txt")).ok());
     for (;;) {
       skipping.skip_lines_without("calling");
       if (!skipping.read_piece(&piece, 254)) break;
@@ -167,12 +167,12 @@ TEST(DosTextReader, SkippingByHeadNeverLosesAWantedLine) {
     std::vector<std::string> want, got;
     std::string line;
     DosTextReader plain(4096);
-    ASSERT_TRUE(plain.open(dir.file("t.txt")));
+    ASSERT_TRUE(plain.open(dir.file("t.txt")).ok());
     while (plain.read_line_cut(&line, 255)) {
       if (keep(line)) want.push_back(line);
     }
     DosTextReader skipping(16 + rng() % 40);
-    ASSERT_TRUE(skipping.open(dir.file("t.txt")));
+    ASSERT_TRUE(skipping.open(dir.file("t.txt")).ok());
     for (;;) {
       skipping.skip_lines_by_head("calling", 3, wanted);
       if (!skipping.read_line_cut(&line, 255)) break;

@@ -1,8 +1,8 @@
 #include "platform/file_writer.h"
 
-#include <unistd.h>
-
 #include <cerrno>
+
+#include "platform/fd_io.h"
 
 namespace platform {
 
@@ -24,18 +24,7 @@ void FileWriter::write(std::string_view bytes) {
 
 bool FileWriter::flush() {
   if (error_ == 0 && fd_ < 0 && !buf_.empty()) error_ = EBADF;
-  size_t done = 0;
-  while (error_ == 0 && done < buf_.size()) {
-    ssize_t n = ::write(fd_, buf_.data() + done, buf_.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error_ = errno;
-    } else if (n == 0) {
-      error_ = ENOSPC;
-    } else {
-      done += static_cast<size_t>(n);
-    }
-  }
+  if (error_ == 0) error_ = write_all(fd_, buf_);
   buf_.clear();
   return error_ == 0;
 }

@@ -8,109 +8,108 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/files.h"
 
 namespace platform {
 namespace {
 
-// Returns the DOS number for a refused open: a directory or a read-only
-// file, as DOS sees them; 0 when the path is fine or missing.
-int refuse_open(const std::string& path, bool for_writing) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return 0;
-  if (S_ISDIR(st.st_mode)) return kDosAccessDenied;
-  if (for_writing && (st.st_mode & S_IWUSR) == 0) return kDosAccessDenied;
-  return 0;
-}
-
-// Returns the DOS number for a failed open: a missing file is 2, but 3 when
-// it is its directory that is missing.
-int open_error(const std::string& path, int err) {
-  if (err == ENOENT) {
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    struct stat st;
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
-  }
-  return dos_error_from_errno(err, IoKind::kOpen);
+// Returns the refusal of an open: a directory or a read-only file, as DOS
+// sees them; ok when the path is fine, and the missing name's status when
+// it does not exist.
+IoStatus refuse_open(const std::string& path, bool for_writing, bool* missing) {
+  FileInfo info;
+  IoStatus status = file_info(path, &info);
+  *missing = !status.ok();
+  if (*missing) return status;
+  if (info.directory) return IoStatus::FromErrno(EISDIR, IoKind::kOpen);
+  if (for_writing && is_read_only(info)) return IoStatus::FromErrno(EACCES, IoKind::kOpen);
+  return IoStatus::Ok();
 }
 
 }  // namespace
 
 RecordFile::~RecordFile() { close(); }
 
-int RecordFile::open(std::string_view name, Mode mode) {
+IoStatus RecordFile::open(std::string_view name, Mode mode) {
   close();
   std::string path = resolve_dos_path(name);
   bool writing = mode == Mode::kReadWrite;
-  if (int refused = refuse_open(path, writing)) return refused;
+  bool missing = false;
+  if (IoStatus refused = refuse_open(path, writing, &missing); !refused.ok()) return refused;
   fd_ = ::open(path.c_str(), (writing ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-  if (fd_ < 0) return open_error(path, errno);
+  if (fd_ < 0) return IoStatus::FromErrno(errno, IoKind::kOpen);
   index_ = 0;
-  return kDosOk;
+  return IoStatus::Ok();
 }
 
-int RecordFile::create(std::string_view name) {
+IoStatus RecordFile::create(std::string_view name) {
   close();
   std::string path = resolve_dos_path(name);
-  if (int refused = refuse_open(path, true)) return refused;
+  bool missing = false;
+  IoStatus refused = refuse_open(path, true, &missing);
+  if (!missing && !refused.ok()) return refused;
+  if (missing && refused.dos == kDosPathNotFound) return refused;
   fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) return open_error(path, errno);
+  if (fd_ < 0) return IoStatus::FromErrno(errno, IoKind::kOpen);
   index_ = 0;
-  return kDosOk;
+  return IoStatus::Ok();
 }
 
-int RecordFile::close() {
-  if (fd_ < 0) return kDosFileNotOpen;
+IoStatus RecordFile::close() {
+  if (fd_ < 0) return IoStatus::Dos(kDosFileNotOpen);
   int rc = ::close(fd_);
   fd_ = -1;
-  return rc == 0 ? kDosOk : dos_error_from_errno(errno, IoKind::kWrite);
+  return rc == 0 ? IoStatus::Ok() : IoStatus::FromErrno(errno, IoKind::kWrite);
 }
 
-int RecordFile::size(int64_t* records) const {
-  if (fd_ < 0) return kDosFileNotOpen;
+IoStatus RecordFile::size(int64_t* records) const {
+  if (fd_ < 0) return IoStatus::Dos(kDosFileNotOpen);
   struct stat st;
-  if (fstat(fd_, &st) != 0) return dos_error_from_errno(errno, IoKind::kRead);
+  if (fstat(fd_, &st) != 0) return IoStatus::FromErrno(errno, IoKind::kRead);
   *records = static_cast<int64_t>(st.st_size) / static_cast<int64_t>(record_size_);
-  return kDosOk;
+  return IoStatus::Ok();
 }
 
-int RecordFile::seek(int64_t index) {
-  if (fd_ < 0) return kDosFileNotOpen;
-  if (index < 0) return kDosReadFault;
+IoStatus RecordFile::seek(int64_t index) {
+  if (fd_ < 0) return IoStatus::Dos(kDosFileNotOpen);
+  if (index < 0) return IoStatus::Dos(kDosReadFault);
   index_ = index;
-  return kDosOk;
+  return IoStatus::Ok();
 }
 
-int RecordFile::read(void* dst) {
-  if (fd_ < 0) return kDosFileNotOpen;
+IoStatus RecordFile::read(void* dst) { return read_records(dst, 1); }
+
+IoStatus RecordFile::read_records(void* dst, size_t count) {
+  if (fd_ < 0) return IoStatus::Dos(kDosFileNotOpen);
   char* p = static_cast<char*>(dst);
+  size_t want = count * record_size_;
   size_t done = 0;
   off_t at = static_cast<off_t>(index_ * static_cast<int64_t>(record_size_));
-  while (done < record_size_) {
-    ssize_t got = pread(fd_, p + done, record_size_ - done, at + static_cast<off_t>(done));
+  while (done < want) {
+    ssize_t got = pread(fd_, p + done, want - done, at + static_cast<off_t>(done));
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return dos_error_from_errno(errno, IoKind::kRead);
-    if (got == 0) return kDosReadFault;  // the file ends inside the record
+    if (got < 0) return IoStatus::FromErrno(errno, IoKind::kRead);
+    if (got == 0) return IoStatus::Dos(kDosReadFault);  // the file ends inside a record
     done += static_cast<size_t>(got);
   }
-  ++index_;
-  return kDosOk;
+  index_ += static_cast<int64_t>(count);
+  return IoStatus::Ok();
 }
 
-int RecordFile::write(const void* src) {
-  if (fd_ < 0) return kDosFileNotOpen;
+IoStatus RecordFile::write(const void* src) {
+  if (fd_ < 0) return IoStatus::Dos(kDosFileNotOpen);
   const char* p = static_cast<const char*>(src);
   size_t done = 0;
   off_t at = static_cast<off_t>(index_ * static_cast<int64_t>(record_size_));
   while (done < record_size_) {
     ssize_t put = pwrite(fd_, p + done, record_size_ - done, at + static_cast<off_t>(done));
     if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return dos_error_from_errno(errno, IoKind::kWrite);
-    if (put == 0) return kDosWriteFault;
+    if (put < 0) return IoStatus::FromErrno(errno, IoKind::kWrite);
+    if (put == 0) return IoStatus::Dos(kDosWriteFault);
     done += static_cast<size_t>(put);
   }
   ++index_;
-  return kDosOk;
+  return IoStatus::Ok();
 }
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 // A file of fixed-size records, the way the old board programs kept their
 // settings and user files: read, write and seek by record number, size in
-// whole records. Every operation returns its DOS error number (0 for
-// success), so that a caller can latch or report it. Not safe to share
+// whole records. Every operation returns an IoStatus with its DOS error
+// number, so that a caller can latch or report it. Not safe to share
 // between threads.
 #ifndef PLATFORM_RECORD_FILE_H_
 #define PLATFORM_RECORD_FILE_H_
@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/dos_error.h"
 
 namespace platform {
 
@@ -24,24 +26,28 @@ class RecordFile {
 
   // Opens the existing file of the DOS-style name `name`. kReadWrite refuses
   // a read-only file (no owner write bit) with 5, whoever runs the program.
-  int open(std::string_view name, Mode mode);
+  IoStatus open(std::string_view name, Mode mode);
   // Creates the file, or cuts an existing one to length 0, for reading and
   // writing. A read-only file gives 5 and stays as it was.
-  int create(std::string_view name);
-  // Returns 0, or 103 when the file was not open.
-  int close();
+  IoStatus create(std::string_view name);
+  // Fails with 103 when the file was not open.
+  IoStatus close();
   bool is_open() const { return fd_ >= 0; }
 
   // The number of whole records in the file; the bytes of an incomplete last
   // record do not count. Returns the DOS error number.
-  int size(int64_t* records) const;
+  IoStatus size(int64_t* records) const;
   // Moves to record `index`, counted from 0.
-  int seek(int64_t index);
+  IoStatus seek(int64_t index);
   // Reads one record into `dst` (record_size() bytes) and moves past it.
   // Returns 100 when the file ends before the record is complete.
-  int read(void* dst);
+  IoStatus read(void* dst);
+  // Reads `count` records into `dst` (count * record_size() bytes) with as
+  // few reads as the system allows, and moves past them. 100 when the file
+  // ends before the last of them is complete.
+  IoStatus read_records(void* dst, size_t count);
   // Writes one record from `src` and moves past it.
-  int write(const void* src);
+  IoStatus write(const void* src);
 
   size_t record_size() const { return record_size_; }
 

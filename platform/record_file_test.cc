@@ -14,23 +14,23 @@ TEST(RecordFile, ReadsWritesAndCountsWholeRecords) {
   TempDir dir;
   dir.write("R.DAT", "aaaabbbbcc");
   RecordFile f(4);
-  ASSERT_EQ(0, f.open(dir.file("r.dat"), RecordFile::Mode::kReadWrite));
+  ASSERT_EQ(0, f.open(dir.file("r.dat"), RecordFile::Mode::kReadWrite).dos);
   int64_t n = -1;
-  EXPECT_EQ(0, f.size(&n));
+  EXPECT_EQ(0, f.size(&n).dos);
   EXPECT_EQ(2, n);
   char rec[4];
-  EXPECT_EQ(0, f.seek(1));
-  EXPECT_EQ(0, f.read(rec));
+  EXPECT_EQ(0, f.seek(1).dos);
+  EXPECT_EQ(0, f.read(rec).dos);
   EXPECT_EQ("bbbb", std::string(rec, 4));
-  EXPECT_EQ(100, f.read(rec)) << "the file ends inside record 2";
-  EXPECT_EQ(0, f.seek(0));
-  EXPECT_EQ(0, f.write("XYZW"));
-  EXPECT_EQ(0, f.write("1234"));
-  EXPECT_EQ(0, f.write("5678"));
-  EXPECT_EQ(0, f.close());
+  EXPECT_EQ(100, f.read(rec).dos) << "the file ends inside record 2";
+  EXPECT_EQ(0, f.seek(0).dos);
+  EXPECT_EQ(0, f.write("XYZW").dos);
+  EXPECT_EQ(0, f.write("1234").dos);
+  EXPECT_EQ(0, f.write("5678").dos);
+  EXPECT_EQ(0, f.close().dos);
   EXPECT_EQ("XYZW12345678", dir.read("R.DAT"));
-  EXPECT_EQ(103, f.close());
-  EXPECT_EQ(103, f.read(rec));
+  EXPECT_EQ(103, f.close().dos);
+  EXPECT_EQ(103, f.read(rec).dos);
 }
 
 TEST(RecordFile, OpenAndCreateGiveDosErrors) {
@@ -39,18 +39,18 @@ TEST(RecordFile, OpenAndCreateGiveDosErrors) {
   chmod(dir.file("RO.DAT").c_str(), 0444);
   dir.write("sub/x", "");
   RecordFile f(4);
-  EXPECT_EQ(2, f.open(dir.file("none.dat"), RecordFile::Mode::kRead));
-  EXPECT_EQ(3, f.open(dir.file("nowhere/none.dat"), RecordFile::Mode::kRead));
-  EXPECT_EQ(3, f.create(dir.file("nowhere/new.dat")));
-  EXPECT_EQ(5, f.open(dir.file("RO.DAT"), RecordFile::Mode::kReadWrite));
-  EXPECT_EQ(0, f.open(dir.file("RO.DAT"), RecordFile::Mode::kRead));
-  EXPECT_EQ(5, f.create(dir.file("RO.DAT")));
+  EXPECT_EQ(2, f.open(dir.file("none.dat"), RecordFile::Mode::kRead).dos);
+  EXPECT_EQ(3, f.open(dir.file("nowhere/none.dat"), RecordFile::Mode::kRead).dos);
+  EXPECT_EQ(3, f.create(dir.file("nowhere/new.dat")).dos);
+  EXPECT_EQ(5, f.open(dir.file("RO.DAT"), RecordFile::Mode::kReadWrite).dos);
+  EXPECT_EQ(0, f.open(dir.file("RO.DAT"), RecordFile::Mode::kRead).dos);
+  EXPECT_EQ(5, f.create(dir.file("RO.DAT")).dos);
   EXPECT_EQ("data", dir.read("RO.DAT"));
-  EXPECT_EQ(5, f.open(dir.file("sub"), RecordFile::Mode::kRead));
-  EXPECT_EQ(0, f.create(dir.file("NEW.DAT")));
-  EXPECT_EQ(0, f.write("abcd"));
-  EXPECT_EQ(0, f.create(dir.file("new.dat")));  // cut to length 0, same file
-  EXPECT_EQ(0, f.close());
+  EXPECT_EQ(5, f.open(dir.file("sub"), RecordFile::Mode::kRead).dos);
+  EXPECT_EQ(0, f.create(dir.file("NEW.DAT")).dos);
+  EXPECT_EQ(0, f.write("abcd").dos);
+  EXPECT_EQ(0, f.create(dir.file("new.dat")).dos);  // cut to length 0, same file
+  EXPECT_EQ(0, f.close().dos);
   EXPECT_EQ("", dir.read("NEW.DAT"));
 }
 

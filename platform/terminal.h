@@ -1,20 +1,13 @@
 // Control of the terminal the program runs on: raw key input while a form
-// reads keys, and the promise that the terminal is left as it was found on
-// every end (normal exit, std::exit, an uncaught exception, the run-time
-// error report, SIGINT, SIGTERM and SIGHUP): line mode and echo back on,
-// cursor visible, colours reset. This is the only place that touches termios
-// and signal handlers. Not thread-safe; the programs run in one thread.
+// reads keys, and the promise that the terminal is left as it was found:
+// line mode and echo back on, cursor visible, colours reset. The restore is
+// an exit hook (process.h), so it runs on every end of the run. This is the
+// only place that touches termios. Not thread-safe; the programs run in one
+// thread.
 #ifndef PLATFORM_TERMINAL_H_
 #define PLATFORM_TERMINAL_H_
 
-#include <string_view>
-
 namespace platform {
-
-// Installs the restoring handlers (signals, atexit, terminate). Idempotent;
-// the other functions here call it themselves, so calling it from main is
-// optional but makes the promise hold from the first line on.
-void start_terminal();
 
 // Puts standard input into raw mode (no echo, no line buffering, no signal
 // keys: Ctrl-C arrives as character 3, CR as 13) when it is a terminal.
@@ -33,13 +26,8 @@ void note_screen_output(bool cursor_shape = false);
 // raw mode can be entered again afterwards.
 void restore_terminal();
 
-// Restores the terminal, writes "Runtime error N at LOCATION." and a line end
-// on standard error and ends the program with exit code N.
-[[noreturn]] void runtime_error_exit(int number, std::string_view location);
-
-// Restores the terminal, writes "PROGRAM: MESSAGE" and a line end on standard
-// error and ends the program with exit code `code`.
-[[noreturn]] void fatal_exit(std::string_view message, int code);
+// Returns true when `fd` is a terminal.
+bool is_terminal(int fd);
 
 }  // namespace platform
 

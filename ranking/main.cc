@@ -1,23 +1,15 @@
 // quorvine: the ranking report of an Opus-CBCS board, and its install mode.
-#include <clocale>
-#include <csignal>
-
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-#include "platform/terminal.h"
+#include "platform/process.h"
 #include "ranking/install_mode.h"
 #include "ranking/program.h"
 #include "ranking/program_file.h"
 #include "ranking/settings_block.h"
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_CTYPE, "");
-  // A console that went away, or a file-size limit, makes a write fail
-  // rather than kill the run half way.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
-  platform::start_terminal();
+  platform::start_program();
   platform::Console console;
   platform::Screen screen(&console);
   ranking::Program program(&screen, ranking::stored_settings_block());

@@ -6,6 +6,7 @@
 
 #include "platform/display_file.h"
 #include "platform/dos_error.h"
+#include "platform/process.h"
 #include "platform/terminal.h"
 #include "ranking/report.h"
 #include "ranking/user_scan.h"
@@ -119,11 +120,10 @@ void Program::report_mode() {
   screen_->write_line("  Writing report ...");
   std::string output_file = settings_.text(kOutputFile);
   platform::DisplayFile report;
-  if (!report.create(output_file)) fail("   Unable to Write Data file `" + output_file + "'");
+  if (!report.create(output_file).ok()) fail("   Unable to Write Data file `" + output_file + "'");
   report.write(report_text(settings_, ranking));
-  if (!report.commit()) {
-    platform::runtime_error_exit(
-        platform::dos_error_from_errno(report.error(), platform::IoKind::kWrite), "write_report");
+  if (platform::IoStatus committed = report.commit(); !committed.ok()) {
+    platform::runtime_error_exit(committed.dos, "write_report");
   }
   exit_program(0);
 }

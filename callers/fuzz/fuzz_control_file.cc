@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fwrite(data, 1, size, f);
   std::fclose(f);
   platform::DosTextReader in(64);
-  if (!in.open(path)) return 0;
+  if (!in.open(path).ok()) return 0;
   callers::control_settings s;
   callers::read_control_text(in, &s);
   if (s.days < 1 || s.days > 7) std::abort();

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto scan = [&](size_t buffer) {
     platform::DosTextReader in(buffer);
     std::vector<std::string> rows;
-    if (!in.open(path)) return rows;
+    if (!in.open(path).ok()) return rows;
     int32_t n = callers::scan_log(in, exclude, callers::fix_window(now, days),
                                   [&rows](const callers::call_row& r) {
                                     rows.push_back(r.user_name + "|" + r.month + "|" +

@@ -20,6 +20,7 @@
 #include "platform/field_editor.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/process.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -105,8 +106,7 @@ int run_env(Screen& screen) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_CTYPE, "");
-  platform::start_terminal();
+  platform::start_program();
   platform::Console console;
   Screen screen(&console);
   platform::Keyboard keys;

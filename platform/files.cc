@@ -1,0 +1,83 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+namespace platform {
+namespace {
+
+// A missing file is 2, but 3 when it is its directory that is missing.
+IoStatus missing_name(const std::string& path, int err) {
+  if (err == ENOENT) {
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {kDosPathNotFound, err};
+  }
+  return IoStatus::FromErrno(err, IoKind::kOpen);
+}
+
+}  // namespace
+
+IoStatus file_info(const std::string& path, FileInfo* info) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return missing_name(path, errno);
+  info->directory = S_ISDIR(st.st_mode);
+  info->regular = S_ISREG(st.st_mode);
+  info->mode = st.st_mode & 07777;
+  info->uid = st.st_uid;
+  info->gid = st.st_gid;
+  info->size = st.st_size;
+  return IoStatus::Ok();
+}
+
+bool is_read_only(const FileInfo& info) { return (info.mode & S_IWUSR) == 0; }
+
+bool may_write(const std::string& path) { return access(path.c_str(), W_OK) == 0; }
+
+IoStatus directory_status(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    return {errno == EACCES ? kDosAccessDenied : kDosPathNotFound, errno};
+  }
+  return S_ISDIR(st.st_mode) ? IoStatus::Ok() : IoStatus{kDosPathNotFound, ENOTDIR};
+}
+
+IoStatus read_whole_file(const std::string& path, std::string* out) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return missing_name(path, errno);
+  out->clear();
+  char buf[1 << 16];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      IoStatus failed = IoStatus::FromErrno(errno, IoKind::kRead);
+      close(fd);
+      return failed;
+    }
+    if (n == 0) break;
+    out->append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  return IoStatus::Ok();
+}
+
+std::string own_program_path() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "";
+  return std::string(buf, static_cast<size_t>(n));
+}
+
+uint32_t new_file_mode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return static_cast<uint32_t>(0666 & ~mask);
+}
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+// What the programs ask of the file system, beside reading and writing:
+// what a name is, the DOS read-only rule, whole-file reads and the
+// program's own file. Paths here are Linux paths (resolve DOS-style names
+// with dos_path.h first). Results are IoStatus values with DOS numbers.
+#ifndef PLATFORM_FILES_H_
+#define PLATFORM_FILES_H_
+
+#include <cstdint>
+#include <string>
+
+#include "platform/dos_error.h"
+
+namespace platform {
+
+// What stat() says of a name, links followed.
+struct FileInfo {
+  bool directory = false;
+  bool regular = false;
+  uint32_t mode = 0;  // permission and set-ID bits (07777)
+  uint32_t uid = 0;
+  uint32_t gid = 0;
+  int64_t size = 0;
+};
+
+// Fills `info` for `path`. A missing name gives 2, a missing directory of
+// the name 3.
+IoStatus file_info(const std::string& path, FileInfo* info);
+
+// Returns true when the file is read-only as DOS sees it: its owner has no
+// write bit, whoever runs the program (root included).
+bool is_read_only(const FileInfo& info);
+
+// Returns true when the user who runs the program may write `path`.
+bool may_write(const std::string& path);
+
+// Returns 0 when `path` names an existing directory; 3 when it is missing
+// or no directory, 5 when it may not be looked at.
+IoStatus directory_status(const std::string& path);
+
+// Reads the whole file `path` into `out`.
+IoStatus read_whole_file(const std::string& path, std::string* out);
+
+// Returns the path of this program's own file ("/proc/self/exe"), or an
+// empty string when it cannot be told.
+std::string own_program_path();
+
+// Returns the file mode a new file gets: 0666 less the umask.
+uint32_t new_file_mode();
+
+}  // namespace platform
+
+#endif  // PLATFORM_FILES_H_

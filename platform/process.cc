@@ -1,0 +1,119 @@
+#include "platform/process.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <exception>
+
+#include "platform/fd_io.h"
+
+namespace platform {
+namespace {
+
+constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kMaxHooks = 8;
+
+ExitHook hooks[kMaxHooks];
+volatile sig_atomic_t hook_count = 0;
+bool started = false;
+std::terminate_handler previous_terminate = nullptr;
+
+// A standard stream that was closed (`veskar >&-` from a script) would give
+// its number to the first file opened; /dev/null takes the place instead.
+void keep_standard_streams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0) continue;
+    int opened = open("/dev/null", O_RDWR);
+    if (opened != fd) {
+      if (opened >= 0) close(opened);
+      return;
+    }
+  }
+}
+
+void on_signal(int sig) {
+  int saved_errno = errno;
+  run_exit_hooks();
+  // Die of the same signal, so the parent sees the honest cause.
+  signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  errno = saved_errno;
+}
+
+void on_terminate() {
+  run_exit_hooks();
+  if (previous_terminate != nullptr) previous_terminate();
+  std::abort();
+}
+
+void write_stderr_line(std::string line) {
+  line += "\n";
+  write_all(STDERR_FILENO, line);
+}
+
+}  // namespace
+
+void start_program() {
+  if (started) return;
+  started = true;
+  keep_standard_streams();
+  std::setlocale(LC_CTYPE, "");
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+  struct sigaction action = {};
+  action.sa_handler = on_signal;
+  sigemptyset(&action.sa_mask);
+  for (int sig : kFatalSignals) sigaddset(&action.sa_mask, sig);
+  for (int sig : kFatalSignals) {
+    struct sigaction old = {};
+    sigaction(sig, nullptr, &old);
+    if (old.sa_handler == SIG_IGN) continue;  // nohup and friends keep their wish
+    sigaction(sig, &action, nullptr);
+  }
+  std::atexit(run_exit_hooks);
+  previous_terminate = std::set_terminate(on_terminate);
+}
+
+std::vector<std::string> arguments(int argc, char** argv) {
+  return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
+void add_exit_hook(ExitHook hook) {
+  for (int i = 0; i < hook_count; ++i) {
+    if (hooks[i] == hook) return;
+  }
+  if (hook_count >= kMaxHooks) std::abort();  // a fixed, small set of parts registers
+  hooks[hook_count] = hook;
+  hook_count = hook_count + 1;  // published only once the slot is filled
+}
+
+void run_exit_hooks() {
+  for (int i = hook_count - 1; i >= 0; --i) hooks[i]();
+}
+
+void runtime_error_exit(int number, std::string_view location) {
+  run_exit_hooks();
+  std::string line = "Runtime error " + std::to_string(number) + " at ";
+  line.append(location);
+  write_stderr_line(line + ".");
+  std::exit(number);
+}
+
+void fatal_exit(std::string_view message, int code) {
+  run_exit_hooks();
+  std::string line = program_invocation_short_name;
+  line += ": ";
+  line.append(message);
+  write_stderr_line(line);
+  std::exit(code);
+}
+
+}  // namespace platform

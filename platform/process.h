@@ -1,0 +1,59 @@
+// Start-up and the end of a run, the same for every program: the one place
+// that installs signal handlers and exit handlers. Parts of the platform
+// that leave something to undo (the terminal's raw mode, a display file's
+// temporary) register an exit hook; the hooks run on every end: a normal
+// exit, std::exit, an uncaught exception, the run-time error report,
+// SIGINT, SIGTERM and SIGHUP. Not thread-safe; the programs run in one
+// thread.
+//
+// Usage:
+//   int main(int argc, char** argv) {
+//     platform::start_program();
+//     return static_cast<int>(daily::run(platform::arguments(argc, argv)));
+//   }
+#ifndef PLATFORM_PROCESS_H_
+#define PLATFORM_PROCESS_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The exit codes of the suite. A run that ends with the run-time error
+// report exits with the report's DOS error number instead.
+enum class ExitCode : int { kOk = 0, kFailure = 1 };
+
+// Call first in main, before any file is opened. Points a closed standard
+// input, output or error at /dev/null (else the first file opened would take
+// its number, and console text would land in it), takes the character set
+// from the locale, ignores SIGPIPE and SIGXFSZ (a write then fails and is
+// reported instead of killing the run half way), and installs the handlers
+// that run the exit hooks. A signal that was ignored when the program
+// started (nohup) stays ignored. Idempotent.
+void start_program();
+
+// Returns the arguments after the program name.
+std::vector<std::string> arguments(int argc, char** argv);
+
+// Work to undo at the end of a run. REQUIRES: async-signal-safe and
+// idempotent (it may run from a signal handler, and more than once).
+using ExitHook = void (*)();
+
+// Registers `hook` once (a second registration of the same hook is ignored).
+void add_exit_hook(ExitHook hook);
+
+// Runs every registered hook now, the last registered first.
+void run_exit_hooks();
+
+// Runs the exit hooks, writes "Runtime error N at LOCATION." and a line end
+// on standard error and ends the program with exit code N.
+[[noreturn]] void runtime_error_exit(int number, std::string_view location);
+
+// Runs the exit hooks, writes "PROGRAM: MESSAGE" and a line end on standard
+// error and ends the program with exit code `code`.
+[[noreturn]] void fatal_exit(std::string_view message, int code);
+
+}  // namespace platform
+
+#endif  // PLATFORM_PROCESS_H_
