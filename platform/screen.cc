@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/ansi.h"
 #include "platform/terminal.h"
 
 namespace platform {
@@ -11,24 +12,11 @@ namespace {
 
 constexpr int kCells = Screen::kRows * Screen::kColumns;
 
-// Bits 0, 1, 2 of a PC colour are blue, green, red; ANSI has them reversed.
-constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 }  // namespace
 
-int ansi_colour(int pc) { return kAnsiOfPc[pc & 7]; }
+int ansi_colour(int pc) { return ansi::ansi_colour(pc); }
 
-std::string sgr_for_attribute(uint8_t attribute) {
-  int fg = attribute & 0x0F;
-  int bg = (attribute >> 4) & 0x07;
-  std::string s = "\x1b[0;";
-  if ((attribute & 0x80) != 0) s += "5;";
-  s += std::to_string(fg < 8 ? 30 + ansi_colour(fg) : 90 + ansi_colour(fg - 8));
-  s += ';';
-  s += std::to_string(40 + ansi_colour(bg));
-  s += 'm';
-  return s;
-}
+std::string sgr_for_attribute(uint8_t attribute) { return ansi::sgr_for_attribute(attribute); }
 
 Screen::Screen(Console* console) : console_(console) {}
 

@@ -1,0 +1,41 @@
+// The ANSI terminal sequences that the programs send to the console: cursor
+// placement, clearing, the cursor's visibility and shape, and PC colours as
+// SGR colours. This is the one place that spells them.
+#ifndef PLATFORM_ANSI_H_
+#define PLATFORM_ANSI_H_
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+namespace ansi {
+
+constexpr char kHome[] = "\x1b[H";
+constexpr char kClearScreen[] = "\x1b[2J";
+constexpr char kClearToEndOfLine[] = "\x1b[K";
+constexpr char kResetAttributes[] = "\x1b[0m";
+constexpr char kHideCursor[] = "\x1b[?25l";
+constexpr char kShowCursor[] = "\x1b[?25h";
+constexpr char kBlockCursorShape[] = "\x1b[1 q";
+constexpr char kUnderlineCursorShape[] = "\x1b[3 q";
+constexpr char kTerminalCursorShape[] = "\x1b[0 q";  // the terminal's own shape
+
+// Returns "ESC[row;columnH" (cursor position), both counted from 1.
+std::string cursor_position(int column, int row);
+// Returns "ESC[row;columnf" (horizontal and vertical position), the form
+// the DOS console driver's users wrote; it moves the cursor the same way.
+std::string horizontal_vertical_position(int column, int row);
+
+// Returns the ANSI colour number (0-7) of PC colour `pc` (0-7): PC has blue,
+// green and red in bits 0, 1, 2, ANSI the other way round.
+int ansi_colour(int pc);
+
+// Returns the SGR sequence that shows PC attribute `attribute`: it resets
+// first, then blink (5), the foreground (30-37, or 90-97 for the bright
+// colours 8-15) and the background (40-47).
+std::string sgr_for_attribute(uint8_t attribute);
+
+}  // namespace ansi
+}  // namespace platform
+
+#endif  // PLATFORM_ANSI_H_
