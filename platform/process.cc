@@ -96,7 +96,9 @@ void add_exit_hook(ExitHook hook) {
 }
 
 void run_exit_hooks() {
-  for (int i = hook_count - 1; i >= 0; --i) hooks[i]();
+  int count = hook_count;
+  hook_count = 0;  // each hook runs once, also when the end comes twice (a signal during exit)
+  for (int i = count - 1; i >= 0; --i) hooks[i]();
 }
 
 void runtime_error_exit(int number, std::string_view location) {

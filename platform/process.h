@@ -43,7 +43,8 @@ using ExitHook = void (*)();
 // Registers `hook` once (a second registration of the same hook is ignored).
 void add_exit_hook(ExitHook hook);
 
-// Runs every registered hook now, the last registered first.
+// Runs every registered hook now, the last registered first, and forgets
+// them: a part that has something to undo again registers again.
 void run_exit_hooks();
 
 // Runs the exit hooks, writes "Runtime error N at LOCATION." and a line end
