@@ -20,7 +20,8 @@ void skip_space(DosTextReader& in) {
 }
 
 // Reads the next word, skipping white space before it; the white space that
-// ends it stays unread. A word is kept to its capacity; the rest is dropped.
+// ends it stays unread. A word is kept to kWordCapacity characters; the rest
+// is dropped. None at the end of the file.
 std::optional<std::string> read_word(DosTextReader& in) {
   skip_space(in);
   if (in.peek() < 0) return std::nullopt;
@@ -32,15 +33,13 @@ std::optional<std::string> read_word(DosTextReader& in) {
   return word;
 }
 
-// Reads the rest of the line as the board name or an exclude entry: leading
-// blanks skipped, then only characters 32 to 127 kept. Empty when nothing at
-// all was left in the file.
+// Reads the rest of the line, at most kRestOfLineCapacity characters with its
+// end, as the board name or an exclude entry: leading blanks skipped, then
+// only characters 32 to 127 kept, up to `capacity`. A line end alone gives an
+// empty text; nothing at all left in the file gives none.
 std::optional<std::string> read_rest_of_line(DosTextReader& in, size_t capacity) {
   std::string piece;
-  if (!in.read_piece(&piece, kRestOfLineCapacity)) {
-    // A line end alone still counts as an empty rest of the line.
-    return std::nullopt;
-  }
+  if (!in.read_piece(&piece, kRestOfLineCapacity)) return std::nullopt;
   size_t i = 0;
   while (i < piece.size() && piece[i] == ' ') ++i;
   std::string text;
@@ -51,8 +50,9 @@ std::optional<std::string> read_rest_of_line(DosTextReader& in, size_t capacity)
   return text;
 }
 
-// Reads a signed decimal number after optional white space. When the next
-// characters are no number, nothing but the white space is consumed.
+// Reads a signed decimal number after optional white space; a value beyond
+// the 32-bit range is held at its limit. When the next characters are no
+// number, nothing but the white space is consumed.
 std::optional<int32_t> read_number(DosTextReader& in) {
   skip_space(in);
   int c = in.peek();
@@ -81,20 +81,21 @@ std::optional<int32_t> read_number(DosTextReader& in) {
   return static_cast<int32_t>(value);
 }
 
-// No count means one day and more than a week is a week; a negative count
-// would put the window in the future, so it means one day too.
-void bound_days(control_settings* s) {
+// A count of 0 (the default) means one day and more than a week is a week; a
+// negative count would put the window in the future, so it means one day too.
+void bound_days(ControlSettings* s) {
   if (s->days <= 0) s->days = 1;
   if (s->days > 7) s->days = 7;
 }
 
+// Sets `setting` to the next word, cut to `capacity`; unchanged at the end of the file.
 void set_word(DosTextReader& in, std::string* setting, size_t capacity) {
   if (auto word = read_word(in)) *setting = word->substr(0, capacity);
 }
 
 }  // namespace
 
-void read_control_text(DosTextReader& in, control_settings* s) {
+void read_control_text(DosTextReader& in, ControlSettings* s) {
   while (auto word = read_word(in)) {
     const std::string& w = *word;
     if (equal_ignoring_case(w, "maxlog")) {
@@ -125,8 +126,8 @@ void read_control_text(DosTextReader& in, control_settings* s) {
   bound_days(s);
 }
 
-control_settings read_control_file() {
-  control_settings settings;
+ControlSettings read_control_file() {
+  ControlSettings settings;
   DosTextReader in(4096);
   if (in.open(platform::resolve_dos_path("callers.ctl")).ok()) {
     read_control_text(in, &settings);

@@ -20,7 +20,7 @@ constexpr size_t kExcludeCapacity = 31;
 constexpr size_t kColourCapacity = 24;
 constexpr size_t kExcludeEntries = 16;
 
-struct control_settings {
+struct ControlSettings {
   std::string maxlog = "max.log";
   std::string callers = "misccallers.mec";
   int32_t days = 0;
@@ -36,11 +36,11 @@ struct control_settings {
 
 // Reads "callers.ctl" from the current directory into a fresh record with
 // the defaults, then bounds the day count to 1..7. Never fails.
-control_settings read_control_file();
+ControlSettings read_control_file();
 
 // Reads the keywords of an open control file into `settings` and bounds the
 // day count. Exposed for tests and fuzzing.
-void read_control_text(platform::DosTextReader& in, control_settings* settings);
+void read_control_text(platform::DosTextReader& in, ControlSettings* settings);
 
 }  // namespace callers
 

@@ -1,7 +1,8 @@
 #include "callers/control_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+
+#include <filesystem>
 
 #include "platform/dos_text_reader.h"
 #include "platform/testing/temp_dir.h"
@@ -11,23 +12,28 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-control_settings read_text(const std::string& text) {
+ControlSettings read_text(const std::string& text) {
   testing_support::TempDir dir;
   dir.write("callers.ctl", text);
   platform::DosTextReader in(64);  // small, so values cross buffer refills
   EXPECT_TRUE(in.open(dir.file("callers.ctl")).ok());
-  control_settings s;
+  ControlSettings s;
   read_control_text(in, &s);
+  return s;
+}
+
+// Runs read_control_file with `dir` as the current directory.
+ControlSettings read_in(const testing_support::TempDir& dir) {
+  const std::filesystem::path old = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  ControlSettings s = read_control_file();
+  std::filesystem::current_path(old);
   return s;
 }
 
 TEST(ControlFile, MissingFileGivesTheDefaults) {
   testing_support::TempDir dir;
-  char old[4096];
-  ASSERT_NE(nullptr, getcwd(old, sizeof old));
-  ASSERT_EQ(0, chdir(dir.path().c_str()));
-  control_settings s = read_control_file();
-  ASSERT_EQ(0, chdir(old));
+  ControlSettings s = read_in(dir);
   EXPECT_EQ("max.log", s.maxlog);
   EXPECT_EQ("misccallers.mec", s.callers);
   EXPECT_EQ(1, s.days);
@@ -40,12 +46,7 @@ TEST(ControlFile, MissingFileGivesTheDefaults) {
 TEST(ControlFile, FileNameMatchesInAnyCase) {
   testing_support::TempDir dir;
   dir.write("CALLERS.CTL", "days 4\r\n");
-  char old[4096];
-  ASSERT_NE(nullptr, getcwd(old, sizeof old));
-  ASSERT_EQ(0, chdir(dir.path().c_str()));
-  control_settings s = read_control_file();
-  ASSERT_EQ(0, chdir(old));
-  EXPECT_EQ(4, s.days);
+  EXPECT_EQ(4, read_in(dir).days);
 }
 
 TEST(ControlFile, DayCountIsBounded) {
@@ -62,7 +63,7 @@ TEST(ControlFile, DayCountIsBounded) {
 }
 
 TEST(ControlFile, WordValuesTakeTheNextWordAnywhere) {
-  control_settings s = read_text(
+  ControlSettings s = read_text(
       "MAXLOG d:\\max\\max.log\r\n"
       "This line mentions callers list.mec in passing.\r\n"
       "c_header light red\r\n"
@@ -98,7 +99,7 @@ TEST(ControlFile, BoardNameIsTheRestOfTheLine) {
 TEST(ControlFile, RestOfLineStopsAfter254Characters) {
   // What lies beyond 254 characters is read as words again.
   std::string text = "system " + std::string(253, 'x') + " days 5\n";
-  control_settings s = read_text(text);
+  ControlSettings s = read_text(text);
   EXPECT_EQ(5, s.days);
   EXPECT_EQ(std::string(48, 'x'), s.system);
   EXPECT_EQ(1, read_text("system " + std::string(240, 'x') + " days 5\n").days);
@@ -108,7 +109,7 @@ TEST(ControlFile, ExcludeLinesAddUpToFifteen) {
   std::string text = "exclude Ann Lee\nexclude\nexclude   Bob\t Smith \n";
   for (int i = 4; i <= 16; ++i) text += "exclude user" + std::to_string(i) + "\n";
   text += "exclude";
-  control_settings s = read_text(text);
+  ControlSettings s = read_text(text);
   ASSERT_EQ(16u, s.exclude_list.size());
   EXPECT_EQ("sysop", s.exclude_list[0]);
   EXPECT_EQ("Ann Lee", s.exclude_list[1]);

@@ -19,7 +19,7 @@ namespace callers {
 
 // One listed call. Date and time are those of the line that closed the call;
 // the values are the log's text, never converted.
-struct call_row {
+struct CallRow {
   int day = 0;
   std::string month;  // the three characters as they stand in the log
   int hour = 0;
@@ -29,31 +29,28 @@ struct call_row {
   std::string time_online;
 };
 
-using row_sink = std::function<void(const call_row&)>;
+using RowSink = std::function<void(const CallRow&)>;
 
 // Returns the stamp in minutes in which every month has 31 days.
 int32_t minute_stamp(int day, int month, int hour, int minute, int year);
 
 // The window of one run: calls whose calling line lies in [start, current].
-struct scan_window {
+struct ScanWindow {
   int year = 1980;       // the current year
   int32_t current = 0;   // the stamp of now
   int32_t start = 0;     // the stamp `days` days before now
 };
 
 // Fixes the window for the local time `now` and a day count of 1 to 7.
-scan_window fix_window(const std::tm& now, int32_t days);
-
-// Returns the number (1-12) of a month name compared ignoring the case of
-// A-Z, or 13 when it is none of the twelve.
-int month_number(std::string_view name);
+ScanWindow fix_window(const std::tm& now, int32_t days);
 
 // Reads the log from where it stands to its end and calls `sink` once for
 // each call inside the window, in log order. Returns the number of rows.
 int32_t scan_log(platform::DosTextReader& log, const std::vector<std::string>& exclude_list,
-                 const scan_window& window, const row_sink& sink);
+                 const ScanWindow& window, const RowSink& sink);
 
-// The parts of one closing line. Exposed for tests.
+// Takes the calls to date and the time online from the message text of a
+// closing line; each is empty when its marker is missing.
 void parse_closing_values(std::string_view message, std::string* calls_to_date,
                           std::string* time_online);
 

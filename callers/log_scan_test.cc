@@ -35,7 +35,7 @@ std::tm at(int year, int month, int day, int hour, int minute) {
 
 struct Scan {
   int32_t count = 0;
-  std::vector<call_row> rows;
+  std::vector<CallRow> rows;
 };
 
 Scan scan(const std::string& log, const std::tm& now, int32_t days,
@@ -46,13 +46,13 @@ Scan scan(const std::string& log, const std::tm& now, int32_t days,
   EXPECT_TRUE(reader.open(dir.file("max.log")).ok());
   Scan s;
   s.count = scan_log(reader, exclude, fix_window(now, days),
-                     [&s](const call_row& row) { s.rows.push_back(row); });
+                     [&s](const CallRow& row) { s.rows.push_back(row); });
   return s;
 }
 
 std::vector<std::string> names(const Scan& s) {
   std::vector<std::string> out;
-  for (const call_row& r : s.rows) out.push_back(r.user_name);
+  for (const CallRow& r : s.rows) out.push_back(r.user_name);
   return out;
 }
 
@@ -61,13 +61,6 @@ using Names = std::vector<std::string>;
 TEST(LogScan, MinuteStampCountsEveryMonthAs31Days) {
   EXPECT_EQ(0, minute_stamp(0, 0, 0, 0, 1980));
   EXPECT_EQ(44640 + 1440 * 5 + 60 * 14 + 32 + 535680 * 46, minute_stamp(5, 1, 14, 32, 2026));
-  const char* const kNames[] = {"Jan", "FEB", "mar", "Apr", "may", "JUN",
-                                "Jul", "aug", "Sep", "oCT", "Nov", "dec"};
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(i + 1, month_number(kNames[i])) << kNames[i];
-  // Same letters in other places, or the same table slot, are no month.
-  for (const char* bad : {"foo", "", "Ja", "Janu", "Jun ", "naj", "Xan", "Jbm", "Ján"}) {
-    EXPECT_EQ(13, month_number(bad)) << bad;
-  }
 }
 
 TEST(LogScan, WindowBoundIsInclusive) {
@@ -105,7 +98,7 @@ TEST(LogScan, RowTakesTheClosingLineAndItsValues) {
                     off(" 5 Mar 00:20:00", "A. User", "12", "30");
   Scan s = scan(log, at(2026, 3, 5, 8, 0), 1);
   ASSERT_EQ(1u, s.rows.size());
-  const call_row& r = s.rows[0];
+  const CallRow& r = s.rows[0];
   EXPECT_EQ(5, r.day);
   EXPECT_EQ("Mar", r.month);
   EXPECT_EQ(0, r.hour);

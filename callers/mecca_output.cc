@@ -1,5 +1,7 @@
 #include "callers/mecca_output.h"
 
+#include <cstdio>
+
 #include "platform/caller_text.h"
 #include "platform/console.h"
 #include "platform/display_file.h"
@@ -7,6 +9,9 @@
 namespace callers {
 namespace {
 
+// The program's own banner; it holds no bracket, since the MECCA comment
+// that carries it ends at the first `]`.
+constexpr const char* kBanner = "Callers 1.0 - recent callers list for Maximus";
 constexpr const char* kConsoleEnd = "\n";
 constexpr const char* kFileEnd = "\r\n";
 constexpr char kBullet = '\xF9';
@@ -40,8 +45,6 @@ std::string rule_line() {
 
 }  // namespace
 
-const char kBanner[] = "Callers 1.0 - recent callers list for Maximus";
-
 void MeccaOutput::both(std::string_view console_text, std::string_view file_text) {
   console_.write(console_text);
   file_.write(file_text);
@@ -53,7 +56,7 @@ std::string MeccaOutput::period() const {
 }
 
 void MeccaOutput::write_header() {
-  const control_settings& s = settings_;
+  const ControlSettings& s = settings_;
   console_.write(std::string(kBanner) + kConsoleEnd + kConsoleEnd);
   file_.write(std::string("[comment ") + kBanner + "]" + kFileEnd);
 
@@ -75,8 +78,8 @@ void MeccaOutput::write_header() {
   console_.flush();
 }
 
-void MeccaOutput::write_row(const call_row& row) {
-  const control_settings& s = settings_;
+void MeccaOutput::write_row(const CallRow& row) {
+  const ControlSettings& s = settings_;
   std::string when = two_digits(row.day, false) + "-";
   std::string at = " " + two_digits(row.hour, false) + ":" + two_digits(row.minute, true);
   // The console gets the caller's text with control bytes blanked; the file
@@ -99,7 +102,7 @@ void MeccaOutput::write_row(const call_row& row) {
 }
 
 void MeccaOutput::write_no_callers() {
-  const control_settings& s = settings_;
+  const ControlSettings& s = settings_;
   if (s.days == 1) {
     console_.write(std::string("No callers in last 24 hours") + kConsoleEnd);
   } else {

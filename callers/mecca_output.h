@@ -16,20 +16,16 @@ class DisplayFile;
 
 namespace callers {
 
-// The program's own banner; it holds no bracket, since the MECCA comment
-// that carries it ends at the first `]`.
-extern const char kBanner[];
-
 class MeccaOutput {
  public:
-  MeccaOutput(const control_settings& settings, platform::Console& console,
+  MeccaOutput(const ControlSettings& settings, platform::Console& console,
               platform::DisplayFile& file)
       : settings_(settings), console_(console), file_(file) {}
 
   // The banner and comment line, the title, the column titles and the rule.
   void write_header();
   // One listed call, on both outputs.
-  void write_row(const call_row& row);
+  void write_row(const CallRow& row);
   // The line that says no one called in the window.
   void write_no_callers();
   // The closing colour token; the caller then commits the file.
@@ -39,7 +35,7 @@ class MeccaOutput {
   void both(std::string_view console_text, std::string_view file_text);
   std::string period() const;  // "24 hours" or "N days"
 
-  const control_settings& settings_;
+  const ControlSettings& settings_;
   platform::Console& console_;
   platform::DisplayFile& file_;
 };

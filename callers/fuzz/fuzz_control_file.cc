@@ -1,9 +1,8 @@
 // Fuzzes the control-file reader: any bytes must give bounded settings.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 
 #include "callers/control_file.h"
@@ -11,10 +10,8 @@
 
 namespace {
 
-std::string scratch_file() {
-  std::string path = "/tmp/fuzz-control-" + std::to_string(getpid());
-  return path;
-}
+// A name of this process's own, so that parallel fuzzing jobs keep apart.
+std::string scratch_file() { return "/tmp/fuzz-control-" + std::to_string(std::random_device{}()); }
 
 }  // namespace
 
@@ -26,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(f);
   platform::DosTextReader in(64);
   if (!in.open(path).ok()) return 0;
-  callers::control_settings s;
+  callers::ControlSettings s;
   callers::read_control_text(in, &s);
   if (s.days < 1 || s.days > 7) std::abort();
   if (s.exclude_list.size() > callers::kExcludeEntries || s.exclude_list[0] != "sysop") std::abort();

@@ -1,11 +1,10 @@
 // Fuzzes the log scan: any log must scan without fault, and a small buffer
 // (lines cut at every place) must find exactly the rows a large one finds.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,7 +12,8 @@
 #include "platform/dos_text_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/fuzz-log-" + std::to_string(getpid());
+  // A name of this process's own, so that parallel fuzzing jobs keep apart.
+  static const std::string path = "/tmp/fuzz-log-" + std::to_string(std::random_device{}());
   if (size < 1) return 0;
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return 0;
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> rows;
     if (!in.open(path).ok()) return rows;
     int32_t n = callers::scan_log(in, exclude, callers::fix_window(now, days),
-                                  [&rows](const callers::call_row& r) {
+                                  [&rows](const callers::CallRow& r) {
                                     rows.push_back(r.user_name + "|" + r.month + "|" +
                                                    r.calls_to_date + "|" + r.time_online);
                                   });

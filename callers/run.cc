@@ -1,0 +1,63 @@
+#include "callers/run.h"
+
+#include <cstdio>
+
+#include "callers/control_file.h"
+#include "callers/log_scan.h"
+#include "callers/mecca_output.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/display_file.h"
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/dos_text_reader.h"
+
+namespace callers {
+namespace {
+
+// The one form of every failure message: the path, a colon, a blank and the
+// system's text.
+platform::ExitCode fail(const std::string& path, const platform::IoStatus& status) {
+  std::fprintf(stderr, "%s: %s\n", path.c_str(), status.text().c_str());
+  return platform::ExitCode::kFailure;
+}
+
+}  // namespace
+
+platform::ExitCode run(const std::vector<std::string>& /*args*/) {
+  const ControlSettings settings = read_control_file();
+
+  platform::DosTextReader log;
+  if (platform::IoStatus opened = log.open(platform::resolve_dos_path(settings.maxlog));
+      !opened.ok()) {
+    return fail(settings.maxlog, opened);
+  }
+
+  platform::DisplayFile file;
+  if (platform::IoStatus created = file.create(settings.callers); !created.ok()) {
+    return fail(settings.callers, created);
+  }
+
+  const ScanWindow window = fix_window(platform::local_now(), settings.days);
+
+  platform::Console console;
+  MeccaOutput out(settings, console, file);
+  out.write_header();
+  int32_t rows = scan_log(log, settings.exclude_list, window,
+                          [&out](const CallRow& row) { out.write_row(row); });
+  if (rows == 0) out.write_no_callers();
+  out.write_trailer();
+
+  // A log that could not be read to its end would give a short list.
+  if (!log.status().ok()) {
+    file.abandon();
+    return fail(settings.maxlog, log.status());
+  }
+  if (platform::IoStatus committed = file.commit(); !committed.ok()) {
+    return fail(settings.callers, committed);
+  }
+  log.close();
+  return platform::ExitCode::kOk;
+}
+
+}  // namespace callers

@@ -1,0 +1,21 @@
+// The run of `callers`: the control file, the log, the window of days, and
+// the list written to the MECCA display file and the console in step.
+#ifndef CALLERS_RUN_H_
+#define CALLERS_RUN_H_
+
+#include <string>
+#include <vector>
+
+#include "platform/process.h"
+
+namespace callers {
+
+// Runs the program; `args` (the arguments after the program name) are not
+// used. A log that cannot be opened or read, or a display file that cannot
+// be created or written, gives "PATH: system text" on standard error and
+// kFailure; the previous display file then stays.
+platform::ExitCode run(const std::vector<std::string>& args);
+
+}  // namespace callers
+
+#endif  // CALLERS_RUN_H_
