@@ -14,7 +14,7 @@ namespace {
 constexpr size_t kNumberWidth = 3;
 // The longest number typed ("-32768"); the field shows 3 positions.
 constexpr size_t kNumberInput = 6;
-static_assert(kNumberWidth == kColourHeader.input_width);
+static_assert(kNumberWidth == kColourHeader.input_width);  // as the table gives every number
 
 const Setting& form_field(int number) { return kSettings[number - 1]; }
 
