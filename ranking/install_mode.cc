@@ -6,67 +6,22 @@
 
 #include "platform/field_editor.h"
 #include "platform/screen.h"
+#include "ranking/banner.h"
 
 namespace ranking {
 namespace {
 
-struct FormField {
-  int column;
-  int row;
-  TextField text;      // capacity 0 for a number
-  size_t number;       // offset of a number field
-  size_t input_width;  // of a text field; numbers take kNumberWidth
-  bool upper;
-  const char* caption;  // 34 characters, shown on the status line
-};
-
-constexpr TextField kNoText{0, 0};
 constexpr size_t kNumberWidth = 3;
 // The longest number typed ("-32768"); the field shows 3 positions.
 constexpr size_t kNumberInput = 6;
+static_assert(kNumberWidth == kColourHeader.input_width);  // as the table gives every number
 
-constexpr FormField kForm[kFormFields] = {
-    {31, 10, kBbsName, 0, 45, false, "BBS name to use at top of report  "},
-    {31, 11, kExcludedUser, 0, 36, false, "User to exclude from report       "},
-    {31, 13, kAppendFile, 0, 45, true, "File to show at end of report     "},
-    {31, 14, kUserFile, 0, 45, true, "Path to Opus-CBCS 1.10 user list  "},
-    {31, 15, kOutputFile, 0, 45, true, "Output filename of report         "},
-    {31, 17, kNoText, kColourHeader, 0, false, "Colour of header                  "},
-    {31, 18, kNoText, kColourUnderline, 0, false, "Colour of header underline        "},
-    {31, 19, kNoText, kColourBox, 0, false, "Colour of box outline characters  "},
-    {31, 20, kNoText, kColourTitles, 0, false, "Colour of titles of fields        "},
-    {31, 21, kNoText, kColourTopCaller, 0, false, "Colour of top caller              "},
-    {73, 17, kNoText, kColourTopUploader, 0, false, "Colour of top uploader            "},
-    {73, 18, kNoText, kColourTopDownloader, 0, false, "Colour of top downloader          "},
-    {73, 19, kNoText, kColourOthers, 0, false, "Colour of all other quorvine      "},
-    {73, 20, kNoText, kColourTotals, 0, false, "Colour of totals                  "},
-    {73, 21, kNoText, kColourFinalPrompt, 0, false, "Colour of final prompt            "},
-};
-
-struct Label {
-  int column;
-  int row;
-  const char* section;  // yellow, may be empty
-  const char* label;    // light cyan
-};
-
-constexpr Label kLabels[] = {
-    {2, 10, "  BBS Details:", "    BBS Name:"},   {2, 11, "", "           User to exclude:"},
-    {2, 13, "  Disk:", "        Append file:"},   {2, 14, "", "     Location of USERS.DAT:"},
-    {2, 15, "", "     Output oANSI filename:"},   {2, 17, "  Colours:", "           Header:"},
-    {2, 18, "", "           Header underline:"},  {2, 19, "", "                Box outline:"},
-    {2, 20, "", "            Title of fields:"},  {2, 21, "", "                 Top caller:"},
-    {44, 17, "", "               Top uploader:"}, {44, 18, "", "             Top downloader:"},
-    {44, 19, "", "         All other quorvine:"}, {44, 20, "", "Total calls/d.loads/u.loads:"},
-    {44, 21, "", "    Press ENTER to continue:"},
-};
-
-const FormField& form_field(int number) { return kForm[number - 1]; }
+const Setting& form_field(int number) { return kSettings[number - 1]; }
 
 class Form {
  public:
-  Form(Program* program, platform::KeySource* keys)
-      : program_(program), screen_(program->screen()), keys_(keys), chars_(*keys) {}
+  Form(platform::Screen* screen, SettingsBlock* settings, platform::KeySource* keys)
+      : screen_(screen), settings_(settings), keys_(keys), chars_(*keys) {}
 
   // Writes `text` at `column`, `row` in the current colours.
   void write_at(int column, int row, std::string_view text) {
@@ -87,8 +42,8 @@ class Form {
   std::string edit_text(int column, int row, size_t width);
   std::optional<int16_t> edit_number(int column, int row);
 
-  Program* program_;
   platform::Screen* screen_;
+  SettingsBlock* settings_;
   platform::KeySource* keys_;
   platform::CharReader chars_;
 };
@@ -96,11 +51,11 @@ class Form {
 void Form::draw() {
   platform::Screen& s = *screen_;
   s.hide_cursor();
-  program_->show_banner();
+  show_banner(screen_);
   s.draw_frame(1, 8, 80, 25, 0x0A, 0x0F, "[ Install Mode ]");
   s.set_background(0);
-  for (const Label& l : kLabels) {
-    s.move_cursor(l.column, l.row);
+  for (const Setting& l : kSettings) {
+    s.move_cursor(l.label_column, l.row);
     s.set_text_colour(14);
     s.write(l.section);
     s.set_text_colour(11);
@@ -113,8 +68,8 @@ void Form::draw() {
 }
 
 void Form::show_field(int number, bool caption) {
-  const FormField& f = form_field(number);
-  write_at(f.column, f.row, field_value(program_->settings(), number));
+  const Setting& f = form_field(number);
+  write_at(f.column, f.row, field_value(*settings_, number));
   if (caption) {
     screen_->set_text_colour(2);
     screen_->set_background(0);
@@ -146,24 +101,24 @@ std::optional<int16_t> Form::edit_number(int column, int row) {
 }
 
 void Form::select_and_edit() {
-  SettingsBlock& block = program_->settings();
+  SettingsBlock& block = *settings_;
   int selected = 1;
   for (;;) {
     screen_->set_background(1);
     show_field(selected, true);
     uint8_t key = chars_.read_char();
-    const FormField& f = form_field(selected);
+    const Setting& f = form_field(selected);
     if (key == '\r') {
-      if (f.text.capacity > 0) {
+      if (f.kind == SettingKind::kText) {
         std::string text = edit_text(f.column, f.row, f.input_width);
         if (f.upper) {
           for (char& ch : text) {
             if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
           }
         }
-        block.set_text(f.text, text);
+        block.set_text(f, text);
       } else if (std::optional<int16_t> number = edit_number(f.column, f.row)) {
-        block.set_number(f.number, *number);
+        block.set_number(f, *number);
       }
     } else if (key == 27) {
       return;
@@ -180,9 +135,9 @@ void Form::select_and_edit() {
 }  // namespace
 
 std::string field_value(const SettingsBlock& block, int number) {
-  const FormField& f = form_field(number);
-  if (f.text.capacity > 0) return block.text(f.text);
-  return std::to_string(block.number(f.number));
+  const Setting& f = form_field(number);
+  if (f.kind == SettingKind::kText) return block.text(f);
+  return std::to_string(block.number(f));
 }
 
 std::optional<int16_t> parse_number(std::string_view line) {
@@ -203,12 +158,13 @@ std::optional<int16_t> parse_number(std::string_view line) {
   return static_cast<int16_t>(value);
 }
 
-int install_mode(Program* program, platform::KeySource* keys, const BlockSaver& save) {
-  Form form(program, keys);
+platform::ExitCode install_mode(platform::Screen* screen, SettingsBlock* settings,
+                                platform::KeySource* keys, const BlockSaver& save) {
+  Form form(screen, settings, keys);
   form.draw();
   form.select_and_edit();
 
-  platform::Screen& s = *program->screen();
+  platform::Screen& s = *screen;
   s.set_text_colour(1);
   s.set_background(7);
   std::string question = " Save changes to EXE? (Y/N)";
@@ -219,11 +175,11 @@ int install_mode(Program* program, platform::KeySource* keys, const BlockSaver& 
   do {
     answer = chars.read_char();
   } while (answer != 'y' && answer != 'Y' && answer != 'n' && answer != 'N');
-  if ((answer == 'y' || answer == 'Y') && save(program->settings()) != 0) {
+  if ((answer == 'y' || answer == 'Y') && save(*settings) != 0) {
     s.set_text_colour(12);
     s.move_cursor(1, 8);
     s.write_line("Error writing to Executable.");
-    return 1;
+    return platform::ExitCode::kFailure;
   }
   s.set_background(0);
   for (int row = 8; row <= 25; ++row) {
@@ -234,7 +190,7 @@ int install_mode(Program* program, platform::KeySource* keys, const BlockSaver& 
   s.show_cursor();
   s.move_cursor(1, 23);
   s.write(std::string(29, ' ') + "\r");
-  return 0;
+  return platform::ExitCode::kOk;
 }
 
 }  // namespace ranking

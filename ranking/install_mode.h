@@ -12,7 +12,8 @@
 #include <string_view>
 
 #include "platform/keyboard.h"
-#include "ranking/program.h"
+#include "platform/process.h"
+#include "platform/screen.h"
 #include "ranking/settings_block.h"
 
 namespace ranking {
@@ -20,7 +21,7 @@ namespace ranking {
 // Writes the block into the program file; returns 0 or a DOS error number.
 using BlockSaver = std::function<int(const SettingsBlock&)>;
 
-constexpr int kFormFields = 15;
+constexpr int kFormFields = kSettingCount;
 
 // Returns the text of form field `number` (1-15) as the form shows it:
 // texts unchanged, numbers in decimal.
@@ -31,10 +32,12 @@ std::string field_value(const SettingsBlock& block, int number);
 // when the line begins with no signed 16-bit decimal number.
 std::optional<int16_t> parse_number(std::string_view line);
 
-// Runs the form, the save question and the last screen; returns the exit
-// code (0, or 1 when the save failed). The form reads the keys one character
-// at a time, as the PC gave them: an arrow key is a 0 and then its scan code.
-int install_mode(Program* program, platform::KeySource* keys, const BlockSaver& save);
+// Runs the form below the banner on `screen`, the save question and the last
+// screen; edits `settings`. Returns kOk, or kFailure when the save failed.
+// The form reads the keys one character at a time, as the PC gave them: an
+// arrow key is a 0 and then its scan code.
+platform::ExitCode install_mode(platform::Screen* screen, SettingsBlock* settings,
+                                platform::KeySource* keys, const BlockSaver& save);
 
 }  // namespace ranking
 

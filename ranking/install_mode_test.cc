@@ -34,14 +34,15 @@ struct FormRun {
 FormRun run_form(const std::vector<std::string>& pieces, int save_result = 0,
                  SettingsBlock block = default_settings_block()) {
   FormRun run;
-  Program program(run.cells.get(), block);
   testing_support::KeyList keys = keys_of(pieces);
   try {
-    run.code = install_mode(&program, &keys, [&run, save_result](const SettingsBlock& b) {
-      ++run.saves;
-      run.saved = b;
-      return save_result;
-    });
+    platform::ExitCode code =
+        install_mode(run.cells.get(), &block, &keys, [&run, save_result](const SettingsBlock& b) {
+          ++run.saves;
+          run.saved = b;
+          return save_result;
+        });
+    run.code = static_cast<int>(code);
   } catch (const std::runtime_error&) {  // no more keys
   }
   return run;

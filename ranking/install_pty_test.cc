@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "platform/testing/pty_terminal.h"
 #include "platform/testing/run_program.h"
@@ -33,9 +35,11 @@ SettingsBlock block_in(const std::string& program) {
 
 // Starts the install form of `program` and waits until it stands.
 std::unique_ptr<PtyProgram> start_form(const std::string& program, const TempDir& dir,
-                                       const char* argument = "install") {
+                                       const char* argument = "install",
+                                       const std::vector<std::string>& env = {}) {
   PtyOptions options;
   options.cwd = dir.path();
+  options.env = env;
   auto p = std::make_unique<PtyProgram>(program, std::vector<std::string>{argument}, options);
   // The caption of field 1 is the last thing drawn before the first key is read.
   EXPECT_TRUE(p->wait_for_text_at(3, 24, "BBS name to use at top of report")) << p->screen_text();
@@ -172,6 +176,43 @@ TEST(InstallOnTerminal, ASignalLeavesTheTerminalAndTheFileAsTheyWere) {
   EXPECT_NE(0, p->wait_exit());
   EXPECT_TRUE(p->terminal_restored());
   EXPECT_EQ(before, read_file(program));
+}
+
+// A signal while the new program file is being synced: the sync is made slow
+// from outside, and SIGTERM arrives in the middle of it.
+TEST(InstallOnTerminal, ASignalDuringTheSaveLeavesNoCopyBehind) {
+  TempDir dir;
+  std::string program = program_copy(dir, block_for(dir));
+  std::string before = read_file(program);
+  std::string marker = dir.file("sync-begun");
+  auto p = start_form(program, dir, "install",
+                      {std::string("LD_PRELOAD=") + BIN_SLOW_SYNC, "SLOW_SYNC_MS=30000",
+                       "SLOW_SYNC_MARKER=" + marker});
+  ASSERT_TRUE(p->send(std::string(keys::kEnter) + "Changed" + keys::kEnter));
+  ASSERT_TRUE(p->wait_for_text_at(31, 10, "Changed"));
+  ASSERT_TRUE(p->send(keys::kEscape));
+  ASSERT_TRUE(p->wait_for_text("Save changes to EXE?"));
+  ASSERT_TRUE(p->send("y"));
+  ASSERT_TRUE(p->wait_until([&] { return access(marker.c_str(), F_OK) == 0; }));
+  p->kill(SIGTERM);
+  EXPECT_EQ(128 + SIGTERM, p->wait_exit());
+  EXPECT_TRUE(p->terminal_restored());
+
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    std::string name = e.path().filename().string();
+    if (name.rfind(".quorvine.", 0) == 0) left.push_back(name);
+  }
+  EXPECT_TRUE(left.empty()) << left[0];
+  // The old program or the new one, whole: the same length, and it runs.
+  std::string after = read_file(program);
+  ASSERT_EQ(before.size(), after.size());
+  std::string changed = block_in(program).text(kBbsName);
+  EXPECT_TRUE(after == before || changed == "Changed") << changed;
+  dir.write("USER.DAT", user_file({{"Ann Example", 3, 2, 1}}));
+  testing_support::RunOptions options;
+  options.cwd = dir.path();
+  EXPECT_EQ(0, testing_support::run_program(program, {}, options).exit_code);
 }
 
 }  // namespace

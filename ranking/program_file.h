@@ -14,9 +14,6 @@
 
 namespace ranking {
 
-// DOS "invalid format": the file is no program file with exactly one block.
-constexpr int kDosInvalidFormat = 11;
-
 // Returns the file offset of the block in the ELF file `image`: the start of
 // its one section named kBlockSection. Returns nothing when the file is no
 // 64-bit little-endian ELF file, has no such section or more than one, or the
@@ -25,11 +22,9 @@ std::optional<size_t> find_block_offset(std::string_view image);
 
 // Writes `block` into the program file at `path`. Returns 0, or the DOS error
 // number of the first failing step; the file is then unchanged. A file its
-// owner may not write (read-only) gives 5, whoever runs the program.
+// owner may not write (read-only) or this user may not write gives 5,
+// whoever runs the program; a file without exactly one block gives 11.
 int write_block_into(const std::string& path, const SettingsBlock& block);
-
-// Returns the path of this program's own file ("/proc/self/exe").
-std::string own_program_path();
 
 // Writes `block` into this program's own file; returns 0 or a DOS error number.
 int write_settings_block(const SettingsBlock& block);

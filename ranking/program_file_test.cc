@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <random>
 
+#include "platform/dos_error.h"
 #include "platform/testing/run_program.h"
 #include "platform/testing/temp_dir.h"
 #include "ranking/test_support.h"
@@ -133,7 +134,7 @@ TEST(ProgramFile, ReadOnlyOrUnknownFilesStayUnchanged) {
 
   std::string other = dir.file("notes.txt");
   testing_support::write_file(other, "just text");
-  EXPECT_EQ(kDosInvalidFormat, write_block_into(other, block));
+  EXPECT_EQ(platform::kDosInvalidFormat, write_block_into(other, block));
   EXPECT_EQ("just text", read_file(other));
   EXPECT_EQ(2, write_block_into(dir.file("missing"), block));
   size_t entries = 0;  // no temporary copy is left behind

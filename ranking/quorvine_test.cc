@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -277,6 +278,29 @@ TEST(Quorvine, AFirstArgumentBeginningWithIIsTheInstallMode) {
   testing_support::RunResult piped = testing_support::run_program(program, {"install"}, options);
   EXPECT_EQ(1, piped.exit_code);
   EXPECT_EQ("quorvine: input ended while waiting for a key\n", piped.err);
+}
+
+// A closed standard output or error is no file number for the report to take:
+// no console text or message lands in the report, which is the same as a
+// normal run's.
+TEST(Quorvine, ClosedStandardStreamsLeaveTheReportAsANormalRunWritesIt) {
+  TempDir dir;
+  std::string program = program_copy(dir, block_for(dir));
+  dir.write("USER.DAT", user_file({{"Ann Example", 12, 300, 40}, {"Bo Second", 3, 0, 50}}));
+  testing_support::RunOptions options;
+  options.cwd = dir.path();
+  ASSERT_EQ(0, testing_support::run_program(program, {}, options).exit_code);
+  std::string normal = dir.read("TOP10.BBS");
+  for (const char* prefix : {"exec >&-", "exec 2>&-", "exec >&- 2>&-"}) {
+    unlink(dir.file("TOP10.BBS").c_str());
+    options.shell_prefix = prefix;
+    testing_support::RunResult run = testing_support::run_program(program, {}, options);
+    EXPECT_EQ(0, run.exit_code) << prefix;
+    EXPECT_EQ(normal, dir.read("TOP10.BBS")) << prefix;
+    size_t entries = 0;  // quorvine, USER.DAT and TOP10.BBS, nothing else
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) entries += e.exists();
+    EXPECT_EQ(3u, entries) << prefix;
+  }
 }
 
 }  // namespace

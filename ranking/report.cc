@@ -10,7 +10,7 @@ namespace {
 constexpr char kCrLf[] = "\r\n";
 const std::string kBar(1, '\xB3');  // │
 
-std::string colour(const SettingsBlock& settings, size_t field) {
+std::string colour(const SettingsBlock& settings, const Setting& field) {
   return platform::avatar_colour(settings.attribute(field));
 }
 

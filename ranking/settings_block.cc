@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/coding.h"
+
 namespace ranking {
 namespace {
 
@@ -9,16 +11,32 @@ struct RawBlock {
   unsigned char bytes[kBlockSize];
 };
 
-constexpr void put_text(RawBlock* b, TextField f, std::string_view v) {
-  b->bytes[f.offset] = static_cast<unsigned char>(v.size());
+// Returns true when the settings fill the block exactly, each in its own bytes.
+constexpr bool settings_tile_the_block() {
+  bool used[kBlockSize] = {};
+  size_t total = 0;
+  for (const Setting& s : kSettings) {
+    size_t size = s.kind == SettingKind::kText ? 1 + s.capacity : 2;
+    if ((s.kind == SettingKind::kText) == (s.capacity == 0)) return false;
+    if (s.offset + size > kBlockSize) return false;
+    for (size_t i = s.offset; i < s.offset + size; ++i) {
+      if (used[i]) return false;
+      used[i] = true;
+    }
+    total += size;
+  }
+  return total == kBlockSize;
+}
+static_assert(settings_tile_the_block());
+
+constexpr void put_text(RawBlock* b, const Setting& s, std::string_view v) {
+  b->bytes[s.offset] = static_cast<unsigned char>(v.size());
   for (size_t i = 0; i < v.size(); ++i)
-    b->bytes[f.offset + 1 + i] = static_cast<unsigned char>(v[i]);
+    b->bytes[s.offset + 1 + i] = static_cast<unsigned char>(v[i]);
 }
 
-constexpr void put_number(RawBlock* b, size_t offset, int16_t v) {
-  uint16_t u = static_cast<uint16_t>(v);
-  b->bytes[offset] = static_cast<unsigned char>(u & 0xFF);
-  b->bytes[offset + 1] = static_cast<unsigned char>(u >> 8);
+constexpr void put_number(RawBlock* b, const Setting& s, int16_t v) {
+  platform::encode_fixed16(b->bytes + s.offset, static_cast<uint16_t>(v));
 }
 
 constexpr RawBlock make_defaults() {
@@ -55,26 +73,24 @@ __attribute__((section("quorvine_settings"),
 
 namespace ranking {
 
-std::string SettingsBlock::text(TextField field) const {
-  size_t len = std::min<size_t>(bytes[field.offset], field.capacity);
-  const char* start = reinterpret_cast<const char*>(bytes.data() + field.offset + 1);
+std::string SettingsBlock::text(const Setting& setting) const {
+  size_t len = std::min<size_t>(bytes[setting.offset], setting.capacity);
+  const char* start = reinterpret_cast<const char*>(bytes.data() + setting.offset + 1);
   return std::string(start, len);
 }
 
-void SettingsBlock::set_text(TextField field, std::string_view value) {
-  size_t len = std::min(value.size(), field.capacity);
-  bytes[field.offset] = static_cast<unsigned char>(len);
-  std::copy_n(value.begin(), len, bytes.begin() + static_cast<std::ptrdiff_t>(field.offset + 1));
+void SettingsBlock::set_text(const Setting& setting, std::string_view value) {
+  size_t len = std::min(value.size(), setting.capacity);
+  bytes[setting.offset] = static_cast<unsigned char>(len);
+  std::copy_n(value.begin(), len, bytes.begin() + static_cast<std::ptrdiff_t>(setting.offset + 1));
 }
 
-int16_t SettingsBlock::number(size_t offset) const {
-  return static_cast<int16_t>(static_cast<uint16_t>(bytes[offset] | (bytes[offset + 1] << 8)));
+int16_t SettingsBlock::number(const Setting& setting) const {
+  return static_cast<int16_t>(platform::decode_fixed16(bytes.data() + setting.offset));
 }
 
-void SettingsBlock::set_number(size_t offset, int16_t value) {
-  uint16_t u = static_cast<uint16_t>(value);
-  bytes[offset] = static_cast<unsigned char>(u & 0xFF);
-  bytes[offset + 1] = static_cast<unsigned char>(u >> 8);
+void SettingsBlock::set_number(const Setting& setting, int16_t value) {
+  platform::encode_fixed16(bytes.data() + setting.offset, static_cast<uint16_t>(value));
 }
 
 SettingsBlock default_settings_block() {

@@ -18,12 +18,17 @@ TEST(SettingsBlock, DefaultsStandAtTheirOffsets) {
   EXPECT_EQ("Kelbo Urvind", b.text(kExcludedUser));
   EXPECT_EQ(12, b.bytes[204]);
   const struct {
+    const Setting& setting;
     size_t offset;
     int16_t value;
-  } kColours[] = {{241, 15}, {243, 12}, {245, 3}, {247, 27}, {249, 10},
-                  {251, 10}, {253, 12}, {255, 7}, {257, 9},  {259, 14}};
+  } kColours[] = {
+      {kColourHeader, 241, 15},        {kColourUnderline, 243, 12}, {kColourBox, 245, 3},
+      {kColourTitles, 247, 27},        {kColourTopCaller, 249, 10}, {kColourTopUploader, 251, 10},
+      {kColourTopDownloader, 253, 12}, {kColourOthers, 255, 7},     {kColourTotals, 257, 9},
+      {kColourFinalPrompt, 259, 14}};
   for (const auto& c : kColours) {
-    EXPECT_EQ(c.value, b.number(c.offset)) << c.offset;
+    EXPECT_EQ(c.offset, c.setting.offset) << c.setting.name;
+    EXPECT_EQ(c.value, b.number(c.setting)) << c.offset;
     EXPECT_EQ(c.value, b.bytes[c.offset]) << c.offset;
     EXPECT_EQ(0, b.bytes[c.offset + 1]) << c.offset;
   }
@@ -50,8 +55,8 @@ TEST(SettingsBlock, TextsFollowTheirLengthByte) {
 TEST(SettingsBlock, NumbersAreSigned16BitLittleEndian) {
   SettingsBlock b = default_settings_block();
   b.set_number(kColourBox, -1);
-  EXPECT_EQ(0xFF, b.bytes[kColourBox]);
-  EXPECT_EQ(0xFF, b.bytes[kColourBox + 1]);
+  EXPECT_EQ(0xFF, b.bytes[kColourBox.offset]);
+  EXPECT_EQ(0xFF, b.bytes[kColourBox.offset + 1]);
   EXPECT_EQ(-1, b.number(kColourBox));
   b.set_number(kColourBox, 271);
   EXPECT_EQ(15, b.attribute(kColourBox));

@@ -1,15 +1,13 @@
 #include "ranking/user_scan.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/files.h"
+#include "platform/record_file.h"
 
 namespace ranking {
 namespace {
@@ -24,31 +22,15 @@ std::string right_aligned(int value, int width) {
 
 // Opens the user file for reading. A file whose owner may not write it is
 // read-only as DOS sees it and cannot be opened, as the board's own
-// read-and-write open would fail; nothing is ever written to it here.
-int open_user_file(const std::string& user_file, off_t* size) {
-  int fd = open(platform::resolve_dos_path(user_file).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0) {
-    close(fd);
-    return -1;
+// read-and-write open would fail; nothing is ever written to it here. Only
+// a regular file is a user file. Returns false when it cannot be opened.
+bool open_user_file(const std::string& user_file, platform::RecordFile* file) {
+  platform::FileInfo info;
+  if (!platform::file_info(platform::resolve_dos_path(user_file), &info).ok() || !info.regular ||
+      platform::is_read_only(info)) {
+    return false;
   }
-  *size = st.st_size;
-  return fd;
-}
-
-// Reads exactly `want` bytes; returns 0 or a DOS error number (100 when the
-// file ends early).
-int read_exactly(int fd, char* out, size_t want) {
-  size_t done = 0;
-  while (done < want) {
-    ssize_t n = read(fd, out + done, want - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return platform::dos_error_from_errno(errno, platform::IoKind::kRead);
-    if (n == 0) return platform::kDosReadFault;
-    done += static_cast<size_t>(n);
-  }
-  return 0;
+  return file->open(user_file, platform::RecordFile::Mode::kRead).ok();
 }
 
 }  // namespace
@@ -56,15 +38,13 @@ int read_exactly(int fd, char* out, size_t want) {
 ScanResult scan_user_file(const std::string& user_file, std::string_view excluded_user,
                           UserTable* table, platform::Screen* screen) {
   ScanResult result;
-  off_t size = 0;
-  int fd = open_user_file(user_file, &size);
-  if (fd < 0) {
+  platform::RecordFile file(kRecordSize);
+  int64_t records = 0;
+  if (!open_user_file(user_file, &file) || !file.size(&records).ok()) {
     result.status = ScanStatus::kOpenFailed;
     return result;
   }
-  off_t records = size / static_cast<off_t>(kRecordSize);
   if (records > kTableCapacity) {
-    close(fd);
     result.status = ScanStatus::kTooManyUsers;
     return result;
   }
@@ -77,11 +57,9 @@ ScanResult scan_user_file(const std::string& user_file, std::string_view exclude
   std::vector<char> buffer(kRecordsPerRead * kRecordSize);
   for (int i = 0; i < n;) {
     size_t batch = std::min<size_t>(kRecordsPerRead, static_cast<size_t>(n - i));
-    int error = read_exactly(fd, buffer.data(), batch * kRecordSize);
-    if (error != 0) {
-      close(fd);
+    if (platform::IoStatus read = file.read_records(buffer.data(), batch); !read.ok()) {
       result.status = ScanStatus::kIoError;
-      result.io_error = error;
+      result.io_error = read.dos;
       return result;
     }
     for (size_t b = 0; b < batch; ++b, ++i) {
@@ -93,9 +71,9 @@ ScanResult scan_user_file(const std::string& user_file, std::string_view exclude
       }
     }
   }
-  if (close(fd) != 0) {
+  if (platform::IoStatus closed = file.close(); !closed.ok()) {
     result.status = ScanStatus::kIoError;
-    result.io_error = platform::dos_error_from_errno(errno, platform::IoKind::kRead);
+    result.io_error = platform::dos_error_from_errno(closed.error, platform::IoKind::kRead);
     return result;
   }
   screen->move_cursor(25, 8);

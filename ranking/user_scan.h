@@ -13,7 +13,7 @@ namespace ranking {
 
 enum class ScanStatus {
   kOk,
-  kOpenFailed,    // missing, unreadable, a directory, or read-only (the DOS attribute)
+  kOpenFailed,    // missing, unreadable, not a regular file, or read-only (the DOS attribute)
   kTooManyUsers,  // more records than the table holds
   kIoError,       // a read failed after the open; `io_error` holds the DOS number
 };

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/caller_text.h"
+#include "platform/coding.h"
 
 namespace ranking {
 namespace {
@@ -14,12 +15,8 @@ constexpr size_t kCallsAt = 136;
 constexpr size_t kUploadsAt = 160;
 constexpr size_t kDownloadsAt = 164;
 
-uint32_t little_endian(std::string_view bytes, size_t at, size_t width) {
-  uint32_t v = 0;
-  for (size_t i = 0; i < width; ++i) {
-    v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-  }
-  return v;
+const unsigned char* bytes_at(std::string_view record, size_t at) {
+  return reinterpret_cast<const unsigned char*>(record.data() + at);
 }
 
 }  // namespace
@@ -50,9 +47,9 @@ void UserTable::add_record(std::string_view record, std::string_view excluded_us
   size_t k = static_cast<size_t>(++count);
   std::string name = make_display_name(record);
   std::memcpy(names[k].data(), name.data(), kNameLength);
-  uint32_t c = little_endian(record, kCallsAt, 2);
-  uint32_t up = little_endian(record, kUploadsAt, 4);
-  uint32_t down = little_endian(record, kDownloadsAt, 4);
+  uint32_t c = platform::decode_fixed16(bytes_at(record, kCallsAt));
+  uint32_t up = platform::decode_fixed32(bytes_at(record, kUploadsAt));
+  uint32_t down = platform::decode_fixed32(bytes_at(record, kDownloadsAt));
   bool excluded = is_excluded(name, excluded_user);
   calls[k] = excluded ? 0 : static_cast<int32_t>(c);
   uploads[k] = excluded ? 0 : static_cast<int32_t>(up);

@@ -1,4 +1,4 @@
-#include "ranking/program.h"
+#include "ranking/run.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,30 @@
+// The run of quorvine: the report mode, or the install mode when the first
+// argument asks for it, and the one exit routine through which every
+// report run ends.
+#ifndef RANKING_RUN_H_
+#define RANKING_RUN_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/process.h"
+
+namespace ranking {
+
+// Returns true when the first argument asks for the install mode: its first
+// character, upper-cased, is "I".
+bool wants_install_mode(const std::vector<std::string>& args);
+
+// Returns the run-time line that ends a report run, from "Run time:" to the
+// closing parenthesis, with the hint of code 1 on its second line.
+std::string run_time_line(int code, int64_t centiseconds);
+
+// Runs quorvine with the arguments after the program name. Returns the exit
+// code; a run-time error ends the program with its report instead.
+// REQUIRES: platform::start_program() has been called.
+platform::ExitCode run(const std::vector<std::string>& args);
+
+}  // namespace ranking
+
+#endif  // RANKING_RUN_H_
