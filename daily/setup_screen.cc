@@ -21,6 +21,8 @@ constexpr uint8_t kText = 15;
 constexpr uint8_t kValue = 30;
 constexpr uint8_t kControl = 1;
 constexpr int kValueColumn = 31;
+constexpr platform::FieldStyle kFieldStyle{
+    .prompt = kControl, .value = kValue, .control = kControl};
 
 struct Field {
   int row;
@@ -42,7 +44,7 @@ constexpr Field kFields[] = {
 };
 
 void blank_box(platform::Screen& screen) {
-  for (int row = 15; row <= 17; ++row) screen.write_at(std::string(70, ' '), row, 5, kText);
+  for (int row = 15; row <= 17; ++row) screen.write_at(5, row, std::string(70, ' '), kText);
 }
 
 // Adds the backslash, shows the field so and warns when the directory is
@@ -50,7 +52,7 @@ void blank_box(platform::Screen& screen) {
 void check_directory(platform::Screen& screen, platform::CharReader& keys, const Field& f,
                      std::string* value) {
   *value = platform::add_backslash(*value);
-  screen.write_at(*value + " ", f.row, kValueColumn, kValue);
+  screen.write_at(kValueColumn, f.row, *value + " ", kValue);
   io_latch().note(test_directory(without_last_char(*value)));
   if (take_io_error() != 0) show_warning(screen, keys, "Directory " + *value + " not found!");
 }
@@ -80,12 +82,12 @@ int test_directory(std::string_view dir) {
 
 void show_warning(platform::Screen& screen, platform::CharReader& keys, std::string_view message) {
   screen.draw_frame(10, 15, 70, 17, kWarningFrame, kTitle, " WARNING ");
-  screen.write_at(center(message, 56), 16, 12, kText);
-  screen.write_at(" Press ENTER to continue ... ", 25, 2, kText);
-  while (keys.read_char() != 13) {
+  screen.write_at(12, 16, center(message, 56), kText);
+  screen.write_at(2, 25, " Press ENTER to continue ... ", kText);
+  while (keys.read_char() != platform::kEnter) {
   }
   blank_box(screen);
-  screen.write_at(std::string(29, '\xcd'), 25, 2, kFormFrame);
+  screen.write_at(2, 25, std::string(29, '\xcd'), kFormFrame);
 }
 
 void setup_screen(platform::Screen& screen, platform::KeySource& keys, Settings* s,
@@ -95,19 +97,20 @@ void setup_screen(platform::Screen& screen, platform::KeySource& keys, Settings*
   screen.draw_frame(1, 1, 80, 25, kFormFrame, kTitle, " Setup ");
   for (;;) {
     for (const Field& f : kFields) {
-      screen.write_at(f.caption, f.row, 3, kCaption);
-      screen.write_at(pad_right(s->*f.value, static_cast<size_t>(f.maximum) + 1), f.row,
-                      kValueColumn, kValue);
+      screen.write_at(3, f.row, f.caption, kCaption);
+      screen.write_at(kValueColumn, f.row,
+                      pad_right(s->*f.value, static_cast<size_t>(f.maximum) + 1), kValue);
     }
     for (const Field& f : kFields) {
       bool escaped = false;  // Esc keeps the old value; the form goes on
-      platform::edit_field(screen, keys, "", f.row, kValueColumn, f.maximum, kControl, kValue,
-                           kControl, &escaped, &(s->*f.value));
+      platform::edit_field(screen, keys,
+                           {.column = kValueColumn, .row = f.row, .maximum = f.maximum}, "",
+                           kFieldStyle, &escaped, &(s->*f.value));
       if (f.directory) check_directory(screen, chars, f, &(s->*f.value));
     }
     screen.draw_frame(10, 15, 70, 17, kCaption, kTitle, "  Question ");
-    bool yes = platform::ask_yes_no(screen, keys, "Are setup correct for saving or not (Y/n) ? ",
-                                    16, 12, kText, 'Y');
+    bool yes = platform::ask_yes_no(screen, keys, 12, 16,
+                                    "Are setup correct for saving or not (Y/n) ? ", kText, 'Y');
     blank_box(screen);
     if (yes) break;
   }

@@ -2,8 +2,6 @@
 
 #include <cctype>
 
-#include "platform/console.h"
-
 namespace daily {
 namespace {
 
@@ -113,30 +111,6 @@ std::optional<int16_t> to_int(std::string_view text) {
 std::string upper_case(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = upper_char(c);
-  return out;
-}
-
-std::string utf8_to_cp437(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size();) {
-    unsigned char lead = static_cast<unsigned char>(text[i]);
-    size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
-    uint32_t code = lead & (length == 1 ? 0xff : 0x3f >> (length - 1));
-    bool valid = length > 1 && i + length <= text.size();
-    for (size_t k = 1; valid && k < length; ++k) {
-      unsigned char next = static_cast<unsigned char>(text[i + k]);
-      valid = (next & 0xc0) == 0x80;
-      code = (code << 6) | (next & 0x3f);
-    }
-    int byte = valid ? platform::cp437_from_unicode(code) : -1;
-    if (byte >= 0) {
-      out += static_cast<char>(byte);
-      i += length;
-    } else {
-      out += text[i];
-      ++i;
-    }
-  }
   return out;
 }
 

@@ -27,10 +27,6 @@ std::optional<int16_t> to_int(std::string_view text);
 // page 437 as their capital, or the plain capital where it has none.
 std::string upper_case(std::string_view text);
 
-// Returns UTF-8 `text` as code page 437: characters without a code page 437
-// glyph, and bytes that are not UTF-8, stay as they are.
-std::string utf8_to_cp437(std::string_view text);
-
 // Returns the `count` characters of `text` from position `first` on (counted
 // from 1), as far as the text reaches; empty for a count below 1.
 std::string_view copy_text(std::string_view text, int first, int count);

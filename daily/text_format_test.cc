@@ -50,13 +50,6 @@ TEST(TextFormat, UpperCaseKnowsCodePage437) {
   EXPECT_EQ("1\xe1\x9a", upper_case("1\xe1\x9a"));  // others stay
 }
 
-TEST(TextFormat, Utf8BecomesCodePage437) {
-  EXPECT_EQ("/\xa3L\xa1ST", utf8_to_cp437("/\xc3\xbaL\xc3\xadST"));  // ú, í
-  EXPECT_EQ("\xc4\xcd", utf8_to_cp437("\xe2\x94\x80\xe2\x95\x90"));  // ─ ═
-  EXPECT_EQ("\xff\xc3(", utf8_to_cp437("\xff\xc3("));                // not UTF-8: as it is
-  EXPECT_EQ("\xe2\x82\xac", utf8_to_cp437("\xe2\x82\xac"));          // € has no glyph
-}
-
 TEST(TextFormat, CopyTextCountsFromOne) {
   EXPECT_EQ("bcd", copy_text("abcdef", 2, 3));
   EXPECT_EQ("ef", copy_text("abcdef", 5, 9));

@@ -10,6 +10,7 @@
 #include "daily/text_format.h"
 #include "daily/user_list.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/display_file.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
@@ -35,7 +36,7 @@ struct Arguments {
 // Returns an argument as the program compares it: in code page 437 (typed
 // as UTF-8 on a UTF-8 locale), upper-cased.
 std::string argument(const std::string& arg) {
-  return upper_case(platform::locale_is_utf8() ? utf8_to_cp437(arg) : arg);
+  return upper_case(platform::locale_is_utf8() ? platform::utf8_to_cp437(arg) : arg);
 }
 
 Arguments parse_arguments(const std::vector<std::string>& args) {

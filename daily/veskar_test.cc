@@ -446,5 +446,22 @@ TEST(Veskar, VersionNoticeOnItsReleaseDay) {
   EXPECT_EQ(std::string::npos, b.run({}, "1988-04-05 10:00:00").out.find("1.03"));
 }
 
+// On a UTF-8 locale an argument is decoded strictly: the overlong two-byte
+// form of "U" is not "U", so it names no user list.
+TEST(Veskar, AnOverlongUtf8ArgumentIsNotDecoded) {
+  for (const char* arg : {"/\xC1\x95LIST", "/ULIST"}) {
+    Board b;
+    b.write_settings();
+    b.dir().write("max/MAX.LOG", "x\r\n");
+    RunOptions o;
+    o.cwd = b.dir().path();
+    o.faketime = kNow;
+    o.env = {"LC_ALL=C.UTF-8"};
+    ASSERT_EQ(0, testing_support::run_program(BIN_VESKAR, {arg}, o).exit_code);
+    EXPECT_EQ(std::string(arg) == "/ULIST", b.dir().exists("misc/USERLIST.BBS"))
+        << testing::PrintToString(arg);
+  }
+}
+
 }  // namespace
 }  // namespace daily

@@ -4,7 +4,6 @@
 #ifndef PLATFORM_CONSOLE_H_
 #define PLATFORM_CONSOLE_H_
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,21 +12,6 @@ namespace platform {
 // Returns true when the current locale's character set is UTF-8.
 // REQUIRES: setlocale(LC_CTYPE, "") has been called by the program.
 bool locale_is_utf8();
-
-// Returns `text` (code page 437) as UTF-8; bytes below 128 stay as they are,
-// so control bytes and ANSI sequences pass untouched.
-std::string cp437_to_utf8(std::string_view text);
-
-// Returns the Unicode code point of the glyph that code page 437 shows for
-// `byte`, the control bytes' glyphs (1 is U+263A) included; 0 gives a blank.
-uint32_t cp437_glyph(uint8_t byte);
-
-// Returns `text` as UTF-8 with every byte shown as its glyph, the control
-// bytes too, for text that must land in screen cells and never act.
-std::string cp437_glyphs_to_utf8(std::string_view text);
-
-// Returns the code page 437 byte whose glyph is `code_point`, or -1 if none.
-int cp437_from_unicode(uint32_t code_point);
 
 // Buffered console output. Write failures are ignored, as a console's are.
 class Console {

@@ -40,7 +40,7 @@ struct KeyAction {
 constexpr KeyAction kKeys[] = {
     {char_key(kEnter), Action::kAccept},
     {char_key(kEscape), Action::kEscape},
-    {char_key(3), Action::kEscape},  // Ctrl-Break
+    {char_key(kCtrlC), Action::kEscape},  // Ctrl-Break
     {extended_key(kLeft), Action::kLeft},
     {char_key(ctrl('S')), Action::kLeft},
     {extended_key(kRight), Action::kRight},
@@ -52,7 +52,7 @@ constexpr KeyAction kKeys[] = {
     {extended_key(kHome), Action::kStart},
     {extended_key(kEnd), Action::kEnd},
     {char_key(kBackspace), Action::kBackspace},  // Ctrl-H too
-    {char_key(127), Action::kBackspace},         // Ctrl-Backspace
+    {char_key(kDel), Action::kBackspace},        // Ctrl-Backspace
     {extended_key(kDelete), Action::kDelete},
     {char_key(ctrl('G')), Action::kDelete},
     {char_key(ctrl('T')), Action::kDeleteWord},
@@ -92,9 +92,9 @@ Key quick_letter(Key key) {
   return key;
 }
 
-// Moves the cursor to the cell `offset` cells after (row, column), the way
+// Moves the cursor to the cell `offset` cells after (column, row), the way
 // the text ran on, staying on the screen.
-void place_cursor(Screen& screen, int row, int column, size_t offset) {
+void place_cursor(Screen& screen, int column, int row, size_t offset) {
   int cell = (row - 1) * Screen::kColumns + (column - 1) + static_cast<int>(offset);
   cell = std::clamp(cell, 0, Screen::kRows * Screen::kColumns - 1);
   screen.move_cursor(cell % Screen::kColumns + 1, cell / Screen::kColumns + 1);
@@ -103,11 +103,11 @@ void place_cursor(Screen& screen, int row, int column, size_t offset) {
 // The working state of one edit_field call.
 class FieldEditor {
  public:
-  FieldEditor(Screen& screen, int row, int column, int maximum, uint8_t value_attribute,
+  FieldEditor(Screen& screen, int column, int row, int maximum, uint8_t value_attribute,
               uint8_t control_attribute, std::string original)
       : screen_(screen),
-        row_(row),
         column_(column),
+        row_(row),
         maximum_(static_cast<size_t>(maximum)),
         value_attribute_(value_attribute),
         control_attribute_(control_attribute),
@@ -135,7 +135,7 @@ class FieldEditor {
       run.push_back(static_cast<char>(ch));
     }
     write_run(run, run_start, run_attribute);
-    place_cursor(screen_, row_, column_, std::min(pos_, maximum_));
+    place_cursor(screen_, column_, row_, std::min(pos_, maximum_));
   }
 
   void show() {
@@ -172,7 +172,7 @@ class FieldEditor {
       }
       case Action::kQuick:
       case Action::kNothing:
-        if (key.extended() || key.code < 32 || key.code == 127) break;
+        if (key.extended() || key.code < 32 || key.code == kDel) break;
         if (first) {  // a character as the first key replaces the value
           text_.clear();
           pos_ = 0;
@@ -190,7 +190,7 @@ class FieldEditor {
  private:
   void write_run(const std::string& run, size_t start, uint8_t attribute) {
     int cell = (row_ - 1) * Screen::kColumns + (column_ - 1) + static_cast<int>(start);
-    screen_.write_at(run, cell / Screen::kColumns + 1, cell % Screen::kColumns + 1, attribute);
+    screen_.write_at(cell % Screen::kColumns + 1, cell / Screen::kColumns + 1, run, attribute);
   }
 
   void enter(uint8_t c) {
@@ -220,8 +220,8 @@ class FieldEditor {
   }
 
   Screen& screen_;
-  int row_;
   int column_;
+  int row_;
   size_t maximum_;
   uint8_t value_attribute_;
   uint8_t control_attribute_;
@@ -234,15 +234,15 @@ class FieldEditor {
 
 }  // namespace
 
-void edit_field(Screen& screen, KeySource& keys, std::string_view prompt, int row, int column,
-                int maximum, uint8_t prompt_attribute, uint8_t value_attribute,
-                uint8_t control_attribute, bool* escaped, std::string* text) {
-  int max = std::clamp(maximum, 0, kMaxField);
+void edit_field(Screen& screen, KeySource& keys, const FieldPlace& place, std::string_view prompt,
+                const FieldStyle& style, bool* escaped, std::string* text) {
+  int max = std::clamp(place.maximum, 0, kMaxField);
   Cursor saved = screen.cursor();
-  if (!prompt.empty()) screen.write_at(prompt, row, column, prompt_attribute);
-  int cell = (row - 1) * Screen::kColumns + (column - 1) + static_cast<int>(prompt.size());
-  FieldEditor editor(screen, cell / Screen::kColumns + 1, cell % Screen::kColumns + 1, max,
-                     value_attribute, control_attribute, text->substr(0, static_cast<size_t>(max)));
+  if (!prompt.empty()) screen.write_at(place.column, place.row, prompt, style.prompt);
+  int cell =
+      (place.row - 1) * Screen::kColumns + (place.column - 1) + static_cast<int>(prompt.size());
+  FieldEditor editor(screen, cell % Screen::kColumns + 1, cell / Screen::kColumns + 1, max,
+                     style.value, style.control, text->substr(0, static_cast<size_t>(max)));
   bool first = true;
   do {
     editor.show();
@@ -253,15 +253,15 @@ void edit_field(Screen& screen, KeySource& keys, std::string_view prompt, int ro
   screen.set_cursor(saved);
 }
 
-bool ask_yes_no(Screen& screen, KeySource& keys, std::string_view prompt, int row, int column,
+bool ask_yes_no(Screen& screen, KeySource& keys, int column, int row, std::string_view prompt,
                 uint8_t attribute, char default_answer) {
   char upper = static_cast<char>(default_answer & 0xDF);
   bool has_default = upper == 'Y' || upper == 'N';
   std::string shown(prompt);
   if (has_default) shown += std::string(" [") + upper + "] ";
-  screen.write_at(shown + " ", row, column, attribute);
+  screen.write_at(column, row, shown + " ", attribute);
   Cursor saved = screen.cursor();
-  place_cursor(screen, row, column, shown.size());
+  place_cursor(screen, column, row, shown.size());
   screen.show_cursor();
   bool yes = false;
   for (;;) {
@@ -288,11 +288,11 @@ std::string read_line(Screen& screen, KeySource& keys, size_t maximum) {
     if (key.extended()) continue;
     uint8_t c = key.code;
     if (c == kEnter) return line;
-    if (c == kBackspace || c == 127) {
+    if (c == kBackspace || c == kDel) {
       if (line.empty()) continue;
       line.pop_back();
       screen.write("\b \b");
-    } else if (c >= 32 && c != 127 && line.size() < maximum) {
+    } else if (c >= 32 && c != kDel && line.size() < maximum) {
       line.push_back(static_cast<char>(c));
       screen.write(std::string_view(line).substr(line.size() - 1));
     }

@@ -14,15 +14,31 @@
 
 namespace platform {
 
-// Edits `text` in place in a field at (row, column): `prompt` first in
-// `prompt_attribute`, then `maximum` + 1 cells in `value_attribute` (a
-// maximum above 254 counts as 254), control characters shown as the letter
-// code + 64 in `control_attribute`. Starts in insert mode with the cursor
-// behind the text; a character as the very first key replaces the whole
-// value, any other first key keeps it for editing. Enter keeps the edit;
-// Esc or Ctrl-Break (character 3) gives back the value on entry (cut to the
-// maximum) and sets `*escaped`. The result is stored without leading and
-// trailing blanks and shown in the field; the cursor's state is restored.
+// Where a field stands: its first cell (a prompt's, if there is one) and the
+// longest value it takes (a maximum above 254 counts as 254).
+struct FieldPlace {
+  int column = 1;
+  int row = 1;
+  int maximum = 0;
+};
+
+// The attributes of a field: its prompt, the cells of its value, and the
+// control characters in the value.
+struct FieldStyle {
+  uint8_t prompt = 7;
+  uint8_t value = 7;
+  uint8_t control = 7;
+};
+
+// Edits `text` in place in a field at `place`: `prompt` first in
+// `style.prompt`, then maximum + 1 cells in `style.value`, control
+// characters shown as the letter code + 64 in `style.control`. Starts in
+// insert mode with the cursor behind the text; a character as the very first
+// key replaces the whole value, any other first key keeps it for editing.
+// Enter keeps the edit; Esc or Ctrl-Break (kCtrlC) gives back the value on
+// entry (cut to the maximum) and sets `*escaped`. The result is stored
+// without leading and trailing blanks and shown in the field; the cursor's
+// state is restored.
 //
 // Keys: Left/^S, Right/^D, Ctrl-Left/^A, Ctrl-Right/^F (words), Home/^Q S,
 // End/^Q D, Backspace/^H, Del/^G, ^T (word right), Ctrl-End/^Q Y (to the
@@ -30,16 +46,15 @@ namespace platform {
 // (insert/overtype), ^P (next key taken as a character), F1 (nothing).
 // Other keys with a code of 32 and above, but not 127, are characters; the
 // rest are ignored.
-void edit_field(Screen& screen, KeySource& keys, std::string_view prompt, int row, int column,
-                int maximum, uint8_t prompt_attribute, uint8_t value_attribute,
-                uint8_t control_attribute, bool* escaped, std::string* text);
+void edit_field(Screen& screen, KeySource& keys, const FieldPlace& place, std::string_view prompt,
+                const FieldStyle& style, bool* escaped, std::string* text);
 
-// Asks a yes/no question at (row, column) in `attribute`. With a default of
+// Asks a yes/no question at (column, row) in `attribute`. With a default of
 // Y or N (either case), " [Y] " or " [N] " follows the prompt and Enter
 // means the default; otherwise Enter is not an answer. The cursor is shown
 // behind the prompt; keys other than Y, N (either case) and Enter are
 // ignored, and the answer is not echoed. Returns true for yes.
-bool ask_yes_no(Screen& screen, KeySource& keys, std::string_view prompt, int row, int column,
+bool ask_yes_no(Screen& screen, KeySource& keys, int column, int row, std::string_view prompt,
                 uint8_t attribute, char default_answer);
 
 // Reads one line at the cursor, echoed in the text attribute: characters of

@@ -17,14 +17,17 @@ struct Edited {
   bool escaped = false;
 };
 
-// Edits `start` in a field of `maximum` at row 3, column 31 with the keys a
+constexpr FieldStyle kStyle{.prompt = 1, .value = 30, .control = 1};
+
+// Edits `start` in a field of `maximum` at column 31, row 3 with the keys a
 // terminal sends as `typed`.
 Edited edit(const std::string& start, const std::string& typed, int maximum = 20,
             Screen* screen = nullptr) {
   Screen own(nullptr);
   KeyList keys(typed);
   Edited e{start, false};
-  edit_field(screen ? *screen : own, keys, "", 3, 31, maximum, 1, 30, 1, &e.escaped, &e.text);
+  edit_field(screen ? *screen : own, keys, {.column = 31, .row = 3, .maximum = maximum}, "", kStyle,
+             &e.escaped, &e.text);
   EXPECT_TRUE(keys.finished()) << "keys left over: " << testing::PrintToString(typed);
   return e;
 }
@@ -125,7 +128,7 @@ TEST(EditField, EscapeGivesBackTheValueOnEntry) {
 
 TEST(EditField, ShowsTheFieldAndControlCharacters) {
   Screen s(nullptr);
-  s.write_at("#", 3, 37, 7);
+  s.write_at(37, 3, "#", 7);
   edit("a",
        "\x1b[F\x10\x01"
        "b\r",
@@ -141,7 +144,8 @@ TEST(EditField, ShowsTheFieldAndControlCharacters) {
   KeyList keys("x\r");
   bool escaped = false;
   std::string text = "old";
-  edit_field(p, keys, "Name: ", 3, 3, 5, 2, 30, 1, &escaped, &text);
+  edit_field(p, keys, {.column = 3, .row = 3, .maximum = 5},
+             "Name: ", {.prompt = 2, .value = 30, .control = 1}, &escaped, &text);
   EXPECT_EQ("Name: x     ", p.row_text(3).substr(2, 12));
   EXPECT_EQ(2, p.cell(3, 3).attribute);
   EXPECT_EQ(30, p.cell(9, 3).attribute);
@@ -175,7 +179,7 @@ TEST(EditField, ShowsALargerCursorInInsertModeAndRestoresIt) {
   WatchedKeys keys(s, "\x1b[D\x1b[2~\r");
   bool escaped = false;
   std::string text = "abc";
-  edit_field(s, keys, "", 3, 31, 10, 1, 30, 1, &escaped, &text);
+  edit_field(s, keys, {.column = 31, .row = 3, .maximum = 10}, "", kStyle, &escaped, &text);
   std::vector<WatchedKeys::Seen> want = {
       {34, Cursor::kBlock}, {33, Cursor::kBlock}, {33, Cursor::kNormal}};
   EXPECT_EQ(want, keys.seen);
@@ -197,7 +201,7 @@ TEST(AskYesNo, ShowsTheDefaultAndTakesYNOrEnter) {
   for (const Case& c : kCases) {
     Screen s(nullptr);
     KeyList keys(c.typed);
-    EXPECT_EQ(c.want, ask_yes_no(s, keys, "Save? ", 16, 12, 15, c.default_answer))
+    EXPECT_EQ(c.want, ask_yes_no(s, keys, 12, 16, "Save? ", 15, c.default_answer))
         << c.default_answer << " " << testing::PrintToString(c.typed);
     EXPECT_TRUE(keys.finished()) << testing::PrintToString(c.typed);
   }
@@ -208,7 +212,7 @@ TEST(AskYesNo, WritesThePromptAndPlacesTheCursorBehindIt) {
   s.hide_cursor();
   const std::string prompt = "Are setup correct for saving or not (Y/n) ? ";
   WatchedKeys keys(s, "y");
-  EXPECT_TRUE(ask_yes_no(s, keys, prompt, 16, 12, 15, 'Y'));
+  EXPECT_TRUE(ask_yes_no(s, keys, 12, 16, prompt, 15, 'Y'));
   EXPECT_EQ(prompt + " [Y]  ", s.row_text(16).substr(11, 50));
   EXPECT_EQ(15, s.cell(61, 16).attribute);
   EXPECT_EQ(7, s.cell(62, 16).attribute);
@@ -218,7 +222,7 @@ TEST(AskYesNo, WritesThePromptAndPlacesTheCursorBehindIt) {
 
   Screen plain(nullptr);
   KeyList more("y");
-  ask_yes_no(plain, more, "Go? ", 1, 1, 15, '?');
+  ask_yes_no(plain, more, 1, 1, "Go? ", 15, '?');
   EXPECT_EQ("Go?  |", plain.row_text(1).substr(0, 5) + "|");
 }
 

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
+#include "platform/utf8.h"
 
 namespace platform {
 namespace {
@@ -25,9 +27,9 @@ bool has_alt(long mod) { return mod > 1 && ((mod - 1) & 2) != 0; }
 uint8_t cursor_scan(char final, bool ctrl) {
   switch (final) {
     case 'A':
-      return ctrl ? 141 : kUp;
+      return ctrl ? kCtrlUp : kUp;
     case 'B':
-      return ctrl ? 145 : kDown;
+      return ctrl ? kCtrlDown : kDown;
     case 'C':
       return ctrl ? kCtrlRight : kRight;
     case 'D':
@@ -51,9 +53,9 @@ uint8_t tilde_scan(long n, bool ctrl) {
     case 8:
       return ctrl ? kCtrlEnd : kEnd;
     case 2:
-      return ctrl ? 146 : kInsert;
+      return ctrl ? kCtrlInsert : kInsert;
     case 3:
-      return ctrl ? 147 : kDelete;
+      return ctrl ? kCtrlDelete : kDelete;
     case 5:
       return ctrl ? kCtrlPageUp : kPageUp;
     case 6:
@@ -133,12 +135,12 @@ void KeyDecoder::decode(bool final) {
   while (at < pending_.size()) {
     std::string_view rest = std::string_view(pending_).substr(at);
     uint8_t b = static_cast<uint8_t>(rest[0]);
-    if (after_cr_ && b == 10) {  // CR LF is one Enter
+    if (after_cr_ && b == kLineFeed) {  // CR LF is one Enter
       after_cr_ = false;
       ++at;
       continue;
     }
-    after_cr_ = b == 13;
+    after_cr_ = b == kEnter;
     size_t used = 1;
     if (b == kEscape || (b >= 0x80 && utf8_)) {
       Parse result = b == kEscape ? parse_escape(rest, &used) : parse_utf8(rest, &used);
@@ -148,7 +150,7 @@ void KeyDecoder::decode(bool final) {
         used = 1;
       }
     } else {
-      emit(char_key(b == 127 ? kBackspace : b == 10 ? kEnter : b));
+      emit(char_key(b == kDel ? kBackspace : b == kLineFeed ? kEnter : b));
     }
     at += used;
   }
@@ -209,28 +211,15 @@ KeyDecoder::Parse KeyDecoder::parse_escape(std::string_view s, size_t* used) {
 }
 
 KeyDecoder::Parse KeyDecoder::parse_utf8(std::string_view s, size_t* used) {
-  uint8_t lead = static_cast<uint8_t>(s[0]);
-  size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                  : lead >= 0xE0 && lead <= 0xEF ? 3
-                  : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                 : 0;
-  uint32_t cp = lead & (length == 2 ? 0x1Fu : length == 3 ? 0x0Fu : 0x07u);
-  for (size_t i = 1; i < length; ++i) {
-    if (i >= s.size()) return Parse::kIncomplete;
-    uint8_t c = static_cast<uint8_t>(s[i]);
-    if ((c & 0xC0) != 0x80) {
-      length = 0;
-      break;
-    }
-    cp = (cp << 6) | (c & 0x3Fu);
-  }
-  if (length == 0) {  // not UTF-8: the byte is a code page 437 character
-    emit(char_key(lead));
+  Utf8Char c = decode_utf8(s);
+  if (c.status == Utf8Status::kIncomplete) return Parse::kIncomplete;
+  if (c.status == Utf8Status::kInvalid) {  // not UTF-8: the byte is a code page 437 character
+    emit(char_key(static_cast<uint8_t>(s[0])));
     *used = 1;
     return Parse::kKey;
   }
-  *used = length;
-  int byte = cp437_from_unicode(cp);
+  *used = c.length;
+  int byte = cp437_from_unicode(c.code_point);
   if (byte < 0) return Parse::kDropped;
   emit(char_key(static_cast<uint8_t>(byte)));
   return Parse::kKey;
@@ -288,7 +277,7 @@ uint8_t CharReader::read_char() {
   }
   Key key = keys_.read_key();
   if (key.code != 0) return key.code;
-  if (key.scan == 0) return 3;  // Ctrl-Break
+  if (key.scan == 0) return kCtrlC;  // Ctrl-Break
   pending_scan_code_ = key.scan;
   return 0;
 }

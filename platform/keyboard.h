@@ -22,9 +22,12 @@ struct Key {
 };
 
 // Character codes of the keys that have one.
+constexpr uint8_t kCtrlC = 3;  // also what the PC gave for Ctrl-Break
 constexpr uint8_t kBackspace = 8;
+constexpr uint8_t kLineFeed = 10;
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kEscape = 27;
+constexpr uint8_t kDel = 127;  // the PC's Ctrl-Backspace; terminals send it for Backspace
 
 // PC scan codes of the extended keys.
 // clang-format off
@@ -34,6 +37,7 @@ enum ScanCode : uint8_t {
   kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83,
   kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlPageDown = 118,
   kCtrlHome = 119, kCtrlPageUp = 132, kF11 = 133, kF12 = 134,
+  kCtrlUp = 141, kCtrlDown = 145, kCtrlInsert = 146, kCtrlDelete = 147,
 };
 // clang-format on
 
@@ -44,8 +48,9 @@ constexpr Key extended_key(uint8_t scan) { return Key{0, scan}; }
 // sequences (";5" is Ctrl), the Linux console's F1-F5, rxvt's Ctrl keys;
 // 127 and 8 are Backspace, CR, LF and CR LF are one Enter. With `utf8`,
 // UTF-8 characters become their code page 437 codes (dropped when they have
-// none; bytes that are not valid UTF-8 pass as they are). Sequences that
-// mean no PC key are dropped whole.
+// none); bytes that are not UTF-8 by decode_utf8 (utf8.h), overlong forms
+// included, pass one by one as they are. Sequences that mean no PC key are
+// dropped whole.
 class KeyDecoder {
  public:
   explicit KeyDecoder(bool utf8) : utf8_(utf8) {}

@@ -107,6 +107,24 @@ TEST(KeyDecoder, TurnsUtf8IntoCodePage437) {
   EXPECT_EQ(show({char_key(0xC3), char_key(0xB6)}), show(decode("\xC3\xB6", false)));
 }
 
+TEST(KeyDecoder, BytesThatAreNotUtf8ComeThroughOneByOne) {
+  struct Case {
+    const char* bytes;
+    std::vector<Key> want;
+  };
+  const Case kCases[] = {
+      {"\xC1\x95", {char_key(193), char_key(149)}},  // overlong "U"
+      {"\xE0\x81\x95", {char_key(0xE0), char_key(0x81), char_key(0x95)}},
+      {"\xED\xA0\x80", {char_key(0xED), char_key(0xA0), char_key(0x80)}},  // a surrogate
+      // Past U+10FFFF.
+      {"\xF4\x90\x80\x80", {char_key(0xF4), char_key(0x90), char_key(0x80), char_key(0x80)}},
+      {"\xE2\x95x", {char_key(0xE2), char_key(0x95), char_key('x')}},  // cut short
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(show(c.want), show(decode(c.bytes))) << testing::PrintToString(c.bytes);
+  }
+}
+
 TEST(KeyDecoder, HoldsAPartialSequenceUntilItCompletes) {
   KeyDecoder d(true);
   Key k;
@@ -123,6 +141,12 @@ TEST(KeyDecoder, HoldsAPartialSequenceUntilItCompletes) {
   d.feed("\x90");
   ASSERT_TRUE(d.next(&k));
   EXPECT_EQ(char_key(0xCD), k);
+  d.feed("\xE0\x80");  // a start no further byte can make UTF-8 is not held
+  EXPECT_FALSE(d.holding());
+  ASSERT_TRUE(d.next(&k));
+  EXPECT_EQ(char_key(0xE0), k);
+  ASSERT_TRUE(d.next(&k));
+  EXPECT_EQ(char_key(0x80), k);
   d.feed("\r");
   ASSERT_TRUE(d.next(&k));
   d.feed("\n");  // the LF of a CR LF split over two reads

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/ansi.h"
+#include "platform/cp437.h"
 #include "platform/terminal.h"
 
 namespace platform {
@@ -13,10 +14,6 @@ namespace {
 constexpr int kCells = Screen::kRows * Screen::kColumns;
 
 }  // namespace
-
-int ansi_colour(int pc) { return ansi::ansi_colour(pc); }
-
-std::string sgr_for_attribute(uint8_t attribute) { return ansi::sgr_for_attribute(attribute); }
 
 Screen::Screen(Console* console) : console_(console) {}
 
@@ -43,13 +40,11 @@ void Screen::put_cell(int offset, uint8_t ch, uint8_t attribute) {
   cells_[offset].attribute = attribute;
 }
 
-void Screen::emit_cursor_position(int column, int row) {
-  out("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
-}
+void Screen::emit_cursor_position(int column, int row) { out(ansi::cursor_position(column, row)); }
 
 void Screen::emit_attribute(uint8_t attribute) {
   if (emitted_attribute_ == attribute) return;
-  out(sgr_for_attribute(attribute));
+  out(ansi::sgr_for_attribute(attribute));
   emitted_attribute_ = attribute;
 }
 
@@ -82,13 +77,13 @@ void Screen::emit_run(int offset, std::string_view text, uint8_t attribute) {
 // comes in the terminal's own colours.
 void Screen::finish() {
   if (console_ == nullptr) return;
-  if (emitted_attribute_ >= 0) out("\x1b[0m");
+  if (emitted_attribute_ >= 0) out(ansi::kResetAttributes);
   emitted_attribute_ = -1;
   emit_cursor_position(column_, row_);
   console_->flush();
 }
 
-void Screen::write_at(std::string_view text, int row, int column, uint8_t attribute) {
+void Screen::write_at(int column, int row, std::string_view text, uint8_t attribute) {
   int offset = (row - 1) * kColumns + (column - 1);
   if (offset < 0) {
     if (-offset >= static_cast<int>(text.size())) return;
@@ -111,24 +106,24 @@ void Screen::draw_frame(int left, int top, int right, int bottom, uint8_t frame_
   std::string line(static_cast<size_t>(width), static_cast<char>(205));
   line.front() = static_cast<char>(213);
   line.back() = static_cast<char>(184);
-  write_at(line, top, left, frame_attribute);
+  write_at(left, top, line, frame_attribute);
   const std::string vertical(1, static_cast<char>(179));
   for (int row = top + 1; row < bottom; ++row) {
-    write_at(vertical, row, left, frame_attribute);
-    write_at(vertical, row, right, frame_attribute);
+    write_at(left, row, vertical, frame_attribute);
+    write_at(right, row, vertical, frame_attribute);
   }
   line.front() = static_cast<char>(212);
   line.back() = static_cast<char>(190);
-  write_at(line, bottom, left, frame_attribute);
+  write_at(left, bottom, line, frame_attribute);
   if (title.empty()) return;
   title = title.substr(0, static_cast<size_t>(width - 2));
-  write_at(title, top, left + (width - static_cast<int>(title.size())) / 2, title_attribute);
+  write_at(left + (width - static_cast<int>(title.size())) / 2, top, title, title_attribute);
 }
 
 void Screen::clear() {
   for (Cell& c : cells_) c = Cell{' ', text_attribute_};
   emit_attribute(text_attribute_);
-  out("\x1b[2J");
+  out(ansi::kClearScreen);
   column_ = 1;
   row_ = 1;
   finish();
@@ -139,7 +134,7 @@ void Screen::clear_to_end_of_line() {
   for (int c = column_; c <= kColumns; ++c) put_cell(offset++, ' ', text_attribute_);
   emit_cursor_position(column_, row_);
   emit_attribute(text_attribute_);
-  out("\x1b[K");
+  out(ansi::kClearToEndOfLine);
   finish();
 }
 
@@ -155,15 +150,17 @@ void Screen::set_cursor(Cursor cursor) {
   cursor_ = cursor;
   switch (cursor) {
     case Cursor::kHidden:
-      out("\x1b[?25l");
+      out(ansi::kHideCursor);
       break;
     case Cursor::kNormal:  // DECSCUSR 3, a blinking underline, as on the PC
       note_shape();
-      out("\x1b[3 q\x1b[?25h");
+      out(ansi::kUnderlineCursorShape);
+      out(ansi::kShowCursor);
       break;
     case Cursor::kBlock:  // DECSCUSR 1, a blinking block
       note_shape();
-      out("\x1b[1 q\x1b[?25h");
+      out(ansi::kBlockCursorShape);
+      out(ansi::kShowCursor);
       break;
   }
   finish();

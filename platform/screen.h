@@ -13,9 +13,10 @@
 //   platform::Screen screen(&console);
 //   screen.clear();
 //   screen.draw_frame(1, 1, 80, 25, 11, 14, " Setup ");
-//   screen.write_at("Your name : ", 3, 3, 2);       // text, ROW, COLUMN, attribute
+//   screen.write_at(3, 3, "Your name : ", 2);       // COLUMN, ROW, text, attribute
 //   platform::Keyboard keys;                        // keyboard.h
-//   platform::edit_field(screen, keys, "", 3, 31, 35, 1, 30, 1, &escaped, &name);
+//   platform::edit_field(screen, keys, {.column = 31, .row = 3, .maximum = 35}, "",
+//                        {.prompt = 1, .value = 30, .control = 1}, &escaped, &name);
 //   screen.set_text_colour(15); screen.set_background(1);   // streamed writes:
 //   screen.move_cursor(1, 8);                        // COLUMN, ROW
 //   screen.write("text that wraps at column 80");
@@ -25,9 +26,8 @@
 // the bytes reach the terminal in order. Between operations the terminal's
 // colours are reset; the screen sets them again for each write.
 //
-// Argument order: the form operations (write_at, edit_field, ask_yes_no) take
-// the row before the column; move_cursor and cell take (column, row), as the
-// PC's GotoXY did; draw_frame takes (left, top, right, bottom).
+// Argument order: every position is (column, row), counted from 1, as the
+// PC's GotoXY had it; draw_frame takes (left, top, right, bottom).
 #ifndef PLATFORM_SCREEN_H_
 #define PLATFORM_SCREEN_H_
 
@@ -42,15 +42,6 @@ namespace platform {
 // The cursor as the PC showed it: hidden, the normal (underline) cursor, or
 // the block cursor.
 enum class Cursor { kHidden, kNormal, kBlock };
-
-// Returns the ANSI SGR sequence that shows PC attribute `attribute`: it
-// resets first, then blink (5), the foreground (30-37, or 90-97 for the
-// bright colours 8-15) and the background (40-47), PC colour n as the ANSI
-// colour that looks the same (PC blue 1 is ANSI 4, PC red 4 is ANSI 1).
-std::string sgr_for_attribute(uint8_t attribute);
-
-// Returns the ANSI colour number (0-7) of PC colour `pc` (0-7).
-int ansi_colour(int pc);
 
 class Screen {
  public:
@@ -67,10 +58,10 @@ class Screen {
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
 
-  // Direct writes: the text's bytes go into consecutive cells from (row,
-  // column) on, in `attribute`; past column 80 they go on in the next row,
+  // Direct writes: the text's bytes go into consecutive cells from (column,
+  // row) on, in `attribute`; past column 80 they go on in the next row,
   // past the last cell they are dropped. The cursor does not move.
-  void write_at(std::string_view text, int row, int column, uint8_t attribute);
+  void write_at(int column, int row, std::string_view text, uint8_t attribute);
 
   // Draws a box frame: corners 213 184 212 190, horizontals 205, verticals
   // 179, in `frame_attribute`; the cells inside are not touched. A title

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/ansi.h"
+
 namespace platform {
 namespace {
 
@@ -33,28 +35,28 @@ TEST(SgrForAttribute, MapsPcColoursToTheAnsiColoursThatLookTheSame) {
       {0x9E, "\x1b[0;5;93;44m"},  // blinking yellow on blue
   };
   for (const Case& c : kCases) {
-    EXPECT_EQ(c.want, sgr_for_attribute(c.attribute)) << int{c.attribute};
+    EXPECT_EQ(c.want, ansi::sgr_for_attribute(c.attribute)) << int{c.attribute};
   }
 }
 
 TEST(Screen, WriteAtFillsCellsAndRunsOnIntoTheNextRow) {
   Screen s(nullptr);
   s.move_cursor(5, 5);
-  s.write_at("abc", 2, 79, 0x1E);
+  s.write_at(79, 2, "abc", 0x1E);
   EXPECT_EQ('a', s.cell(79, 2).ch);
   EXPECT_EQ('b', s.cell(80, 2).ch);
   EXPECT_EQ('c', s.cell(1, 3).ch);
   EXPECT_EQ(0x1E, s.cell(1, 3).attribute);
   EXPECT_EQ(5, s.cursor_column());  // direct writes leave the cursor
   EXPECT_EQ(5, s.cursor_row());
-  s.write_at("xyz", 25, 79, 7);  // the last cell ends the screen
+  s.write_at(79, 25, "xyz", 7);  // the last cell ends the screen
   EXPECT_EQ('y', s.cell(80, 25).ch);
   EXPECT_EQ('c', s.cell(1, 3).ch);
 }
 
 TEST(Screen, DrawFrameCentresTheTitleAndLeavesTheInside) {
   Screen s(nullptr);
-  s.write_at("keep", 16, 30, 0x1E);
+  s.write_at(30, 16, "keep", 0x1E);
   s.draw_frame(10, 15, 70, 17, 12, 14, " WARNING ");
   EXPECT_EQ("\xD5", std::string(1, static_cast<char>(s.cell(10, 15).ch)));
   EXPECT_EQ("\xB8", std::string(1, static_cast<char>(s.cell(70, 15).ch)));
@@ -114,7 +116,7 @@ TEST(Screen, StreamedWritesWrapAtColumn80AndScrollAtTheBottom) {
 
 TEST(Screen, ClearingUsesTheTextAttribute) {
   Screen s(nullptr);
-  s.write_at("abc", 3, 1, 7);
+  s.write_at(1, 3, "abc", 7);
   s.set_background(1);
   s.move_cursor(2, 3);
   s.clear_to_end_of_line();
@@ -143,7 +145,7 @@ std::string sent(bool translate, void (*draw)(Screen&)) {
 }
 
 TEST(Screen, SendsGlyphsAndNeverAControlByte) {
-  auto draw = [](Screen& s) { s.write_at("\xCD\x01\x1b", 2, 79, 0x0B); };
+  auto draw = [](Screen& s) { s.write_at(79, 2, "\xCD\x01\x1b", 0x0B); };
   EXPECT_EQ(
       "\x1b[2;79H\x1b[0;96;40m\xE2\x95\x90\xE2\x98\xBA"  // row 2: ═ ☺
       "\x1b[3;1H\xE2\x86\x90"                            // row 3 on its own: ←
@@ -157,6 +159,16 @@ TEST(Screen, SendsGlyphsAndNeverAControlByte) {
   };
   EXPECT_EQ("\x1b[1 q\x1b[?25h\x1b[1;1H\x1b[?25l\x1b[1;1H\x1b[3 q\x1b[?25h\x1b[1;1H",
             sent(true, cursor));
+  auto clearing = [](Screen& s) {
+    s.clear();
+    s.move_cursor(3, 2);
+    s.clear_to_end_of_line();
+  };
+  EXPECT_EQ(
+      "\x1b[0;37;40m\x1b[2J\x1b[0m\x1b[1;1H"           // clear, the cursor home
+      "\x1b[2;3H"                                      // move
+      "\x1b[2;3H\x1b[0;37;40m\x1b[K\x1b[0m\x1b[2;3H",  // clear to the end of the row
+      sent(true, clearing));
 }
 
 }  // namespace

@@ -4,14 +4,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/ansi.h"
 #include "platform/fd_io.h"
 #include "platform/process.h"
 
 namespace platform {
 namespace {
-
-constexpr char kResetSequence[] = "\x1b[0m\x1b[?25h";
-constexpr char kResetShape[] = "\x1b[0 q";
 
 termios saved_termios;
 volatile sig_atomic_t raw_active = 0;
@@ -49,8 +47,9 @@ void restore_terminal() {
     raw_active = 0;
   }
   if (screen_dirty) {
-    write_all(STDOUT_FILENO, kResetSequence, sizeof kResetSequence - 1);
-    if (shape_dirty) write_all(STDOUT_FILENO, kResetShape, sizeof kResetShape - 1);
+    write_all(STDOUT_FILENO, ansi::kResetAttributes);
+    write_all(STDOUT_FILENO, ansi::kShowCursor);
+    if (shape_dirty) write_all(STDOUT_FILENO, ansi::kTerminalCursorShape);
     screen_dirty = 0;
     shape_dirty = 0;
   }

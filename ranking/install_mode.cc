@@ -108,7 +108,7 @@ void Form::select_and_edit() {
     show_field(selected, true);
     uint8_t key = chars_.read_char();
     const Setting& f = form_field(selected);
-    if (key == '\r') {
+    if (key == platform::kEnter) {
       if (f.kind == SettingKind::kText) {
         std::string text = edit_text(f.column, f.row, f.input_width);
         if (f.upper) {
@@ -120,12 +120,12 @@ void Form::select_and_edit() {
       } else if (std::optional<int16_t> number = edit_number(f.column, f.row)) {
         block.set_number(f, *number);
       }
-    } else if (key == 27) {
+    } else if (key == platform::kEscape) {
       return;
-    } else if (key == 72 && selected > 1) {
+    } else if (key == platform::kUp && selected > 1) {
       show_field(selected, false);
       --selected;
-    } else if (key == 80 && selected < kFormFields) {
+    } else if (key == platform::kDown && selected < kFormFields) {
       show_field(selected, false);
       ++selected;
     }

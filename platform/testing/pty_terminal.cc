@@ -16,7 +16,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/console.h"
+#include "platform/ansi.h"
+#include "platform/cp437.h"
 
 extern char** environ;
 
@@ -25,9 +26,6 @@ namespace {
 
 constexpr int kRows = 25;
 constexpr int kColumns = 80;
-
-// PC colours 0-7 and ANSI colours 0-7 swap blue and red; the map is its own inverse.
-constexpr int kSwapBlueRed[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 using Clock = std::chrono::steady_clock;
 
@@ -119,8 +117,9 @@ int PtyCell::cp437() const { return platform::cp437_from_unicode(code_point); }
 int PtyCell::pc_attribute() const {
   int f = fg < 0 ? 7 : fg;
   int b = bg < 0 ? 0 : bg;
-  int pc_fg = (f & 8) | kSwapBlueRed[f & 7];
-  int pc_bg = kSwapBlueRed[b & 7];
+  // The PC to ANSI colour map swaps blue and red, so it is its own inverse.
+  int pc_fg = (f & 8) | platform::ansi::ansi_colour(f & 7);
+  int pc_bg = platform::ansi::ansi_colour(b & 7);
   return pc_fg | (pc_bg << 4) | (blink ? 0x80 : 0);
 }
 

@@ -30,16 +30,17 @@ using platform::Screen;
 int run_form(Screen& screen, platform::Keyboard& keys, const char* value) {
   screen.clear();
   screen.draw_frame(1, 1, 80, 25, 11, 14, " Setup ");
-  screen.write_at("Your name                 : ", 3, 3, 2);
+  screen.write_at(3, 3, "Your name                 : ", 2);
   std::string text = value;
   bool escaped = false;
-  platform::edit_field(screen, keys, "", 3, 31, 35, 1, 30, 1, &escaped, &text);
+  platform::edit_field(screen, keys, {.column = 31, .row = 3, .maximum = 35}, "",
+                       {.prompt = 1, .value = 30, .control = 1}, &escaped, &text);
   screen.draw_frame(10, 15, 70, 17, 2, 14, "  Question ");
-  bool yes = platform::ask_yes_no(screen, keys, "Are setup correct for saving or not (Y/n) ? ", 16,
-                                  12, 15, 'Y');
+  bool yes = platform::ask_yes_no(screen, keys, 12, 16,
+                                  "Are setup correct for saving or not (Y/n) ? ", 15, 'Y');
   std::string result =
       "value=[" + text + "] escaped=" + (escaped ? "1" : "0") + " yes=" + (yes ? "1" : "0");
-  screen.write_at(result, 20, 3, 15);
+  screen.write_at(3, 20, result, 15);
   return 0;
 }
 
@@ -47,11 +48,11 @@ int run_colours(Screen& screen) {
   screen.clear();
   for (int bg = 0; bg < 8; ++bg) {
     for (int fg = 0; fg < 16; ++fg) {
-      screen.write_at("X", bg + 2, fg + 1, static_cast<uint8_t>((bg << 4) | fg));
+      screen.write_at(fg + 1, bg + 2, "X", static_cast<uint8_t>((bg << 4) | fg));
     }
   }
-  screen.write_at("B", 10, 1, 0x9E);
-  screen.write_at("\xC9\xCD\xBB\xB2", 12, 1, 7);
+  screen.write_at(1, 10, "B", 0x9E);
+  screen.write_at(1, 12, "\xC9\xCD\xBB\xB2", 7);
   return 0;
 }
 
@@ -75,7 +76,7 @@ int run_keys(Screen& screen, platform::Keyboard& keys) {
   for (;;) {
     platform::Key key = keys.read_key();
     std::string line = "KEY " + std::to_string(key.code) + " " + std::to_string(key.scan);
-    screen.write_at(line + "        ", 1, 1, 7);
+    screen.write_at(1, 1, line + "        ", 7);
     if (key.code == platform::kEnter) return 0;
   }
 }
@@ -97,9 +98,9 @@ int run_env(Screen& screen) {
   char date[32] = "";
   std::strftime(date, sizeof date, "%Y-%m-%d", std::localtime(&now));
   const char* demo = std::getenv("DEMO");
-  screen.write_at(cwd, 1, 1, 7);
-  screen.write_at(date, 2, 1, 7);
-  screen.write_at(demo ? demo : "(none)", 3, 1, 7);
+  screen.write_at(1, 1, cwd, 7);
+  screen.write_at(1, 2, date, 7);
+  screen.write_at(1, 3, demo ? demo : "(none)", 7);
   return 0;
 }
 
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
   if (std::strcmp(mode, "wait") == 0) return run_wait(screen, keys);
   if (std::strcmp(mode, "env") == 0) return run_env(screen);
   if (std::strcmp(mode, "runtime") == 0) {
-    screen.write_at("about to fail", 1, 1, 0x1E);
+    screen.write_at(1, 1, "about to fail", 0x1E);
     platform::enter_raw_mode();
     platform::runtime_error_exit(5, "demo_write");
   }
