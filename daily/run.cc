@@ -1,4 +1,4 @@
-#include "daily/veskar.h"
+#include "daily/run.h"
 
 #include <ctime>
 
@@ -92,23 +92,23 @@ bool resume(platform::DosTextReader& log, int32_t* log_offset) {
   return log.seek(*log_offset);
 }
 
-Exit write_callers_list(Settings* s) {
+platform::ExitCode write_callers_list(Settings* s) {
   platform::Console& con = console();
   platform::DisplayFile list;
   if (!list.create(s->output_dir + s->callers_file_name + ".BBS").ok()) {
     con.write(kBadOutput);
-    return Exit::kFailure;
+    return platform::ExitCode::kFailure;
   }
   std::tm date = local_now();
   std::string log_name = s->maximus_dir + s->log_file_name;
   platform::DosTextReader log;
   if (!log.open(platform::resolve_dos_path(log_name)).ok()) {
     con.write("\aMaximus LOG file \"" + log_name + "\"not found!\n");
-    return Exit::kFailure;
+    return platform::ExitCode::kFailure;
   }
   if (!resume(log, &s->log_offset)) {
     con.write("Log file Seek error.\n");
-    return Exit::kFailure;
+    return platform::ExitCode::kFailure;
   }
   list.write(callers_list_head(s->board_name));
   std::string user_file = s->maximus_dir + "User.BBS";
@@ -123,12 +123,12 @@ Exit write_callers_list(Settings* s) {
   if (platform::IoStatus committed = list.commit(); !committed.ok()) {
     runtime_error(committed.dos, "write_callers_list");
   }
-  return Exit::kOk;
+  return platform::ExitCode::kOk;
 }
 
 }  // namespace
 
-Exit run(const std::vector<std::string>& args) {
+platform::ExitCode run(const std::vector<std::string>& args) {
   Arguments a = parse_arguments(args);
   start_bbs_unit();
   hide_cursor();
@@ -137,13 +137,13 @@ Exit run(const std::vector<std::string>& args) {
   if (a.setup) run_setup(&s, &file);
   console().write(clear_screen() + kBanner);
 
-  Exit result = write_callers_list(&s);
-  if (result == Exit::kOk) {
+  platform::ExitCode result = write_callers_list(&s);
+  if (result == platform::ExitCode::kOk) {
     save_settings(s, &file);
     file.close();
     if (a.user_list && write_user_list(s, console()) == UserListResult::kCannotCreate) {
       console().write(kBadOutput);
-      result = Exit::kFailure;
+      result = platform::ExitCode::kFailure;
     }
   }
   show_cursor();
