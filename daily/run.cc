@@ -1,19 +1,26 @@
 #include "daily/run.h"
 
 #include <ctime>
+#include <limits>
 
 #include "daily/bbs_unit.h"
 #include "daily/callers_list.h"
-#include "daily/runtime_error.h"
+#include "daily/io_latch.h"
+#include "daily/outcome.h"
 #include "daily/settings.h"
 #include "daily/setup_screen.h"
 #include "daily/text_format.h"
 #include "daily/user_list.h"
+#include "platform/ansi.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/display_file.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/dos_text_reader.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
 
 namespace daily {
 namespace {
@@ -26,6 +33,15 @@ constexpr char kBanner[] =
     "Telephone: +00 000 000000 (data only)\n"
     "\n";
 constexpr char kBadOutput[] = "\aSomething wrong with output path or file! \n";
+
+// What the run talks to: the console on standard output, the setup form's
+// screen drawn on it, the keyboard on standard input, and the unit's latch.
+struct Devices {
+  platform::Console console{1};
+  platform::Screen screen{&console};
+  platform::Keyboard keyboard{0};
+  IoLatch latch;
+};
 
 struct Arguments {
   bool setup = false;
@@ -47,108 +63,119 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
   return a;
 }
 
-std::tm local_now() {
-  std::time_t now = std::time(nullptr);
-  std::tm date{};
-  localtime_r(&now, &date);
-  return date;
+// The console's own cursor writes leave the cursor where the text put it;
+// the screen would move it to its own idea of the cursor position.
+void write_cursor_state(platform::Console& console, const char* sequence) {
+  platform::note_screen_output();
+  console.write(sequence);
 }
 
-void start_bbs_unit() {
-  io_latch().clear();
-  std::string notice = start_notice(local_now());
-  if (notice.empty()) return;
-  console().write(notice);
-  console().flush();
-  delay_ms(1000);
+Outcome run_setup(Devices& d, Settings* s, SettingsFile* file) {
+  d.keyboard.start();
+  d.screen.hide_cursor();
+  return setup_screen(d.screen, d.keyboard, s, file);
 }
 
-void run_setup(Settings* s, SettingsFile* file) {
-  keyboard().start();
-  screen().hide_cursor();
-  setup_screen(screen(), keyboard(), s, file);
-}
-
-// Opens "VESKAR.CFG" and reads its record; a first run fills in the form
-// and saves it instead.
-Settings load_settings(SettingsFile* file) {
+// Opens "VESKAR.CFG" and reads its record into `s`; a first run fills in
+// the form and saves it instead.
+Outcome load_settings(Devices& d, SettingsFile* file, Settings* s) {
   if (file->open(kSettingsFileName) != 0) {
-    Settings s = default_settings();
-    run_setup(&s, file);
-    return s;
+    *s = default_settings();
+    return run_setup(d, s, file);
   }
-  Settings s;
-  if (int code = file->load(&s)) runtime_error(code, "read_settings");
-  return s;
+  if (int code = file->load(s)) return Outcome::RuntimeError(code, "read_settings");
+  return Outcome::Ok();
 }
 
-// Moves the log to the saved position, or to its start when the log is now
-// shorter. Returns false when the move fails.
-bool resume(platform::DosTextReader& log, int32_t* log_offset) {
-  if (log.size() < *log_offset) {
-    *log_offset = 0;
-    return true;
-  }
-  return log.seek(*log_offset);
-}
-
-platform::ExitCode write_callers_list(Settings* s) {
-  platform::Console& con = console();
+// Writes today's callers list from the log, resuming at the saved offset,
+// and moves that offset to today's first call.
+Outcome write_callers_list(Devices& d, Settings* s) {
   platform::DisplayFile list;
   if (!list.create(s->output_dir + s->callers_file_name + ".BBS").ok()) {
-    con.write(kBadOutput);
-    return platform::ExitCode::kFailure;
+    return Outcome::Stopped(Stop::kBadOutput);
   }
-  std::tm date = local_now();
+  std::tm date = platform::local_now();
   std::string log_name = s->maximus_dir + s->log_file_name;
   platform::DosTextReader log;
   if (!log.open(platform::resolve_dos_path(log_name)).ok()) {
-    con.write("\aMaximus LOG file \"" + log_name + "\"not found!\n");
-    return platform::ExitCode::kFailure;
+    return Outcome::Stopped(Stop::kLogNotFound, log_name);
   }
-  if (!resume(log, &s->log_offset)) {
-    con.write("Log file Seek error.\n");
-    return platform::ExitCode::kFailure;
+  // A log that is now shorter than the saved offset was started anew.
+  if (log.size() < s->log_offset) {
+    s->log_offset = 0;
+  } else if (!log.seek(s->log_offset)) {
+    return Outcome::Stopped(Stop::kLogSeekError);
   }
   list.write(callers_list_head(s->board_name));
   std::string user_file = s->maximus_dir + "User.BBS";
   ScanInput in{s->sysop_name, user_file, LogDate{date.tm_mday, date.tm_mon + 1}};
-  scan_log(log, in, list, con, &s->log_offset);
-  if (!log.status().ok()) {
-    list.abandon();  // the run ends from inside: no half list is left behind
-    runtime_error(log.status().dos, "read_log");
+  ScanResult found = scan_log(log, in, list, d.console, &d.latch);
+  if (!found.read.ok()) return Outcome::RuntimeError(found.read.dos, "read_log");
+  // An offset that the settings record can't hold is not saved.
+  if (found.first_call && *found.first_call <= std::numeric_limits<int32_t>::max()) {
+    s->log_offset = static_cast<int32_t>(*found.first_call);
   }
   list.write(callers_list_tail());
-  con.write(cursor_to(1, 9) + "Todays callers list created!\n\n");
+  d.console.write(platform::ansi::horizontal_vertical_position(1, 9) +
+                  "Todays callers list created!\n\n");
   if (platform::IoStatus committed = list.commit(); !committed.ok()) {
-    runtime_error(committed.dos, "write_callers_list");
+    return Outcome::RuntimeError(committed.dos, "write_callers_list");
   }
-  return platform::ExitCode::kOk;
+  return Outcome::Ok();
+}
+
+// Returns the console text of a fixed message.
+std::string message_of(const Outcome& o) {
+  switch (o.stop) {
+    case Stop::kNone:
+      return "";
+    case Stop::kBadOutput:
+      return kBadOutput;
+    case Stop::kLogNotFound:
+      return "\aMaximus LOG file \"" + o.log_name + "\"not found!\n";
+    case Stop::kLogSeekError:
+      return "Log file Seek error.\n";
+  }
+  return "";
+}
+
+// Ends the run as `o` says: the run-time error report, or the fixed message,
+// the cursor shown again and the exit code.
+platform::ExitCode finish(const Outcome& o, platform::Console& console) {
+  if (o.dos != 0) {
+    console.flush();
+    platform::runtime_error_exit(o.dos, o.location);
+  }
+  console.write(message_of(o));
+  write_cursor_state(console, platform::ansi::kShowCursor);
+  console.flush();
+  return o.ok() ? platform::ExitCode::kOk : platform::ExitCode::kFailure;
+}
+
+Outcome run_steps(const Arguments& a, Devices& d) {
+  start_bbs_unit(d.console, &d.latch);
+  write_cursor_state(d.console, platform::ansi::kHideCursor);
+  SettingsFile file;
+  Settings s;
+  Outcome o = load_settings(d, &file, &s);
+  if (o.ok() && a.setup) o = run_setup(d, &s, &file);
+  if (!o.ok()) return o;
+  d.console.write(std::string(platform::ansi::kHome) + platform::ansi::kClearScreen + kBanner);
+
+  o = write_callers_list(d, &s);
+  if (!o.ok()) return o;
+  o = save_settings(s, &file);
+  if (!o.ok()) return o;
+  file.close();
+  if (a.user_list) return write_user_list(s, d.console, &d.latch);
+  return Outcome::Ok();
 }
 
 }  // namespace
 
 platform::ExitCode run(const std::vector<std::string>& args) {
-  Arguments a = parse_arguments(args);
-  start_bbs_unit();
-  hide_cursor();
-  SettingsFile file;
-  Settings s = load_settings(&file);
-  if (a.setup) run_setup(&s, &file);
-  console().write(clear_screen() + kBanner);
-
-  platform::ExitCode result = write_callers_list(&s);
-  if (result == platform::ExitCode::kOk) {
-    save_settings(s, &file);
-    file.close();
-    if (a.user_list && write_user_list(s, console()) == UserListResult::kCannotCreate) {
-      console().write(kBadOutput);
-      result = platform::ExitCode::kFailure;
-    }
-  }
-  show_cursor();
-  console().flush();
-  return result;
+  Devices d;
+  return finish(run_steps(parse_arguments(args), d), d.console);
 }
 
 }  // namespace daily

@@ -10,8 +10,10 @@
 
 namespace daily {
 
-// Runs the program with the arguments after the program name. Returns the
-// exit code; an unhandled I/O failure ends the process from inside.
+// Runs the program with the arguments after the program name: the one place
+// that writes its fixed messages and picks the exit code. A file failure the
+// program does not handle ends the process here with the run-time error
+// report.
 platform::ExitCode run(const std::vector<std::string>& args);
 
 }  // namespace daily
