@@ -50,7 +50,7 @@ struct ScanResult {
   // The log offset of today's first call line that is not the sysop's,
   // listed or not; empty when there is none.
   std::optional<int64_t> first_call;
-  // How reading the log ended: a failure stops the scan where it happened.
+  // How reading the log ended; a read failure ends the text, and the scan.
   platform::IoStatus read;
 };
 

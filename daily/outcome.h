@@ -27,7 +27,9 @@ struct Outcome {
   static Outcome Stopped(Stop stop, std::string log_name = "") {
     return {stop, std::move(log_name), 0, ""};
   }
-  static Outcome RuntimeError(int dos, const char* location) { return {Stop::kNone, "", dos, location}; }
+  static Outcome RuntimeError(int dos, const char* location) {
+    return {Stop::kNone, "", dos, location};
+  }
 };
 
 }  // namespace daily

@@ -33,7 +33,7 @@ void show_warning(platform::Screen& screen, platform::CharReader& keys, std::str
 // then saves `s` to `file` and returns how the save went. log_offset is not
 // shown and keeps its value.
 Outcome setup_screen(platform::Screen& screen, platform::KeySource& keys, Settings* s,
-                  SettingsFile* file);
+                     SettingsFile* file);
 
 }  // namespace daily
 
