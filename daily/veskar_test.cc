@@ -483,6 +483,7 @@ TEST(Veskar, ClosedStandardStreamsLeaveTheSettingsAndListsAlone) {
   Board normal;
   make_busy(normal, today);
   ASSERT_EQ(0, run_busy(normal, "").exit_code);
+  if (log_today() != today) GTEST_SKIP() << "the day changed during the test";
   const std::string callers = normal.today();
   const std::string users = normal.dir().read("misc/USERLIST.BBS");
   ASSERT_NE(std::string::npos, callers.find(colour(11) + "Caller")) << "today's calls are listed";
@@ -502,12 +503,14 @@ TEST(Veskar, ClosedStandardStreamsLeaveTheSettingsAndListsAlone) {
 }
 
 TEST(Veskar, ARuntimeErrorWithStandardErrorClosedLeavesTheSettingsAlone) {
+  const std::string today = log_today();
   Board b;
-  make_busy(b, log_today());
+  make_busy(b, today);
   b.dir().write("misc/TODAY.BBS", "previous list");
   std::string settings_before = b.dir().read("VESKAR.CFG");
-  // The callers list grows beyond 1 KiB and can't be written.
+  // The callers list outgrows the file-size limit and cannot be written.
   RunResult r = run_busy(b, "exec 2>&-; trap '' XFSZ; ulimit -f 1");
+  if (log_today() != today) GTEST_SKIP() << "the day changed during the test";
   EXPECT_EQ(101, r.exit_code);
   EXPECT_EQ(settings_before, b.dir().read("VESKAR.CFG"));
   EXPECT_EQ("previous list", b.dir().read("misc/TODAY.BBS"));
