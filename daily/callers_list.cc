@@ -1,8 +1,7 @@
 #include "daily/callers_list.h"
 
-#include <limits>
-
 #include "daily/text_format.h"
+#include "platform/ansi.h"
 #include "platform/avatar.h"
 #include "platform/caller_text.h"
 #include "platform/dos_path.h"
@@ -98,9 +97,9 @@ std::string call_row(std::string_view caller, const UserRecord& user, std::strin
   return row;
 }
 
-void scan_log(platform::DosTextReader& log, const ScanInput& in, platform::DisplayFile& list,
-              platform::Console& console, int32_t* log_offset) {
-  bool first = true;
+ScanResult scan_log(platform::DosTextReader& log, const ScanInput& in, platform::DisplayFile& list,
+                    platform::Console& console, IoLatch* latch) {
+  ScanResult found;
   for (;;) {
     // Lines without "calling" can never be listed, nor can other days' call
     // lines; they are passed over fast.
@@ -112,19 +111,15 @@ void scan_log(platform::DosTextReader& log, const ScanInput& in, platform::Displ
     if (line.find("calling") == std::string::npos) continue;
     if (!is_dated(line, in.today)) continue;
     if (is_sysops_call(line, in.sysop_name)) continue;
-    if (first) {
-      first = false;
-      if (line_start <= std::numeric_limits<int32_t>::max()) {
-        *log_offset = static_cast<int32_t>(line_start);
-      }
-    }
+    if (!found.first_call) found.first_call = line_start;
     if (read_line(log).find("not in userlist") != std::string::npos) continue;
 
     // A record that can't be read counts as empty, never as the last caller's.
     UserRecord user;
-    read_user_record(in.user_file, &user, user_record_number(line));
-    if (take_io_error() != 0) user = UserRecord{};
-    console.write(cursor_to(1, 7) + "Processing Maximus LOG file -> " +
+    read_user_record(in.user_file, &user, user_record_number(line), latch);
+    if (latch->take() != 0) user = UserRecord{};
+    console.write(platform::ansi::horizontal_vertical_position(1, 7) +
+                  "Processing Maximus LOG file -> " +
                   pad_right(platform::blank_controls(user.name), 35));
 
     std::string logon(copy_text(line, 10, 8));
@@ -134,6 +129,8 @@ void scan_log(platform::DosTextReader& log, const ScanInput& in, platform::Displ
     std::string end = trim(copy_text(last, 10, 8));
     list.write(call_row(caller_name(line), user, logon, minutes_online(start, end)));
   }
+  found.read = log.status();
+  return found;
 }
 
 }  // namespace daily

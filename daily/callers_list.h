@@ -4,10 +4,12 @@
 #define DAILY_CALLERS_LIST_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "daily/bbs_unit.h"
+#include "daily/io_latch.h"
+#include "daily/user_file.h"
 #include "platform/console.h"
 #include "platform/display_file.h"
 #include "platform/dos_text_reader.h"
@@ -43,11 +45,20 @@ struct ScanInput {
   LogDate today;
 };
 
+// What a scan of the log found.
+struct ScanResult {
+  // The log offset of today's first call line that is not the sysop's,
+  // listed or not; empty when there is none.
+  std::optional<int64_t> first_call;
+  // How reading the log ended; a read failure ends the text, and the scan.
+  platform::IoStatus read;
+};
+
 // Scans `log` from its current position to its end, writing one row per
-// listed call to `list` and the progress to `console`. `log_offset` becomes
-// the offset of today's first call line when one is met.
-void scan_log(platform::DosTextReader& log, const ScanInput& in, platform::DisplayFile& list,
-              platform::Console& console, int32_t* log_offset);
+// listed call to `list` as it is found and the progress to `console`. User
+// records are read through `latch`.
+ScanResult scan_log(platform::DosTextReader& log, const ScanInput& in, platform::DisplayFile& list,
+                    platform::Console& console, IoLatch* latch);
 
 }  // namespace daily
 

@@ -1,5 +1,5 @@
 // veskar: today's callers list and the user list of a Maximus board.
-#include "daily/veskar.h"
+#include "daily/run.h"
 #include "platform/process.h"
 
 int main(int argc, char** argv) {

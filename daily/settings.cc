@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/coding.h"
+
 namespace daily {
 namespace {
 
@@ -38,9 +40,7 @@ SettingsRecord pack_settings(const Settings& s) {
     std::memcpy(raw.data() + at + 1, text->data(), length);
     at += kSettingsTextSize;
   }
-  uint32_t offset = static_cast<uint32_t>(s.log_offset);
-  for (size_t i = 0; i < 4; ++i)
-    raw[kLogOffsetAt + i] = static_cast<unsigned char>(offset >> (8 * i));
+  platform::encode_fixed32(raw.data() + kLogOffsetAt, static_cast<uint32_t>(s.log_offset));
   return raw;
 }
 
@@ -51,9 +51,7 @@ Settings unpack_settings(const SettingsRecord& raw) {
     text->assign(reinterpret_cast<const char*>(raw.data() + at + 1), raw[at]);
     at += kSettingsTextSize;
   }
-  uint32_t offset = 0;
-  for (size_t i = 0; i < 4; ++i) offset |= static_cast<uint32_t>(raw[kLogOffsetAt + i]) << (8 * i);
-  s.log_offset = static_cast<int32_t>(offset);
+  s.log_offset = static_cast<int32_t>(platform::decode_fixed32(raw.data() + kLogOffsetAt));
   return s;
 }
 

@@ -1,14 +1,9 @@
 #include "daily/setup_screen.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-
-#include "daily/bbs_unit.h"
-#include "daily/runtime_error.h"
 #include "daily/text_format.h"
 #include "platform/dos_path.h"
 #include "platform/field_editor.h"
+#include "platform/files.h"
 
 namespace daily {
 namespace {
@@ -53,17 +48,20 @@ void check_directory(platform::Screen& screen, platform::CharReader& keys, const
                      std::string* value) {
   *value = platform::add_backslash(*value);
   screen.write_at(kValueColumn, f.row, *value + " ", kValue);
-  io_latch().note(test_directory(without_last_char(*value)));
-  if (take_io_error() != 0) show_warning(screen, keys, "Directory " + *value + " not found!");
+  bool missing = test_directory(without_last_char(*value)) != 0;
+  if (missing) show_warning(screen, keys, "Directory " + *value + " not found!");
 }
 
 }  // namespace
 
-void save_settings(const Settings& s, SettingsFile* file) {
+Outcome save_settings(const Settings& s, SettingsFile* file) {
   if (!file->is_open()) {
-    if (int code = file->create(kSettingsFileName)) runtime_error(code, "create_settings");
+    if (int code = file->create(kSettingsFileName)) {
+      return Outcome::RuntimeError(code, "create_settings");
+    }
   }
-  if (int code = file->save(s)) runtime_error(code, "save_settings");
+  if (int code = file->save(s)) return Outcome::RuntimeError(code, "save_settings");
+  return Outcome::Ok();
 }
 
 std::string without_last_char(std::string_view text) {
@@ -73,11 +71,7 @@ std::string without_last_char(std::string_view text) {
 
 int test_directory(std::string_view dir) {
   if (dir.empty()) return 0;
-  struct stat st;
-  if (stat(platform::resolve_dos_path(dir).c_str(), &st) != 0) {
-    return errno == EACCES ? 5 : 3;
-  }
-  return S_ISDIR(st.st_mode) ? 0 : 3;
+  return platform::directory_status(platform::resolve_dos_path(dir)).dos;
 }
 
 void show_warning(platform::Screen& screen, platform::CharReader& keys, std::string_view message) {
@@ -90,8 +84,8 @@ void show_warning(platform::Screen& screen, platform::CharReader& keys, std::str
   screen.write_at(2, 25, std::string(29, '\xcd'), kFormFrame);
 }
 
-void setup_screen(platform::Screen& screen, platform::KeySource& keys, Settings* s,
-                  SettingsFile* file) {
+Outcome setup_screen(platform::Screen& screen, platform::KeySource& keys, Settings* s,
+                     SettingsFile* file) {
   platform::CharReader chars(keys);
   screen.clear();
   screen.draw_frame(1, 1, 80, 25, kFormFrame, kTitle, " Setup ");
@@ -114,7 +108,7 @@ void setup_screen(platform::Screen& screen, platform::KeySource& keys, Settings*
     blank_box(screen);
     if (yes) break;
   }
-  save_settings(*s, file);
+  return save_settings(*s, file);
 }
 
 }  // namespace daily

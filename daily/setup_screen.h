@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "daily/outcome.h"
 #include "daily/settings.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -15,9 +16,8 @@
 namespace daily {
 
 // Writes `s` as record 0 of the settings file, creating the file first when
-// it is not open yet (the first run). A failure ends the run with the
-// run-time error report.
-void save_settings(const Settings& s, SettingsFile* file);
+// it is not open yet (the first run). Returns a run-time error on failure.
+Outcome save_settings(const Settings& s, SettingsFile* file);
 
 // Returns `text` without its last character; an empty text stays empty.
 std::string without_last_char(std::string_view text);
@@ -30,9 +30,10 @@ int test_directory(std::string_view dir);
 void show_warning(platform::Screen& screen, platform::CharReader& keys, std::string_view message);
 
 // Runs the form on `screen` with keys from `keys` over the texts of `s`,
-// then saves `s` to `file`. log_offset is not shown and keeps its value.
-void setup_screen(platform::Screen& screen, platform::KeySource& keys, Settings* s,
-                  SettingsFile* file);
+// then saves `s` to `file` and returns how the save went. log_offset is not
+// shown and keeps its value.
+Outcome setup_screen(platform::Screen& screen, platform::KeySource& keys, Settings* s,
+                     SettingsFile* file);
 
 }  // namespace daily
 

@@ -1,12 +1,13 @@
 #include "daily/user_list.h"
 
 #include "daily/callers_list.h"
-#include "daily/runtime_error.h"
 #include "daily/text_format.h"
+#include "platform/ansi.h"
 #include "platform/avatar.h"
 #include "platform/caller_text.h"
 #include "platform/display_file.h"
 #include "platform/dos_error.h"
+#include "platform/terminal.h"
 
 namespace daily {
 namespace {
@@ -41,30 +42,31 @@ std::string user_row(const UserRecord& user) {
   return row;
 }
 
-UserListResult write_user_list(const Settings& s, platform::Console& console) {
+Outcome write_user_list(const Settings& s, platform::Console& console, IoLatch* latch) {
   platform::DisplayFile list;
   if (!list.create(s.output_dir + s.userlist_file_name + ".BBS").ok()) {
-    return UserListResult::kCannotCreate;
+    return Outcome::Stopped(Stop::kBadOutput);
   }
   console.write("\n");
   list.write(user_list_head(s.board_name));
   std::string user_file = s.maximus_dir + "User.BBS";
   UserRecord user;
   for (uint16_t n = 1;; ++n) {
-    read_user_record(user_file, &user, n);
-    if (take_io_error() != 0) break;
-    console.write(cursor_to(1, 7) + "Processing user file -> " +
+    read_user_record(user_file, &user, n, latch);
+    if (latch->take() != 0) break;
+    console.write(platform::ansi::horizontal_vertical_position(1, 7) + "Processing user file -> " +
                   pad_right(platform::blank_controls(user.name), 36));
     list.write(user_row(user));
     if (n == 65535) break;
   }
   list.write(user_list_tail());
   if (platform::IoStatus committed = list.commit(); !committed.ok()) {
-    runtime_error(committed.dos, "write_user_list");
+    return Outcome::RuntimeError(committed.dos, "write_user_list");
   }
-  show_cursor();
-  console.write(cursor_to(1, 10) + "Userlist created!\n\n");
-  return UserListResult::kWritten;
+  platform::note_screen_output();
+  console.write(platform::ansi::kShowCursor);
+  console.write(platform::ansi::horizontal_vertical_position(1, 10) + "Userlist created!\n\n");
+  return Outcome::Ok();
 }
 
 }  // namespace daily

@@ -5,8 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "daily/bbs_unit.h"
+#include "daily/io_latch.h"
+#include "daily/outcome.h"
 #include "daily/settings.h"
+#include "daily/user_file.h"
 #include "platform/console.h"
 
 namespace daily {
@@ -18,12 +20,11 @@ std::string user_row(const UserRecord& user);
 // The bytes that end the list: an empty line, the byte 1 and a line end.
 inline std::string user_list_tail() { return "\r\n\x01\r\n"; }
 
-enum class UserListResult { kWritten, kCannotCreate };
-
 // Writes the user list named by `s` from every whole record of the user
-// file, showing progress on `console`. A failed write ends the run with the
-// run-time error report; the previous list then stays.
-UserListResult write_user_list(const Settings& s, platform::Console& console);
+// file, read through `latch`, showing progress on `console`. Returns
+// Stop::kBadOutput when the list can't be created, a run-time error when it
+// can't be written; the previous list then stays.
+Outcome write_user_list(const Settings& s, platform::Console& console, IoLatch* latch);
 
 }  // namespace daily
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -461,6 +462,76 @@ TEST(Veskar, AnOverlongUtf8ArgumentIsNotDecoded) {
     EXPECT_EQ(std::string(arg) == "/ULIST", b.dir().exists("misc/USERLIST.BBS"))
         << testing::PrintToString(arg);
   }
+}
+
+// Today as the log writes it ("05 Dec"), by the real clock in UTC, the zone
+// that run_program gives the program.
+std::string log_today() {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char day[16];
+  std::strftime(day, sizeof day, "%d %b", &utc);
+  return day;
+}
+
+// A busy day by the real clock: 200 of today's calls and 300 users, so that
+// the console text runs well past the console's buffer.
+void make_busy(Board& b, const std::string& today) {
+  b.write_settings();
+  std::string users, log;
+  for (int i = 0; i < 300; ++i) users += user_bytes("User " + std::to_string(i), "Town", 1, "");
+  for (int i = 0; i < 200; ++i) log += block(today, "09:00:00", "09:01:00", "Caller", i);
+  b.dir().write("max/User.BBS", users);
+  b.dir().write("max/MAX.LOG", log + "x\r\n");
+}
+
+// Runs veskar /ULIST on `b` by the real clock: libfaketime opens files of its
+// own before main, which would take the numbers of closed standard streams.
+RunResult run_busy(const Board& b, const std::string& shell_prefix) {
+  RunOptions o;
+  o.cwd = b.dir().path();
+  o.shell_prefix = shell_prefix;
+  return testing_support::run_program(BIN_VESKAR, {"/ULIST"}, o);
+}
+
+TEST(Veskar, ClosedStandardStreamsLeaveTheSettingsAndListsAlone) {
+  const std::string today = log_today();
+  Board normal;
+  make_busy(normal, today);
+  ASSERT_EQ(0, run_busy(normal, "").exit_code);
+  if (log_today() != today) GTEST_SKIP() << "the day changed during the test";
+  const std::string callers = normal.today();
+  const std::string users = normal.dir().read("misc/USERLIST.BBS");
+  ASSERT_NE(std::string::npos, callers.find(colour(11) + "Caller")) << "today's calls are listed";
+
+  for (const char* prefix : {"exec >&-", "exec 2>&-", "exec >&- 2>&-"}) {
+    Board b;
+    make_busy(b, today);
+    RunResult r = run_busy(b, prefix);
+    if (log_today() != today) GTEST_SKIP() << "the day changed during the test";
+    EXPECT_EQ(0, r.exit_code) << prefix;
+    EXPECT_EQ(kSettingsRecordSize, b.dir().read("VESKAR.CFG").size()) << prefix;
+    EXPECT_EQ(normal.saved().log_offset, b.saved().log_offset) << prefix;
+    // Compared whole; a difference is named, not printed.
+    EXPECT_TRUE(callers == b.today()) << prefix << ": the callers list differs";
+    EXPECT_TRUE(users == b.dir().read("misc/USERLIST.BBS")) << prefix << ": the user list differs";
+  }
+}
+
+TEST(Veskar, ARuntimeErrorWithStandardErrorClosedLeavesTheSettingsAlone) {
+  const std::string today = log_today();
+  Board b;
+  make_busy(b, today);
+  b.dir().write("misc/TODAY.BBS", "previous list");
+  std::string settings_before = b.dir().read("VESKAR.CFG");
+  // The callers list outgrows the file-size limit and cannot be written.
+  RunResult r = run_busy(b, "exec 2>&-; trap '' XFSZ; ulimit -f 1");
+  if (log_today() != today) GTEST_SKIP() << "the day changed during the test";
+  EXPECT_EQ(101, r.exit_code);
+  EXPECT_EQ(settings_before, b.dir().read("VESKAR.CFG"));
+  EXPECT_EQ("previous list", b.dir().read("misc/TODAY.BBS"));
+  EXPECT_FALSE(b.dir().exists("misc/USERLIST.BBS"));
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+// The daily lists program: today's callers list from the Maximus system log,
+// on request the list of all users, and the settings that drive both.
+#ifndef DAILY_RUN_H_
+#define DAILY_RUN_H_
+
+#include <string>
+#include <vector>
+
+#include "platform/process.h"
+
+namespace daily {
+
+// Runs the program with the arguments after the program name: the one place
+// that writes its fixed messages and picks the exit code. A file failure the
+// program does not handle ends the process here with the run-time error
+// report.
+platform::ExitCode run(const std::vector<std::string>& args);
+
+}  // namespace daily
+
+#endif  // DAILY_RUN_H_

@@ -1,0 +1,96 @@
+#include "daily/user_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "daily/io_latch.h"
+#include "platform/testing/temp_dir.h"
+
+namespace daily {
+namespace {
+
+using testing_support::TempDir;
+
+// Returns one 180-byte user record.
+std::string user_bytes(std::string_view name, std::string_view location, int16_t calls,
+                       std::string_view date) {
+  std::string raw(kUserRecordSize, '\0');
+  std::memcpy(raw.data(), name.data(), name.size());
+  std::memcpy(raw.data() + 36, location.data(), location.size());
+  raw[128] = static_cast<char>(calls & 0xff);
+  raw[129] = static_cast<char>((calls >> 8) & 0xff);
+  std::memcpy(raw.data() + 142, date.data(), date.size());
+  for (size_t i = 72; i < 112; ++i) raw[i] = static_cast<char>(i);
+  raw[174] = '\x7f';
+  raw[178] = '\x12';
+  raw[179] = '\x34';
+  return raw;
+}
+
+TEST(IoLatch, KeepsTheFirstFailureUntilTaken) {
+  IoLatch latch;
+  EXPECT_EQ(0, latch.take());
+  latch.note(0);
+  latch.note(2);
+  latch.note(5);
+  EXPECT_EQ(2, latch.take());
+  EXPECT_EQ(0, latch.take());
+}
+
+TEST(UserRecord, UnpacksFieldsAtTheirZeroByte) {
+  std::string raw = user_bytes("Ann Lee", "Oslo\0garbage", -2, "05-Jan-26");
+  raw.replace(36, 12, std::string("Oslo\0garbage", 12));
+  UserRecord r;
+  unpack_user_record(reinterpret_cast<const unsigned char*>(raw.data()), &r);
+  EXPECT_EQ("Ann Lee", r.name);
+  EXPECT_EQ("Oslo", r.location);
+  EXPECT_EQ(-2, r.call_count);
+  EXPECT_EQ("05-Jan-26", r.last_call_date);
+  EXPECT_EQ(0x4948, r.items[0]);  // bytes 72, 73
+  EXPECT_EQ(0x7f, r.byte_174);
+  EXPECT_EQ(0x3412, r.word_178);
+
+  // 35 characters and a zero fit whole; a field with no zero byte is empty.
+  std::string full(36, 'n');
+  full[35] = '\0';
+  raw.replace(0, 36, full);
+  raw.replace(36, 36, std::string(36, 'x'));
+  unpack_user_record(reinterpret_cast<const unsigned char*>(raw.data()), &r);
+  EXPECT_EQ(std::string(35, 'n'), r.name);
+  EXPECT_EQ("", r.location);
+}
+
+TEST(UserRecord, ReadCountsWholeRecordsAndLatchesFailures) {
+  TempDir dir;
+  std::string file;
+  for (int i = 1; i <= 10; ++i) file += user_bytes("User " + std::to_string(i), "Here", 0, "");
+  dir.write("User.BBS", file + std::string(100, 'z'));  // an incomplete record is not one
+  std::string name = dir.file("User.BBS");
+
+  UserRecord r;
+  IoLatch latch;
+  read_user_record(name, &r, 10, &latch);
+  EXPECT_EQ(0, latch.take());
+  EXPECT_EQ("User 10", r.name);
+  read_user_record(name, &r, 1, &latch);
+  EXPECT_EQ(0, latch.take());
+  EXPECT_EQ("User 1", r.name);
+
+  for (uint16_t n : {uint16_t{0}, uint16_t{11}}) {
+    read_user_record(name, &r, n, &latch);
+    EXPECT_EQ(kNoSuchRecord, latch.take()) << n;
+    EXPECT_EQ("User 1", r.name) << "left as it was";
+  }
+  read_user_record(dir.file("missing.BBS"), &r, 1, &latch);
+  EXPECT_EQ(2, latch.take());
+  EXPECT_EQ(0, latch.take());
+  EXPECT_EQ("User 1", r.name);
+  // DOS names: case and backslashes do not matter.
+  read_user_record(dir.path() + "\\user.bbs", &r, 2, &latch);
+  EXPECT_EQ(0, latch.take());
+  EXPECT_EQ("User 2", r.name);
+}
+
+}  // namespace
+}  // namespace daily
