@@ -18,7 +18,7 @@ using platform::maximus_log::two_column_number;
 
 constexpr size_t kPieceSize = 254;
 constexpr int32_t kYearMinutes = 535680;  // twelve months of 31 days
-constexpr std::string_view kCalling = "calling";
+using platform::maximus_log::kCalling;
 constexpr std::string_view kOffLine = "off-line.";
 
 bool is_calling_line(std::string_view line) {

@@ -5,6 +5,7 @@
 #include "platform/avatar.h"
 #include "platform/caller_text.h"
 #include "platform/dos_path.h"
+#include "platform/maximus_log.h"
 
 namespace daily {
 namespace {
@@ -13,8 +14,7 @@ using platform::avatar_colour;
 
 constexpr size_t kLineMax = 255;
 constexpr char kHorizontal = static_cast<char>(196);
-constexpr std::string_view kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+using platform::maximus_log::kCalling;
 constexpr char kColumnHeader[] =
     "User name                  User Location               LogOn      TimeOn  Times";
 
@@ -32,9 +32,7 @@ std::string read_line(platform::DosTextReader& log) {
 
 // Returns true when the day (columns 2-4) and month (6-8) of `line` are `day`'s.
 bool is_dated(std::string_view line, LogDate day) {
-  if (!platform::equal_ignoring_case(copy_text(line, 6, 3), kMonths[day.month - 1])) {
-    return false;
-  }
+  if (!platform::maximus_log::names_month(line, day.month)) return false;
   std::optional<int16_t> number = to_int(copy_text(line, 2, 3));
   return number && *number == day.day;
 }
@@ -48,7 +46,7 @@ bool is_sysops_call(std::string_view line, std::string_view sysop_name) {
 // before "calling".
 std::string_view caller_name(std::string_view line) {
   int p = place_of(line, "MAX");
-  int q = place_of(line, "calling");
+  int q = place_of(line, kCalling);
   return copy_text(line, p + 5, q - p - 6);
 }
 
@@ -103,12 +101,14 @@ ScanResult scan_log(platform::DosTextReader& log, const ScanInput& in, platform:
   for (;;) {
     // Lines without "calling" can never be listed, nor can other days' call
     // lines; they are passed over fast.
-    log.skip_lines_by_head("calling", 8,
+    constexpr size_t kDateHead =
+        platform::maximus_log::kMonthIndex + platform::maximus_log::kMonthSize;
+    log.skip_lines_by_head(kCalling, kDateHead,
                            [&](std::string_view head) { return is_dated(head, in.today); });
     int64_t line_start = log.position();
     std::string line = read_line(log);
     if (log.at_end()) break;  // the last line is never examined
-    if (line.find("calling") == std::string::npos) continue;
+    if (line.find(kCalling) == std::string::npos) continue;
     if (!is_dated(line, in.today)) continue;
     if (is_sysops_call(line, in.sysop_name)) continue;
     if (!found.first_call) found.first_call = line_start;

@@ -35,6 +35,9 @@ constexpr std::string_view kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May",
                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr int kNoMonth = 13;
 
+// The word of the message text that marks the line of a caller's log-on.
+constexpr std::string_view kCalling = "calling";
+
 // Returns the message text from column 24 to the end; empty on a shorter line.
 inline std::string_view message_text(std::string_view line) {
   return line.size() > kMessageIndex ? line.substr(kMessageIndex) : std::string_view();
