@@ -7,6 +7,7 @@
 #   tools/bench_veskar.sh BUILD_DIR
 set -euo pipefail
 export LC_ALL=C
+. "$(dirname "$0")/faketime_library.sh"
 build=$(cd "$1" && pwd)
 veskar=$build/bin/veskar
 work=$build/bench-veskar
@@ -127,8 +128,7 @@ echo "  peak RSS: tail run $rss_tail KiB, first run $rss_first KiB (target at mo
 # The sample board's log of `make bench` (years of calls) when it is there:
 # a first run with the clock at its last call, then the run after it.
 sample=$build/bench/max-1g.log
-fake_lib=${FAKETIME_LIB:-/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1}
-if [ -f "$sample" ] && [ -f "$fake_lib" ]; then
+if [ -f "$sample" ] && fake_lib=$(faketime_library "$build"); then
   mkdir -p "$work/sample"
   last=$(tail -c 4096 "$sample" | grep -a '^+' | tail -n 1 | cut -c3-17)
   clock="$(date -d "$(echo "$last" | awk '{print $2, $1}') $(date +%Y) $(echo "$last" | awk '{print $3}')" '+%Y-%m-%d %H:%M:%S')"
