@@ -6,7 +6,7 @@
 #   tools/bench.sh [BUILD_DIR]   (the project's build/ when not given)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/faketime_library.sh"
+. "$here/common.sh"
 build=$(cd "${1:-$here/../build}" && pwd)
 runs=${RUNS:-5}
 bin=$build/bin
@@ -43,8 +43,7 @@ callers recent.mec
 days 7
 CTL
 # The log's last calls must lie in the window: fix the clock at its end.
-last=$(tail -c 4096 "$log" | grep -a '^+' | tail -n 1 | cut -c3-17)
-now="$(date -d "$(echo "$last" | awk '{print $2, $1}') $(date +%Y) $(echo "$last" | awk '{print $3}')" '+%Y-%m-%d %H:%M:%S')"
+now=$(last_call_clock "$log")
 fake_lib=$(faketime_library "$build")
 
 run_callers; run_grep  # warm-up: the file in the page cache
