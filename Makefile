@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all test test-plain test-asan demo bench fuzz clean
+.PHONY: all test test-plain test-asan demo bench fuzz format format-check clean
 
 all: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -40,6 +40,14 @@ $(FUZZ_BUILD)/build.ninja:
 fuzz: $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	bash tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# Every C++ file git tracks, through .clang-format; format-check only lists
+# the files format would change. Neither is part of test.
+format:
+	bash tools/format.sh
+
+format-check:
+	bash tools/format.sh --check
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

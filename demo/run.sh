@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Builds a sample board under BUILD/demo/board whose calls lie in the last
-# days before now, and runs the programs on it.
+# days before now, and runs the programs on it. Runs from any directory.
+#   demo/run.sh [BUILD_DIR]   (the project's build/ when not given)
 set -euo pipefail
-build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../build}" && pwd)
 board="$build/demo/board"
 rm -rf "$build/demo"
 mkdir -p "$board/Misc"
 board=$(cd "$board" && pwd)
 bin=$(cd "$build/bin" && pwd)
 
-"$bin/make-sample-board" --log "$board/MAX.LOG" --calls 600 --span-days 10 --users 80 --sysop "Sysop Sam"
+"$bin/make_sample_board" --log "$board/MAX.LOG" --calls 600 --span-days 10 --users 80 --sysop "Sysop Sam"
 cp "$here/callers.ctl" "$board/callers.ctl"
 
 show() {  # a display file, its code page 437 glyphs shown in UTF-8
@@ -23,9 +24,7 @@ echo
 echo "=== callers: display file Misc/recent.mec ==="
 show "$board/Misc/recent.mec"
 
-for part in veskar quorvine; do
-  if [ -f "$here/$part.sh" ] && [ -x "$bin/$part" ]; then
-    echo
-    bash "$here/$part.sh" "$build" "$board"
-  fi
-done
+echo
+bash "$here/veskar.sh" "$build" "$board"
+echo
+bash "$here/quorvine.sh" "$build" "$board"

@@ -5,16 +5,9 @@
 #
 #   demo/veskar.sh BUILD_DIR BOARD_DIR
 set -euo pipefail
+. "$(dirname "$0")/../tools/common.sh"
 build=$(cd "$1" && pwd)
 board=$(mkdir -p "$2" && cd "$2" && pwd)
-
-# A length byte, the text and zeros to 255 places: one text of the record.
-cfg_text() {
-  local s=$1
-  printf "\\$(printf '%03o' "${#s}")"
-  printf '%s' "$s"
-  head -c $((255 - ${#s})) /dev/zero
-}
 
 # Without the generated log, make a small one of today's calls.
 if [ ! -f "$board/MAX.LOG" ]; then
@@ -42,16 +35,8 @@ top=$(tail -n 1 "$board/users.txt" | cut -d' ' -f1)
 "$build/bin/make_maximus_users" "$board/User.BBS" $(( ${top:-20} + 1 )) 1988 "$board/users.txt"
 mkdir -p "$board/Misc"
 
-{
-  cfg_text "Sysop Sam"
-  cfg_text "Sample Board"
-  cfg_text "$board/"
-  cfg_text "$board/Misc/"
-  cfg_text "MAX.LOG"
-  cfg_text "TODAY"
-  cfg_text "USERLIST"
-  head -c 4 /dev/zero
-} >"$board/VESKAR.CFG"
+veskar_cfg 0 "Sysop Sam" "Sample Board" "$board/" "$board/Misc/" "MAX.LOG" "TODAY" "USERLIST" \
+  >"$board/VESKAR.CFG"
 
 # The console output holds screen control sequences; keep it out of the way.
 (cd "$board" && "$build/bin/veskar" /ULIST >"$board/veskar.console")

@@ -257,21 +257,6 @@ bool DosTextReader::read_line_cut(std::string* out, size_t max) {
   return true;
 }
 
-void DosTextReader::skip_lines_without(std::string_view needle) {
-  if (!at_line_start_) return;
-  for (;;) {
-    size_t avail = end_ - pos_;
-    const char* start = buf_.data() + pos_;
-    size_t ev = avail > 0 ? find_text_event(start, avail, needle) : avail;
-    if (ev < avail) {
-      const void* ls = memrchr(start, '\n', ev);
-      if (ls) pos_ += static_cast<size_t>(static_cast<const char*>(ls) - start) + 1;
-      return;
-    }
-    if (!refill_after_skip()) return;
-  }
-}
-
 void DosTextReader::skip_lines_by_head(std::string_view needle, size_t head_size,
                                        const HeadFilter& wanted, size_t first_piece) {
   if (!at_line_start_) return;

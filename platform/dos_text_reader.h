@@ -59,20 +59,16 @@ class DosTextReader {
   bool read_line_cut(std::string* out, size_t max);
 
   // When the reader stands at the start of a line, skips the whole lines in
-  // which `needle` cannot occur once CR bytes are dropped, and stops at the
-  // start of the first line that may hold it. Never skips a line that holds
-  // it. REQUIRES: !needle.empty(), needle holds no CR or LF.
-  void skip_lines_without(std::string_view needle);
-
-  // The same, and a line that holds the needle is skipped as well when
-  // `wanted` rejects it; `wanted` judges such a line by its first
-  // `head_size` bytes alone, and only the needle's lines are looked at: the
-  // scan goes on behind each rejected occurrence without finding its line's
-  // end. `wanted` sees only heads that lie whole in the buffer and hold no
-  // CR or LF; other lines stop the skip, as without a filter. With
-  // `first_piece` (see read_piece), an occurrence that starts that many bytes
-  // or more into its line stops the skip too: it lies in a later piece,
-  // whose head is another.
+  // which `needle` cannot occur once CR bytes are dropped, and the lines that
+  // hold it but which `wanted` rejects; it stops at the start of the first
+  // other line. `wanted` judges a line by its first `head_size` bytes alone,
+  // and only the needle's lines are looked at: the scan goes on behind each
+  // rejected occurrence without finding its line's end. `wanted` sees only
+  // heads that lie whole in the buffer and hold no CR or LF; other lines
+  // stop the skip. With `first_piece` (see read_piece), an occurrence that
+  // starts that many bytes or more into its line stops the skip too: it lies
+  // in a later piece, whose head is another. Never skips a line whose head
+  // `wanted` would take. REQUIRES: !needle.empty(), needle holds no CR or LF.
   using HeadFilter = std::function<bool(std::string_view head)>;
   void skip_lines_by_head(std::string_view needle, size_t head_size, const HeadFilter& wanted,
                           size_t first_piece = 0);

@@ -118,33 +118,43 @@ TEST(DosTextReader, PositionsAfterLinesOfTheCutLength) {
   EXPECT_EQ("end", line);
 }
 
-// The skipping reader must deliver exactly the lines holding the needle that a
-// plain reader delivers, whatever the buffer boundaries.
-TEST(DosTextReader, SkippingNeverLosesALineWithTheNeedle) {
+// Read in pieces, as the log scan reads, a skip by head leaves every piece
+// with the needle that must be looked at: a later piece of a line always (a
+// skip after an unfinished piece does nothing, and an occurrence past the
+// first piece stops it), a first piece when its head is wanted.
+TEST(DosTextReader, SkippingByHeadBetweenPiecesNeverLosesAWantedPiece) {
+  constexpr size_t kPiece = 16;
   std::mt19937 rng(7);
-  const char* const kWords[] = {"calling", "call", "ing", "cal\rling", "x", "\r\n", "\n",
-                                "\x1a", "calling\r\n", "c", "g", "  ", "\r"};
-  for (int round = 0; round < 200; ++round) {
+  const std::string kWords[] = {"+1 ", "+2 ",  "calling",     "cal\rling", "xxxxxxxxxxxx", "\r\n",
+                                "\n",  "\x1a", "calling\r\n", "\r",        "  ",           "1"};
+  auto wanted = [](std::string_view head) { return head[1] == '1'; };
+  auto pieces_to_look_at = [&](DosTextReader& reader, bool skip) {
+    std::vector<std::string> kept;
+    std::string piece;
+    bool first = true;
+    for (;;) {
+      if (skip) reader.skip_lines_by_head("calling", 3, wanted, kPiece);
+      if (!reader.read_piece(&piece, kPiece)) break;
+      bool head_wanted = piece.size() >= 3 && wanted(piece);
+      if (piece.find("calling") != std::string::npos && (!first || head_wanted)) {
+        kept.push_back(piece);
+      }
+      first = piece.size() < kPiece;
+    }
+    return kept;
+  };
+  for (int round = 0; round < 300; ++round) {
     std::string text;
-    int n = static_cast<int>(rng() % 80);
+    int n = static_cast<int>(rng() % 90);
     for (int i = 0; i < n; ++i) text += kWords[rng() % std::size(kWords)];
     TempDir dir;
     dir.write("t.txt", text);
-    std::vector<std::string> want, got;
-    std::string piece;
     DosTextReader plain(4096);
     ASSERT_TRUE(plain.open(dir.file("t.txt")).ok());
-    while (plain.read_piece(&piece, 254)) {
-      if (piece.find("calling") != std::string::npos) want.push_back(piece);
-    }
     DosTextReader skipping(16 + rng() % 40);
     ASSERT_TRUE(skipping.open(dir.file("t.txt")).ok());
-    for (;;) {
-      skipping.skip_lines_without("calling");
-      if (!skipping.read_piece(&piece, 254)) break;
-      if (piece.find("calling") != std::string::npos) got.push_back(piece);
-    }
-    ASSERT_EQ(want, got) << "round " << round;
+    ASSERT_EQ(pieces_to_look_at(plain, false), pieces_to_look_at(skipping, true))
+        << "round " << round;
   }
 }
 

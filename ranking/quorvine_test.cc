@@ -229,8 +229,6 @@ TEST(Quorvine, AReadThatFailsAfterTheOpenIsTheRunTimeErrorReport) {
 }
 
 TEST(Quorvine, ARunAcrossMidnightShowsItsTrueLength) {
-  const char* lib = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
-  if (access(lib, R_OK) != 0) GTEST_SKIP() << "no libfaketime here";
   TempDir dir;
   std::string program = program_copy(dir, block_for(dir));
   dir.write("USER.DAT", user_file(std::vector<TestUser>(500, TestUser{"Ann", 1, 1, 1})));
@@ -238,7 +236,7 @@ TEST(Quorvine, ARunAcrossMidnightShowsItsTrueLength) {
   // the run ends on the next day, and its run time is still what it took.
   testing_support::RunOptions options;
   options.cwd = dir.path();
-  options.env = {std::string("LD_PRELOAD=") + lib, "FAKETIME=@2026-03-15 23:59:59 x2000"};
+  options.faketime = "2026-03-15 23:59:59 x2000";
   testing_support::RunResult run = testing_support::run_program(program, {}, options);
   ASSERT_EQ(0, run.exit_code) << run.err;
   size_t at = run.out.find("Run time:");

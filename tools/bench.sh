@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Benchmarks on a generated 1 GiB system log (made once, under BUILD/bench/):
 # callers against `grep -c calling` on the same file, medians of several runs
-# after a warm-up, and the peak resident size of callers.
+# after a warm-up, and the peak resident size of callers; then the veskar
+# and quorvine benchmarks. Runs from any directory.
+#   tools/bench.sh [BUILD_DIR]   (the project's build/ when not given)
 set -euo pipefail
-build=${1:-build}
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/common.sh"
+build=$(cd "${1:-$here/../build}" && pwd)
 runs=${RUNS:-5}
-bin=$(cd "$build/bin" && pwd)
+bin=$build/bin
 dir="$build/bench"
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
@@ -14,7 +18,7 @@ size=$((1024 * 1024 * 1024))
 
 if [ ! -f "$log" ] || [ "$(stat -c %s "$log")" -lt $((size - 1024 * 1024)) ]; then
   echo "generating $log ..."
-  "$bin/make-sample-board" --log "$log" --size "$size" --span-days 1500 --users 3000 --seed 7
+  "$bin/make_sample_board" --log "$log" --size "$size" --span-days 1500 --users 3000 --seed 7
 fi
 
 # Wall time in seconds of running "$@" once.
@@ -39,9 +43,8 @@ callers recent.mec
 days 7
 CTL
 # The log's last calls must lie in the window: fix the clock at its end.
-last=$(tail -c 4096 "$log" | grep -a '^+' | tail -n 1 | cut -c3-17)
-now="$(date -d "$(echo "$last" | awk '{print $2, $1}') $(date +%Y) $(echo "$last" | awk '{print $3}')" '+%Y-%m-%d %H:%M:%S')"
-fake_lib=${FAKETIME_LIB:-/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1}
+now=$(last_call_clock "$log")
+fake_lib=$(faketime_library "$build")
 
 run_callers; run_grep  # warm-up: the file in the page cache
 # The two take turns, so a change in the machine's load hits both alike.
@@ -61,6 +64,5 @@ echo "  grep -c calling median:         ${t_grep} s"
 echo "  ratio callers / grep:           $(awk -v a="$t_callers" -v b="$t_grep" 'BEGIN {printf "%.2f", a / b}') (target <= 0.8)"
 echo "  callers peak resident size:     ${rss} KiB (target <= 8192)"
 
-for part in veskar quorvine; do
-  if [ -f "tools/bench_$part.sh" ]; then bash "tools/bench_$part.sh" "$build"; fi
-done
+bash "$here/bench_veskar.sh" "$build"
+bash "$here/bench_quorvine.sh" "$build"

@@ -7,6 +7,7 @@
 #   tools/bench_veskar.sh BUILD_DIR
 set -euo pipefail
 export LC_ALL=C
+. "$(dirname "$0")/common.sh"
 build=$(cd "$1" && pwd)
 veskar=$build/bin/veskar
 work=$build/bench-veskar
@@ -51,19 +52,8 @@ cat "$work/old.chunk" "$work/today.tail" >"$work/small/MAX.LOG"
 "$build/bin/make_maximus_users" "$work/big/User.BBS" 200
 cp "$work/big/User.BBS" "$work/small/User.BBS"
 
-cfg_text() {
-  local s=$1
-  printf "\\$(printf '%03o' "${#s}")"
-  printf '%s' "$s"
-  head -c $((255 - ${#s})) /dev/zero
-}
 write_cfg() {  # dir log_offset
-  {
-    cfg_text "Sysop"; cfg_text "Bench Board"; cfg_text "$1/"; cfg_text "$1/"
-    cfg_text "MAX.LOG"; cfg_text "TODAY"; cfg_text "USERLIST"
-    printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($2 & 255)) $((($2 >> 8) & 255)) \
-      $((($2 >> 16) & 255)) $((($2 >> 24) & 255)))"
-  } >"$1/VESKAR.CFG"
+  veskar_cfg "$2" "Sysop" "Bench Board" "$1/" "$1/" "MAX.LOG" "TODAY" "USERLIST" >"$1/VESKAR.CFG"
 }
 
 now() { echo "${EPOCHREALTIME/[.,]/}"; }
@@ -127,23 +117,16 @@ echo "  peak RSS: tail run $rss_tail KiB, first run $rss_first KiB (target at mo
 # The sample board's log of `make bench` (years of calls) when it is there:
 # a first run with the clock at its last call, then the run after it.
 sample=$build/bench/max-1g.log
-fake_lib=${FAKETIME_LIB:-/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1}
-if [ -f "$sample" ] && [ -f "$fake_lib" ]; then
+if [ -f "$sample" ] && fake_lib=$(faketime_library "$build"); then
   mkdir -p "$work/sample"
-  last=$(tail -c 4096 "$sample" | grep -a '^+' | tail -n 1 | cut -c3-17)
-  clock="$(date -d "$(echo "$last" | awk '{print $2, $1}') $(date +%Y) $(echo "$last" | awk '{print $3}')" '+%Y-%m-%d %H:%M:%S')"
+  clock=$(last_call_clock "$sample")
   # The board directory: a link to the log, and a user file beside it.
   mkdir -p "$work/sample/max"
   ln -sf "$(cd "$(dirname "$sample")" && pwd)/$(basename "$sample")" "$work/sample/max/MAX.LOG"
   "$build/bin/make_maximus_users" "$work/sample/max/User.BBS" 3000
   sample_cfg() {  # log_offset
-    {
-      cfg_text "Sysop Sam"; cfg_text "Bench Board"; cfg_text "$work/sample/max/"
-      cfg_text "$work/sample/"; cfg_text "MAX.LOG"; cfg_text "TODAY"
-      cfg_text "USERLIST"
-      printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $((($1 >> 8) & 255)) \
-        $((($1 >> 16) & 255)) $((($1 >> 24) & 255)))"
-    } >"$work/sample/VESKAR.CFG"
+    veskar_cfg "$1" "Sysop Sam" "Bench Board" "$work/sample/max/" "$work/sample/" "MAX.LOG" \
+      "TODAY" "USERLIST" >"$work/sample/VESKAR.CFG"
   }
   in_sample() { (cd "$work/sample" && FAKETIME="$clock" LD_PRELOAD="$fake_lib" "$veskar"); }
   first_sample() { sample_cfg 0; }

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs each fuzz target for a bounded time on a copy of its seed corpus.
+# Runs from any directory.
+#   tools/fuzz.sh [BUILD_DIR [SECONDS]]   (the project's build-fuzz/ when not given)
 set -euo pipefail
-build=${1:-build-fuzz}
-seconds=${2:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build-fuzz}" && pwd)
+seconds=${2:-60}
 status=0
 for target in fuzz_control_file:callers/fuzz/corpus_control fuzz_log_scan:callers/fuzz/corpus_log; do
   name=${target%%:*}

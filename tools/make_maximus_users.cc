@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <random>
 #include <string>
+
+#include "platform/coding.h"
+#include "tools/record_writer.h"
 
 namespace {
 
@@ -30,10 +32,6 @@ constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 template <size_t N>
 const char* pick(const char* const (&list)[N], std::mt19937& rng) {
   return list[rng() % N];
-}
-
-void put_text(unsigned char* field, size_t width, const std::string& text) {
-  std::memcpy(field, text.data(), text.size() < width - 1 ? text.size() : width - 1);
 }
 
 std::map<long, std::string> read_names(const char* path) {
@@ -56,35 +54,18 @@ int main(int argc, char** argv) {
     return 2;
   }
   long count = std::strtol(argv[2], nullptr, 10);
-  std::mt19937 rng(argc > 3 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)) : 1988u);
+  std::mt19937 rng(static_cast<unsigned>(tools::number_argument(argc, argv, 3, 1988)));
   std::map<long, std::string> names;
   if (argc > 4) names = read_names(argv[4]);
-  std::FILE* out = std::fopen(argv[1], "wb");
-  if (!out) {
-    std::perror(argv[1]);
-    return 1;
-  }
-  for (long i = 0; i < count; ++i) {
-    unsigned char rec[kRecordSize] = {};
+  return tools::write_records(argv[1], count, kRecordSize, [&](long i, unsigned char* rec) {
     std::string name = std::string(pick(kFirst, rng)) + " " + pick(kLast, rng);
     if (auto it = names.find(i); it != names.end()) name = it->second;
-    put_text(rec, 36, name);
-    put_text(rec + 36, 36, pick(kPlaces, rng));
-    uint16_t calls = static_cast<uint16_t>(1 + rng() % 900);
-    rec[128] = static_cast<unsigned char>(calls & 0xff);
-    rec[129] = static_cast<unsigned char>(calls >> 8);
+    tools::put_text(rec, 36, name);
+    tools::put_text(rec + 36, 36, pick(kPlaces, rng));
+    platform::encode_fixed16(rec + 128, static_cast<uint16_t>(1 + rng() % 900));
     char date[20];
     std::snprintf(date, sizeof date, "%02u %s %02u", 1 + static_cast<unsigned>(rng() % 28),
                   pick(kMonths, rng), 20 + static_cast<unsigned>(rng() % 7));
-    put_text(rec + 142, 20, date);
-    if (std::fwrite(rec, 1, sizeof rec, out) != sizeof rec) {
-      std::perror(argv[1]);
-      return 1;
-    }
-  }
-  if (std::fclose(out) != 0) {
-    std::perror(argv[1]);
-    return 1;
-  }
-  return 0;
+    tools::put_text(rec + 142, 20, date);
+  });
 }

@@ -3,12 +3,15 @@
 // and download totals, the same for the same seed.
 //
 //   make_opus_users COUNT PATH [SEED]
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 #include <string>
+
+#include "platform/coding.h"
+#include "tools/record_writer.h"
 
 namespace {
 
@@ -24,10 +27,6 @@ const char* const kLast[] = {"Aalders",     "Brink",    "Claassen",  "Dijkstra",
                              "Postma",      "Quist",    "Rademaker", "Smit",      "Terpstra",
                              "Uiterwijk",   "Veenstra", "Wiersma",   "Zijlstra"};
 
-void put(char* record, size_t at, uint32_t value, size_t width) {
-  for (size_t i = 0; i < width; ++i) record[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -36,35 +35,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   long count = std::strtol(argv[1], nullptr, 10);
-  unsigned seed = argc > 3 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)) : 1990;
-  std::FILE* out = std::fopen(argv[2], "wb");
-  if (count < 0 || out == nullptr) {
-    std::perror(argv[2]);
-    return 1;
-  }
-  std::mt19937 random(seed);
+  std::mt19937 random(static_cast<unsigned>(tools::number_argument(argc, argv, 3, 1990)));
   std::geometric_distribution<int> calls(0.01);
   std::geometric_distribution<int> kilobytes(0.0005);
-  char record[kRecordSize];
-  for (long i = 0; i < count; ++i) {
-    std::memset(record, 0, sizeof record);
+  return tools::write_records(argv[2], count, kRecordSize, [&](long i, unsigned char* record) {
     std::string name = i == 0 ? std::string("Kelbo Urvind")  // the sysop, left out by default
                               : std::string(kFirst[random() % std::size(kFirst)]) + " " +
                                     kLast[random() % std::size(kLast)];
     if (i > 0 && random() % 4 == 0) name += " " + std::to_string(i);  // keeps names apart
-    std::memcpy(record, name.data(), std::min<size_t>(name.size(), 35));
-    std::memcpy(record + 36, "Somewhere, NL", 13);  // city, not read by the ranking
-    put(record, 136, static_cast<uint32_t>(std::min(calls(random), 65535)), 2);
-    put(record, 160, static_cast<uint32_t>(random() % 3 == 0 ? 0 : kilobytes(random)), 4);
-    put(record, 164, static_cast<uint32_t>(kilobytes(random)), 4);
-    if (std::fwrite(record, 1, sizeof record, out) != sizeof record) {
-      std::perror(argv[2]);
-      return 1;
-    }
-  }
-  if (std::fclose(out) != 0) {
-    std::perror(argv[2]);
-    return 1;
-  }
-  return 0;
+    tools::put_text(record, 36, name);
+    tools::put_text(record + 36, 36, "Somewhere, NL");  // city, not read by the ranking
+    platform::encode_fixed16(record + 136, static_cast<uint16_t>(std::min(calls(random), 65535)));
+    platform::encode_fixed32(record + 160,
+                             static_cast<uint32_t>(random() % 3 == 0 ? 0 : kilobytes(random)));
+    platform::encode_fixed32(record + 164, static_cast<uint32_t>(kilobytes(random)));
+  });
 }

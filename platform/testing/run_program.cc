@@ -22,18 +22,13 @@ void make_pipe(int fds[2]) {
 }  // namespace
 
 std::vector<std::string> faketime_env(const std::string& when) {
-  const char* const kPlaces[] = {
-      "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
-      "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
-      "/usr/lib/faketime/libfaketime.so.1",
-      "/usr/local/lib/faketime/libfaketime.so.1",
-  };
-  std::string lib;
+  // The build finds the library once; FAKETIME_LIB names another.
+  std::string lib = FAKETIME_LIBRARY;
   if (const char* given = std::getenv("FAKETIME_LIB")) lib = given;
-  for (const char* place : kPlaces) {
-    if (lib.empty() && access(place, R_OK) == 0) lib = place;
+  if (access(lib.c_str(), R_OK) != 0) {
+    throw std::runtime_error("libfaketime not readable at \"" + lib +
+                             "\" (install the faketime package and configure again)");
   }
-  if (lib.empty()) throw std::runtime_error("libfaketime not found (install the faketime package)");
   bool relative = !when.empty() && (when[0] == '@' || when[0] == '+' || when[0] == '-');
   return {"LD_PRELOAD=" + lib, "FAKETIME=" + (relative ? when : "@" + when)};
 }

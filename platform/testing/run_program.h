@@ -25,7 +25,8 @@ struct RunResult {
 // Returns the environment entries that set a program's clock with libfaketime
 // to `when` ("2026-03-15 10:30:00"; the clock runs on from there). The library
 // is preloaded directly rather than through the faketime wrapper, whose shared
-// semaphores outlive a killed run and then break a later one.
+// semaphores outlive a killed run and then break a later one. The library is
+// the one the build found, or $FAKETIME_LIB when set.
 std::vector<std::string> faketime_env(const std::string& when);
 
 // Runs `program` with `args`. TZ is UTC and LANG is C unless `env` says otherwise.
