@@ -10,7 +10,6 @@
 #include <string>
 
 #include "platform/testing/pty_terminal.h"
-
 #include "platform/testing/run_program.h"
 #include "platform/testing/temp_dir.h"
 
@@ -57,13 +56,14 @@ TEST(CallersProgram, WritesTheListWithDefaults) {
   RunResult r = run_callers(dir);
   ASSERT_EQ(0, r.exit_code) << r.err;
   EXPECT_EQ("", r.err);
-  std::string row = " 5-Mar 14:32  A. User" + std::string(29, ' ') + "       123       " +
-                    "      5";
+  std::string row =
+      " 5-Mar 14:32  A. User" + std::string(29, ' ') + "       123       " + "      5";
   EXPECT_EQ(header(std::string(19, ' '), "24 hours") + "[green] 5-Mar 14:32  [lightgreen]A. User" +
                 std::string(29, ' ') + "  [green]     123             5\r\n[white]\r\n",
             dir.read("misccallers.mec"));
-  EXPECT_EQ(kBanner + "\n\n" + std::string(19, ' ') + kBullet + " Callers to this BBS in last 24 hours " +
-                kBullet + "\n\n" + kTitles + "\n" + kRule + "\n" + row + "\n",
+  EXPECT_EQ(kBanner + "\n\n" + std::string(19, ' ') + kBullet +
+                " Callers to this BBS in last 24 hours " + kBullet + "\n\n" + kTitles + "\n" +
+                kRule + "\n" + row + "\n",
             r.out);
 }
 
@@ -101,10 +101,12 @@ TEST(CallersProgram, ControlFileShapesTitleAndColours) {
   RunResult r = run_callers(dir);
   ASSERT_EQ(0, r.exit_code) << r.err;
   std::string file = dir.read("board/recent.mec");
-  EXPECT_NE(std::string::npos,
-            file.find("]\r\n [white blink]" + kBullet +
-                      "[white] Callers to [red]The Quite Long Name Of A Board Of Ours 44!!![white] in "
-                      "last 7 days [white blink]" + kBullet + "\r\n"))
+  EXPECT_NE(
+      std::string::npos,
+      file.find("]\r\n [white blink]" + kBullet +
+                "[white] Callers to [red]The Quite Long Name Of A Board Of Ours 44!!![white] in "
+                "last 7 days [white blink]" +
+                kBullet + "\r\n"))
       << file;
   EXPECT_NE(std::string::npos, file.find("[z] 1-Mar 10:05  [q]Old Caller")) << file;
   EXPECT_NE(std::string::npos, file.find("[z] 5-Mar 14:32  [q]A. User")) << file;
@@ -113,17 +115,19 @@ TEST(CallersProgram, ControlFileShapesTitleAndColours) {
 TEST(CallersProgram, CallerTextCannotBecomeACommand) {
   TempDir dir;
   dir.write("max.log",
-            "+  5 Mar 14:02:11 MAX1 [hangup]\x07" "Eve calling (U#=12)\r\n"
-            "+  5 Mar 14:32:40 MAX1 [hangup]\x07" "Eve off-line. Calls=[12], Len=[5, Today=5\r\n");
+            "+  5 Mar 14:02:11 MAX1 [hangup]\x07"
+            "Eve calling (U#=12)\r\n"
+            "+  5 Mar 14:32:40 MAX1 [hangup]\x07"
+            "Eve off-line. Calls=[12], Len=[5, Today=5\r\n");
   RunResult r = run_callers(dir);
   ASSERT_EQ(0, r.exit_code) << r.err;
   std::string file = dir.read("misccallers.mec");
   // Each [ doubled, the bell a blank, and padding counts what is shown (12 characters).
-  EXPECT_NE(std::string::npos,
-            file.find("[lightgreen][[hangup] Eve" + std::string(24, ' ') + "  [green]    [[12]" +
-                      std::string(12, ' ') + "[[5\r\n"))
+  EXPECT_NE(std::string::npos, file.find("[lightgreen][[hangup] Eve" + std::string(24, ' ') +
+                                         "  [green]    [[12]" + std::string(12, ' ') + "[[5\r\n"))
       << file;
-  EXPECT_NE(std::string::npos, r.out.find("[hangup] Eve" + std::string(24, ' ') + "      [12]")) << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("[hangup] Eve" + std::string(24, ' ') + "      [12]"))
+      << r.out;
 }
 
 TEST(CallersProgram, ReplacesTheOldFileAndKeepsItsMode) {
@@ -187,7 +191,8 @@ TEST(CallersProgram, FailedWriteKeepsThePreviousFile) {
   std::string log;
   for (int i = 0; i < 40; ++i) {
     log += "+  5 Mar 14:02:11 MAX1 Caller Number " + std::to_string(i) + " calling (U#=1)\r\n";
-    log += "+  5 Mar 14:12:11 MAX1 Caller Number " + std::to_string(i) + " off-line. Calls=1, Len=1, Today=1\r\n";
+    log += "+  5 Mar 14:12:11 MAX1 Caller Number " + std::to_string(i) +
+           " off-line. Calls=1, Len=1, Today=1\r\n";
   }
   dir.write("max.log", log);
   dir.write("misccallers.mec", "old");

@@ -55,9 +55,9 @@ TEST(ControlFile, DayCountIsBounded) {
     int32_t want;
   };
   const Case kCases[] = {
-      {"", 1},          {"days 0", 1},       {"days 9", 7},        {"days 3", 3},
-      {"DAYS\n\n 5", 5}, {"days -3", 1},      {"days +2", 2},       {"days 2 days x", 2},
-      {"days x", 1},    {"days 99999999999", 7}, {"days 3x", 3},   {"days 4 days", 4},
+      {"", 1},           {"days 0", 1},           {"days 9", 7},  {"days 3", 3},
+      {"DAYS\n\n 5", 5}, {"days -3", 1},          {"days +2", 2}, {"days 2 days x", 2},
+      {"days x", 1},     {"days 99999999999", 7}, {"days 3x", 3}, {"days 4 days", 4},
   };
   for (const Case& c : kCases) EXPECT_EQ(c.want, read_text(c.text).days) << c.text;
 }

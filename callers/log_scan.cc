@@ -96,11 +96,13 @@ void parse_closing_values(std::string_view message, std::string* calls_to_date,
                           std::string* time_online) {
   std::string_view text = message.substr(0, message.find(" Today="));
   size_t len = text.find("Len=");
-  std::string_view online = len == std::string_view::npos ? std::string_view() : text.substr(len + 4);
+  std::string_view online =
+      len == std::string_view::npos ? std::string_view() : text.substr(len + 4);
   if (!online.empty() && online.back() == ',') online.remove_suffix(1);
   text = text.substr(0, text.find(", Len="));
   size_t calls = text.find("Calls=");
-  *calls_to_date = calls == std::string_view::npos ? std::string() : std::string(text.substr(calls + 6));
+  *calls_to_date =
+      calls == std::string_view::npos ? std::string() : std::string(text.substr(calls + 6));
   *time_online = std::string(online);
 }
 

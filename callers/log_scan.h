@@ -36,9 +36,9 @@ int32_t minute_stamp(int day, int month, int hour, int minute, int year);
 
 // The window of one run: calls whose calling line lies in [start, current].
 struct ScanWindow {
-  int year = 1980;       // the current year
-  int32_t current = 0;   // the stamp of now
-  int32_t start = 0;     // the stamp `days` days before now
+  int year = 1980;      // the current year
+  int32_t current = 0;  // the stamp of now
+  int32_t start = 0;    // the stamp `days` days before now
 };
 
 // Fixes the window for the local time `now` and a day count of 1 to 7.

@@ -19,7 +19,8 @@ std::string call(const char* date_time, const std::string& name, int user) {
   return line(date_time, name + " calling (U#=" + std::to_string(user) + ")");
 }
 
-std::string off(const char* date_time, const std::string& name, const char* calls, const char* len) {
+std::string off(const char* date_time, const std::string& name, const char* calls,
+                const char* len) {
   return line(date_time, name + " off-line. Calls=" + calls + ", Len=" + len + ", Today=" + len);
 }
 
@@ -64,9 +65,10 @@ TEST(LogScan, MinuteStampCountsEveryMonthAs31Days) {
 }
 
 TEST(LogScan, WindowBoundIsInclusive) {
-  std::string log = call("12 Mar 10:29:59", "Early Bird", 1) + off("12 Mar 10:40:00", "Early Bird", "3", "11") +
-                    call("12 Mar 10:30:00", "On Time", 2) + off("12 Mar 10:35:00", "On Time", "4", "5") +
-                    call("15 Mar 10:30:00", "Just Now", 3) + off("15 Mar 10:30:00", "Just Now", "5", "1");
+  std::string log =
+      call("12 Mar 10:29:59", "Early Bird", 1) + off("12 Mar 10:40:00", "Early Bird", "3", "11") +
+      call("12 Mar 10:30:00", "On Time", 2) + off("12 Mar 10:35:00", "On Time", "4", "5") +
+      call("15 Mar 10:30:00", "Just Now", 3) + off("15 Mar 10:30:00", "Just Now", "5", "1");
   EXPECT_EQ((Names{"On Time", "Just Now"}), names(scan(log, at(2026, 3, 15, 10, 30), 3)));
 }
 
@@ -82,7 +84,7 @@ TEST(LogScan, WindowAcrossMonthAndYearEnds) {
       {"28 Feb 23:00:00", at(2026, 3, 1, 0, 30), 1, false},
       {"27 Dec 10:00:00", at(2026, 1, 3, 10, 0), 7, true},
       {"26 Dec 23:59:00", at(2026, 1, 3, 10, 0), 7, false},
-      {"02 Jan 09:00:00", at(2026, 1, 3, 10, 0), 7, true},   // new January while it is early January
+      {"02 Jan 09:00:00", at(2026, 1, 3, 10, 0), 7, true},  // new January while it is early January
       {"31 Dec 23:00:00", at(2026, 1, 1, 0, 30), 1, true},
       {"16 Mar 10:00:00", at(2026, 3, 15, 10, 30), 7, false},  // last year's March, not tomorrow
       {"15 Xyz 10:00:00", at(2026, 3, 15, 10, 30), 7, false},  // no month
@@ -94,7 +96,8 @@ TEST(LogScan, WindowAcrossMonthAndYearEnds) {
 }
 
 TEST(LogScan, RowTakesTheClosingLineAndItsValues) {
-  std::string log = call(" 4 Mar 23:50:00", "A. User", 7) + line(" 4 Mar 23:50:01", "A. User not in userlist") +
+  std::string log = call(" 4 Mar 23:50:00", "A. User", 7) +
+                    line(" 4 Mar 23:50:01", "A. User not in userlist") +
                     off(" 5 Mar 00:20:00", "A. User", "12", "30");
   Scan s = scan(log, at(2026, 3, 5, 8, 0), 1);
   ASSERT_EQ(1u, s.rows.size());
@@ -135,10 +138,11 @@ TEST(LogScan, UnclosedCallsAndExcludedCallers) {
       call("15 Mar 09:00:00", "SysOp", 0) + off("15 Mar 09:10:00", "SysOp", "100", "10") +
       // The search for the sysop's end goes on to the next "Begin,": this
       // caller's lines are used up by it.
-      call("15 Mar 09:20:00", "Hidden Caller", 2) + off("15 Mar 09:30:00", "Hidden Caller", "3", "10") +
-      line("15 Mar 09:31:00", "BEGIN, v2.0") +
+      call("15 Mar 09:20:00", "Hidden Caller", 2) +
+      off("15 Mar 09:30:00", "Hidden Caller", "3", "10") + line("15 Mar 09:31:00", "BEGIN, v2.0") +
       call("15 Mar 09:40:00", "Ann Lee", 3) + off("15 Mar 09:50:00", "Ann Lee", "9", "10") +
-      call("15 Mar 10:00:00", "Bob", 4) + "\r\n" + "- 15 Mar 10:01:00 MAX1 Bob off-line. Calls=1, Len=1, Today=1\r\n" +
+      call("15 Mar 10:00:00", "Bob", 4) + "\r\n" +
+      "- 15 Mar 10:01:00 MAX1 Bob off-line. Calls=1, Len=1, Today=1\r\n" +
       line("15 Mar 10:02:00", "bob off-line. Calls=2, Len=3, Today=3") +
       call("15 Mar 10:05:00", "Bob", 4) + off("15 Mar 10:06:00", "Bob", "3", "1");
   Scan s = scan(log, at(2026, 3, 15, 12, 0), 1);
@@ -152,14 +156,16 @@ TEST(LogScan, UnclosedCallsAndExcludedCallers) {
 TEST(LogScan, LookAheadUsesUpTheLinesItReads) {
   // The second calling line lies inside the first call's search and is never a start.
   std::string log = call("15 Mar 09:00:00", "First", 1) + call("15 Mar 09:01:00", "Second", 2) +
-                    off("15 Mar 09:02:00", "Second", "1", "1") + off("15 Mar 09:03:00", "First", "2", "3");
+                    off("15 Mar 09:02:00", "Second", "1", "1") +
+                    off("15 Mar 09:03:00", "First", "2", "3");
   EXPECT_EQ((Names{"First"}), names(scan(log, at(2026, 3, 15, 12, 0), 1)));
 }
 
 TEST(LogScan, LinesThatDoNotFitArePassedOver) {
   std::string log = std::string("+ 15 Mar 09:00:00 MAX1\r\n") + "calling\r\n" +
                     "  15 Mar 09:00:00 MAX1 Not Plus calling (U#=1)\r\n" +
-                    "+ 15 Mar 09:00:00 MAX1 A calling (U#=1)\x1a" + off("15 Mar 09:10:00", "A", "1", "1");
+                    "+ 15 Mar 09:00:00 MAX1 A calling (U#=1)\x1a" +
+                    off("15 Mar 09:10:00", "A", "1", "1");
   EXPECT_EQ(0, scan(log, at(2026, 3, 15, 12, 0), 1).count);
   EXPECT_EQ(0, scan("", at(2026, 3, 15, 12, 0), 1).count);
 }

@@ -93,11 +93,10 @@ void MeccaOutput::write_row(const CallRow& row) {
                  pad_left(calls, calls.size(), 8) + "       " + pad_left(online, online.size(), 7) +
                  kConsoleEnd);
   file_.write(token(s.c_data) + when + platform::escape_mecca(row.month) + at + "  " +
-              token(s.c_name) +
-              pad_right(platform::escape_mecca(row.user_name), name.size(), 36) + "  " +
-              token(s.c_data) + pad_left(platform::escape_mecca(row.calls_to_date), calls.size(), 8) +
-              "       " + pad_left(platform::escape_mecca(row.time_online), online.size(), 7) +
-              kFileEnd);
+              token(s.c_name) + pad_right(platform::escape_mecca(row.user_name), name.size(), 36) +
+              "  " + token(s.c_data) +
+              pad_left(platform::escape_mecca(row.calls_to_date), calls.size(), 8) + "       " +
+              pad_left(platform::escape_mecca(row.time_online), online.size(), 7) + kFileEnd);
   console_.flush_if_terminal();
 }
 

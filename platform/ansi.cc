@@ -14,9 +14,7 @@ std::string position(int column, int row, char final) {
 
 std::string cursor_position(int column, int row) { return position(column, row, 'H'); }
 
-std::string horizontal_vertical_position(int column, int row) {
-  return position(column, row, 'f');
-}
+std::string horizontal_vertical_position(int column, int row) { return position(column, row, 'f'); }
 
 int ansi_colour(int pc) { return kAnsiOfPc[pc & 7]; }
 

@@ -13,15 +13,12 @@ struct Row {
 
 // The one table from operating-system errors to DOS numbers.
 constexpr Row kTable[] = {
-    {ENOENT, kDosFileNotFound},     {ENOTDIR, kDosPathNotFound},
-    {ENAMETOOLONG, kDosPathNotFound}, {ELOOP, kDosPathNotFound},
-    {EMFILE, kDosTooManyOpenFiles}, {ENFILE, kDosTooManyOpenFiles},
-    {EACCES, kDosAccessDenied},     {EPERM, kDosAccessDenied},
-    {EROFS, kDosAccessDenied},      {ETXTBSY, kDosAccessDenied},
-    {EISDIR, kDosAccessDenied},     {EBUSY, kDosAccessDenied},
-    {EEXIST, kDosAccessDenied},     {EBADF, kDosInvalidHandle},
-    {ENOSPC, kDosWriteFault},       {EDQUOT, kDosWriteFault},
-    {EFBIG, kDosWriteFault},
+    {ENOENT, kDosFileNotFound},  {ENOTDIR, kDosPathNotFound},    {ENAMETOOLONG, kDosPathNotFound},
+    {ELOOP, kDosPathNotFound},   {EMFILE, kDosTooManyOpenFiles}, {ENFILE, kDosTooManyOpenFiles},
+    {EACCES, kDosAccessDenied},  {EPERM, kDosAccessDenied},      {EROFS, kDosAccessDenied},
+    {ETXTBSY, kDosAccessDenied}, {EISDIR, kDosAccessDenied},     {EBUSY, kDosAccessDenied},
+    {EEXIST, kDosAccessDenied},  {EBADF, kDosInvalidHandle},     {ENOSPC, kDosWriteFault},
+    {EDQUOT, kDosWriteFault},    {EFBIG, kDosWriteFault},
 };
 
 }  // namespace

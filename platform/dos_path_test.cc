@@ -17,10 +17,10 @@ TEST(DosPath, MatchesEachComponentIgnoringCase) {
   };
   const Case kCases[] = {
       {"Max/Misc/TODAY.BBS", "Max/Misc/TODAY.BBS"},
-      {"max\\misc\\today.bbs", "Max/Misc/TODAY.BBS"},   // backslashes, other case
-      {"MAX\\MISC\\new.bbs", "Max/Misc/new.bbs"},        // a new file keeps its name
-      {"max\\nowhere\\file", "Max/nowhere/file"},        // missing directory stays as written
-      {"D:\\Max\\MAX.LOG", "D:/Max/MAX.LOG"},            // a drive letter matches nothing
+      {"max\\misc\\today.bbs", "Max/Misc/TODAY.BBS"},  // backslashes, other case
+      {"MAX\\MISC\\new.bbs", "Max/Misc/new.bbs"},      // a new file keeps its name
+      {"max\\nowhere\\file", "Max/nowhere/file"},      // missing directory stays as written
+      {"D:\\Max\\MAX.LOG", "D:/Max/MAX.LOG"},          // a drive letter matches nothing
       {"Max\\", "Max/"},
   };
   for (const Case& c : kCases) {

@@ -43,7 +43,7 @@ __attribute__((target("avx2"))) uint64_t mask64(__m256i lo, __m256i hi) {
 // The same filter as below, 64 places at a time, for processors with AVX2. A
 // stray CR is found from the masks of CR and LF, the LF one shifted by one.
 __attribute__((target("avx2"))) size_t find_event_avx2(const char* p, size_t n,
-                                                        std::string_view needle, size_t* from) {
+                                                       std::string_view needle, size_t* from) {
   const size_t k = needle.size();
   const __m256i first = _mm256_set1_epi8(needle[0]);
   const __m256i last = _mm256_set1_epi8(needle[k - 1]);
@@ -56,8 +56,9 @@ __attribute__((target("avx2"))) size_t find_event_avx2(const char* p, size_t n,
     __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32));
     __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + k - 1));
     __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + k + 31));
-    uint64_t hits = mask64(_mm256_and_si256(_mm256_cmpeq_epi8(a0, first), _mm256_cmpeq_epi8(b0, last)),
-                           _mm256_and_si256(_mm256_cmpeq_epi8(a1, first), _mm256_cmpeq_epi8(b1, last)));
+    uint64_t hits =
+        mask64(_mm256_and_si256(_mm256_cmpeq_epi8(a0, first), _mm256_cmpeq_epi8(b0, last)),
+               _mm256_and_si256(_mm256_cmpeq_epi8(a1, first), _mm256_cmpeq_epi8(b1, last)));
     // Nearly every block holds a CR LF, so this is worked out without a branch.
     uint64_t crs = mask64(_mm256_cmpeq_epi8(a0, cr), _mm256_cmpeq_epi8(a1, cr));
     uint64_t lfs = mask64(_mm256_cmpeq_epi8(a0, lf), _mm256_cmpeq_epi8(a1, lf));

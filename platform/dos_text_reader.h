@@ -98,10 +98,10 @@ class DosTextReader {
 
   int fd_ = -1;
   std::vector<char> buf_;
-  size_t pos_ = 0;          // next byte to deliver
-  size_t end_ = 0;          // end of valid bytes
-  int64_t file_pos_ = 0;    // file offset of buf_[end_]
-  bool eof_ = false;        // physical end, byte 26 or read error met
+  size_t pos_ = 0;        // next byte to deliver
+  size_t end_ = 0;        // end of valid bytes
+  int64_t file_pos_ = 0;  // file offset of buf_[end_]
+  bool eof_ = false;      // physical end, byte 26 or read error met
   bool at_line_start_ = true;
   int error_ = 0;
 };

@@ -29,7 +29,9 @@ TEST(DosTextReader, DropsCrAndEndsAtByte26) {
   EXPECT_EQ((V{"one", "two", ""}), pieces_of("one\r\ntw\ro\r\n\r\n", 254));
   EXPECT_EQ((V{"one", "tw"}), pieces_of("one\r\ntw\x1ao\r\nthree\r\n", 254));
   EXPECT_EQ((V{"last"}), pieces_of("last", 254));  // no line end at the end
-  EXPECT_EQ(V{}, pieces_of("\x1a" "after", 254));
+  EXPECT_EQ(V{}, pieces_of("\x1a"
+                           "after",
+                           254));
   EXPECT_EQ(V{}, pieces_of("\r", 254));
 }
 
@@ -60,7 +62,8 @@ TEST(DosTextReader, CutLinesSkipTheirRest) {
 TEST(DosTextReader, PositionsAreExactFileOffsets) {
   TempDir dir;
   std::string text;
-  for (int i = 0; i < 40; ++i) text += std::string(static_cast<size_t>(i * 7 % 255), 'a' + static_cast<char>(i % 26)) + "\r\n";
+  for (int i = 0; i < 40; ++i)
+    text += std::string(static_cast<size_t>(i * 7 % 255), 'a' + static_cast<char>(i % 26)) + "\r\n";
   dir.write("t.txt", text);
   DosTextReader reader(128);
   ASSERT_TRUE(reader.open(dir.file("t.txt")).ok());
@@ -162,8 +165,9 @@ TEST(DosTextReader, SkippingByHeadBetweenPiecesNeverLosesAWantedPiece) {
 // filter rejects it: the lines left for reading include every wanted one.
 TEST(DosTextReader, SkippingByHeadNeverLosesAWantedLine) {
   std::mt19937 rng(11);
-  const char* const kWords[] = {"+1 ", "+2 ", "x1", "calling", "cal\rling", "\r\n", "\n",
-                                "\r",   "1",   "calling\r\n", "\x1a", "  ", "+1calling"};
+  const char* const kWords[] = {"+1 ",  "+2 ", "x1",       "calling", "cal\rling",
+                                "\r\n", "\n",  "\r",       "1",       "calling\r\n",
+                                "\x1a", "  ",  "+1calling"};
   auto wanted = [](std::string_view head) { return head[1] == '1'; };
   auto keep = [&](const std::string& line) {
     return line.find("calling") != std::string::npos && line.size() >= 3 && wanted(line);
@@ -199,8 +203,8 @@ TEST(DosTextReader, FindEventSeesNeedleAndStrayCr) {
   };
   const std::string pad(40, '.');
   const Case kCases[] = {
-      {pad + "calling", 40},  {pad + "callin", 46},       {pad + "\r\n" + pad, 82},
-      {pad + "\rx" + pad, 40}, {"calling" + pad, 0},      {pad + pad + "c..calling.", 83},
+      {pad + "calling", 40},   {pad + "callin", 46}, {pad + "\r\n" + pad, 82},
+      {pad + "\rx" + pad, 40}, {"calling" + pad, 0}, {pad + pad + "c..calling.", 83},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(c.want, find_text_event(c.text.data(), c.text.size(), "calling")) << c.text;

@@ -184,9 +184,9 @@ TEST(ParseNumber, TakesSigned16BitDecimalsOnly) {
   const struct {
     const char* line;
     int want;
-  } kGood[] = {{"0", 0},         {"15", 15},       {" 27 ", 27},       {"-1", -1},
-               {"+7", 7},        {"32767", 32767}, {"-32768", -32768}, {"007", 7},
-               {"1 2", 1},       {" -5 x", -5}};  // the rest of the line is dropped
+  } kGood[] = {{"0", 0},   {"15", 15},       {" 27 ", 27},       {"-1", -1},
+               {"+7", 7},  {"32767", 32767}, {"-32768", -32768}, {"007", 7},
+               {"1 2", 1}, {" -5 x", -5}};  // the rest of the line is dropped
   for (const auto& c : kGood) EXPECT_EQ(c.want, parse_number(c.line).value_or(-99)) << c.line;
   for (const char* bad : {"", "   ", "-", "1a", "a1", "32768", "-32769", "999999", "12x 3"}) {
     EXPECT_FALSE(parse_number(bad).has_value()) << bad;

@@ -15,25 +15,29 @@ namespace {
 
 struct Options {
   std::string log = "MAX.LOG";
-  int64_t size = 0;          // stop once the log holds this many bytes
-  int64_t calls = 200;       // or this many calls, when no size is given
-  std::time_t end = 0;       // the last call ends before this moment
-  int span_days = 7;         // calls spread over this many days before `end`
-  int users = 120;           // distinct regular callers
+  int64_t size = 0;     // stop once the log holds this many bytes
+  int64_t calls = 200;  // or this many calls, when no size is given
+  std::time_t end = 0;  // the last call ends before this moment
+  int span_days = 7;    // calls spread over this many days before `end`
+  int users = 120;      // distinct regular callers
   unsigned seed = 1;
   std::string sysop = "Sysop Sam";
 };
 
-const char* const kFirst[] = {"John", "Mary", "Peter", "Anna", "Lars", "Ingrid", "Tom", "Eva",
-                              "Rolf", "Karen", "Jim", "Sue", "Bert", "Olga", "Hank", "Lena",
-                              "Walt", "Rita", "Nils", "Joan", "Ed", "Fay", "Gus", "Ida"};
-const char* const kLast[] = {"Smith", "Berg", "Olsen", "Miller", "Stone", "Lind", "Hart",
-                             "Fox", "Dahl", "Moore", "Young", "Kane", "Ross", "Wolf",
-                             "Brook", "Field", "Holm", "Nash", "Price", "Vik"};
-const char* const kTasks[] = {"Given 60 minutes",          "Read messages in area 1",
-                              "Entered message area GENERAL", "Downloaded file NODELIST.ZIP",
-                              "Uploaded file GAMES12.ZIP",  "Paged the sysop",
-                              "Browsed file area 3",        "Changed to file area UTIL"};
+const char* const kFirst[] = {"John", "Mary",  "Peter", "Anna", "Lars", "Ingrid", "Tom",  "Eva",
+                              "Rolf", "Karen", "Jim",   "Sue",  "Bert", "Olga",   "Hank", "Lena",
+                              "Walt", "Rita",  "Nils",  "Joan", "Ed",   "Fay",    "Gus",  "Ida"};
+const char* const kLast[] = {"Smith", "Berg",  "Olsen", "Miller", "Stone", "Lind", "Hart",
+                             "Fox",   "Dahl",  "Moore", "Young",  "Kane",  "Ross", "Wolf",
+                             "Brook", "Field", "Holm",  "Nash",   "Price", "Vik"};
+const char* const kTasks[] = {"Given 60 minutes",
+                              "Read messages in area 1",
+                              "Entered message area GENERAL",
+                              "Downloaded file NODELIST.ZIP",
+                              "Uploaded file GAMES12.ZIP",
+                              "Paged the sysop",
+                              "Browsed file area 3",
+                              "Changed to file area UTIL"};
 const char kPriorities[] = {' ', ':', '#', '=', '!'};
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -86,15 +90,24 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (i + 1 >= argc) usage();
     const char* v = argv[++i];
-    if (a == "--log") o.log = v;
-    else if (a == "--size") o.size = std::strtoll(v, nullptr, 10);
-    else if (a == "--calls") o.calls = std::strtoll(v, nullptr, 10);
-    else if (a == "--end") { if (!parse_time(v, &o.end)) usage(); }
-    else if (a == "--span-days") o.span_days = std::atoi(v);
-    else if (a == "--users") o.users = std::atoi(v);
-    else if (a == "--seed") o.seed = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
-    else if (a == "--sysop") o.sysop = v;
-    else usage();
+    if (a == "--log")
+      o.log = v;
+    else if (a == "--size")
+      o.size = std::strtoll(v, nullptr, 10);
+    else if (a == "--calls")
+      o.calls = std::strtoll(v, nullptr, 10);
+    else if (a == "--end") {
+      if (!parse_time(v, &o.end)) usage();
+    } else if (a == "--span-days")
+      o.span_days = std::atoi(v);
+    else if (a == "--users")
+      o.users = std::atoi(v);
+    else if (a == "--seed")
+      o.seed = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
+    else if (a == "--sysop")
+      o.sysop = v;
+    else
+      usage();
   }
   if (o.users < 1 || o.span_days < 1) usage();
 
@@ -135,12 +148,15 @@ int main(int argc, char** argv) {
     }
     // One line, one caller at a time: a call ends before the next one starts.
     int longest = static_cast<int>(step / 60.0) - 2;
-    int minutes = 1 + static_cast<int>(rng() % static_cast<unsigned>(longest < 1 ? 1 : longest > 45 ? 45 : longest));
+    int minutes = 1 + static_cast<int>(rng() % static_cast<unsigned>(longest < 1    ? 1
+                                                                     : longest > 45 ? 45
+                                                                                    : longest));
     std::time_t when = t + 2;
     int tasks = static_cast<int>(rng() % 5);
     for (int k = 0; k < tasks; ++k) {
       when += static_cast<std::time_t>(rng() % 120);
-      line(&out, kPriorities[rng() % std::size(kPriorities)], when, kTasks[rng() % std::size(kTasks)]);
+      line(&out, kPriorities[rng() % std::size(kPriorities)], when,
+           kTasks[rng() % std::size(kTasks)]);
     }
     // One call in fifty drops carrier and never logs its end.
     if (rng() % 50 != 0) {
@@ -151,7 +167,8 @@ int main(int argc, char** argv) {
                ", Today=" + std::to_string(minutes + static_cast<int>(rng() % 20)));
     }
     out += "\r\n";
-    if (out.size() >= (1 << 20) || (o.size > 0 && written + static_cast<int64_t>(out.size()) >= o.size)) {
+    if (out.size() >= (1 << 20) ||
+        (o.size > 0 && written + static_cast<int64_t>(out.size()) >= o.size)) {
       size_t n = out.size();
       if (o.size > 0 && written + static_cast<int64_t>(n) > o.size) {
         n = static_cast<size_t>(o.size - written);

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   callers::ControlSettings s;
   callers::read_control_text(in, &s);
   if (s.days < 1 || s.days > 7) std::abort();
-  if (s.exclude_list.size() > callers::kExcludeEntries || s.exclude_list[0] != "sysop") std::abort();
+  if (s.exclude_list.size() > callers::kExcludeEntries || s.exclude_list[0] != "sysop")
+    std::abort();
   if (s.system.size() > callers::kBoardNameCapacity) std::abort();
   if (s.c_header.size() > callers::kColourCapacity) std::abort();
   for (const std::string& e : s.exclude_list) {

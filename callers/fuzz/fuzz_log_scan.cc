@@ -30,11 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::DosTextReader in(buffer);
     std::vector<std::string> rows;
     if (!in.open(path).ok()) return rows;
-    int32_t n = callers::scan_log(in, exclude, callers::fix_window(now, days),
-                                  [&rows](const callers::CallRow& r) {
-                                    rows.push_back(r.user_name + "|" + r.month + "|" +
-                                                   r.calls_to_date + "|" + r.time_online);
-                                  });
+    int32_t n = callers::scan_log(
+        in, exclude, callers::fix_window(now, days), [&rows](const callers::CallRow& r) {
+          rows.push_back(r.user_name + "|" + r.month + "|" + r.calls_to_date + "|" + r.time_online);
+        });
     if (n != static_cast<int32_t>(rows.size())) std::abort();
     return rows;
   };

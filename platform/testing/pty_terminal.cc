@@ -1,7 +1,5 @@
 #include "platform/testing/pty_terminal.h"
 
-#include "platform/testing/run_program.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -18,6 +16,7 @@
 
 #include "platform/ansi.h"
 #include "platform/cp437.h"
+#include "platform/testing/run_program.h"
 
 extern char** environ;
 

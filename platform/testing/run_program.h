@@ -9,11 +9,11 @@
 namespace testing_support {
 
 struct RunOptions {
-  std::string cwd;                  // directory to run in
-  std::string faketime;             // "2026-03-15 10:30:00", or empty for the real clock
-  std::string input;                // bytes on standard input
-  std::vector<std::string> env;     // extra "NAME=value" entries
-  std::string shell_prefix;         // run through `sh -c "PREFIX exec ..."` (ulimit and the like)
+  std::string cwd;               // directory to run in
+  std::string faketime;          // "2026-03-15 10:30:00", or empty for the real clock
+  std::string input;             // bytes on standard input
+  std::vector<std::string> env;  // extra "NAME=value" entries
+  std::string shell_prefix;      // run through `sh -c "PREFIX exec ..."` (ulimit and the like)
 };
 
 struct RunResult {

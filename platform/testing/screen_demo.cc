@@ -19,8 +19,8 @@
 #include "platform/console.h"
 #include "platform/field_editor.h"
 #include "platform/keyboard.h"
-#include "platform/screen.h"
 #include "platform/process.h"
+#include "platform/screen.h"
 #include "platform/terminal.h"
 
 namespace {

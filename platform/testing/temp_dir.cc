@@ -38,9 +38,7 @@ void TempDir::write(std::string_view name, std::string_view bytes) const {
 
 std::string TempDir::read(std::string_view name) const { return read_file(file(name)); }
 
-bool TempDir::exists(std::string_view name) const {
-  return std::filesystem::exists(file(name));
-}
+bool TempDir::exists(std::string_view name) const { return std::filesystem::exists(file(name)); }
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
