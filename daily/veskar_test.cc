@@ -391,6 +391,20 @@ TEST(Veskar, WritesTheUserListByteForByte) {
   EXPECT_NE(std::string::npos, r.out.find("\x1b[10;1fUserlist created!\n\n"));
 }
 
+// Returns true when `veskar ARG` under `locale` ("LC_ALL=...") writes the
+// user list.
+bool writes_user_list(const std::string& arg, const char* locale) {
+  Board b;
+  b.write_settings();
+  b.dir().write("max/MAX.LOG", "x\r\n");
+  RunOptions o;
+  o.cwd = b.dir().path();
+  o.faketime = kNow;
+  o.env = {locale};
+  EXPECT_EQ(0, testing_support::run_program(BIN_VESKAR, {arg}, o).exit_code) << arg;
+  return b.dir().exists("misc/USERLIST.BBS");
+}
+
 TEST(Veskar, UserListArguments) {
   struct Case {
     std::vector<std::string> args;
@@ -410,18 +424,8 @@ TEST(Veskar, UserListArguments) {
   }
   // Accented small letters upper-case to their plain capital: \xa3 is u acute,
   // typed as UTF-8 on a UTF-8 locale.
-  for (const char* locale : {"LC_ALL=C", "LC_ALL=C.UTF-8"}) {
-    Board b;
-    b.write_settings();
-    b.dir().write("max/MAX.LOG", "x\r\n");
-    RunOptions o;
-    o.cwd = b.dir().path();
-    o.faketime = kNow;
-    o.env = {locale};
-    std::string arg = std::string(locale) == "LC_ALL=C" ? "/\xa3list" : "/\xc3\xbalist";
-    ASSERT_EQ(0, testing_support::run_program(BIN_VESKAR, {arg}, o).exit_code);
-    EXPECT_TRUE(b.dir().exists("misc/USERLIST.BBS")) << locale;
-  }
+  EXPECT_TRUE(writes_user_list("/\xa3list", "LC_ALL=C"));
+  EXPECT_TRUE(writes_user_list("/\xc3\xbalist", "LC_ALL=C.UTF-8"));
 }
 
 TEST(Veskar, MissingUserFileGivesAnEmptyUserList) {
@@ -450,18 +454,8 @@ TEST(Veskar, VersionNoticeOnItsReleaseDay) {
 // On a UTF-8 locale an argument is decoded strictly: the overlong two-byte
 // form of "U" is not "U", so it names no user list.
 TEST(Veskar, AnOverlongUtf8ArgumentIsNotDecoded) {
-  for (const char* arg : {"/\xC1\x95LIST", "/ULIST"}) {
-    Board b;
-    b.write_settings();
-    b.dir().write("max/MAX.LOG", "x\r\n");
-    RunOptions o;
-    o.cwd = b.dir().path();
-    o.faketime = kNow;
-    o.env = {"LC_ALL=C.UTF-8"};
-    ASSERT_EQ(0, testing_support::run_program(BIN_VESKAR, {arg}, o).exit_code);
-    EXPECT_EQ(std::string(arg) == "/ULIST", b.dir().exists("misc/USERLIST.BBS"))
-        << testing::PrintToString(arg);
-  }
+  EXPECT_FALSE(writes_user_list("/\xC1\x95LIST", "LC_ALL=C.UTF-8"));
+  EXPECT_TRUE(writes_user_list("/ULIST", "LC_ALL=C.UTF-8"));
 }
 
 // Today as the log writes it ("05 Dec"), by the real clock in UTC, the zone

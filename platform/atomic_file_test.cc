@@ -10,11 +10,13 @@
 #include <filesystem>
 
 #include "platform/process.h"
+#include "platform/testing/in_child.h"
 #include "platform/testing/temp_dir.h"
 
 namespace platform {
 namespace {
 
+using testing_support::in_child;
 using testing_support::TempDir;
 
 size_t entries(const std::string& dir) {
@@ -27,19 +29,6 @@ struct stat stat_of(const std::string& path) {
   struct stat st {};
   stat(path.c_str(), &st);
   return st;
-}
-
-// Runs `body` in a child process and returns its wait status.
-template <typename Body>
-int in_child(Body body) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    body();
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return status;
 }
 
 TEST(AtomicFile, ReplacesWithTheKeptModeAndLeavesNoTemporary) {

@@ -8,11 +8,13 @@
 
 #include <cstdlib>
 
+#include "platform/testing/in_child.h"
 #include "platform/testing/temp_dir.h"
 
 namespace platform {
 namespace {
 
+using testing_support::in_child;
 using testing_support::TempDir;
 
 std::string marker_path;
@@ -23,19 +25,6 @@ void write_marker() {
     [[maybe_unused]] ssize_t n = write(fd, "x", 1);
     close(fd);
   }
-}
-
-// Runs `body` in a child process and returns its wait status.
-template <typename Body>
-int in_child(Body body) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    body();
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return status;
 }
 
 TEST(Process, ExitHooksRunOnceOnEveryEnd) {
