@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/testing/pty_terminal.h"
 #include "platform/testing/run_program.h"
@@ -215,30 +217,27 @@ namespace {
 
 // An interrupted run (here while it waits for the rest of a log that is a
 // pipe) leaves neither a new list nor its temporary file behind.
+// A run stopped while its new list is being synced leaves the old list and
+// no file of its own behind.
 TEST(CallersProgram, InterruptedRunLeavesNoTemporaryFile) {
   TempDir dir;
-  ASSERT_EQ(0, mkfifo(dir.file("max.log").c_str(), 0600));
+  dir.write("max.log", "+  5 Mar 14:02:11 MAX1 A. User calling (U#=12)\r\n");
   dir.write("misccallers.mec", "old");
+  std::string marker = dir.file("sync-begun");
   testing_support::PtyOptions o;
   o.cwd = dir.path();
+  o.env = {std::string("LD_PRELOAD=") + BIN_SLOW_SYNC, "SLOW_SYNC_MS=30000",
+           "SLOW_SYNC_MARKER=" + marker};
   testing_support::PtyProgram p(BIN_CALLERS, {}, o);
-  int fifo = open(dir.file("max.log").c_str(), O_WRONLY);
-  ASSERT_GE(fifo, 0);
-  std::string head = "+  5 Mar 14:02:11 MAX1 A. User calling (U#=12)\r\n";
-  ASSERT_EQ(static_cast<ssize_t>(head.size()), write(fifo, head.data(), head.size()));
-  ASSERT_TRUE(p.wait_for_text("Time of call")) << p.screen_text();
-  auto temporaries = [&] {
-    int n = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
-      n += e.path().filename().string().rfind(".misccallers.mec.", 0) == 0;
-    }
-    return n;
-  };
-  EXPECT_EQ(1, temporaries());
+  ASSERT_TRUE(p.wait_until([&] { return access(marker.c_str(), F_OK) == 0; }));
   p.kill(SIGTERM);
   EXPECT_EQ(128 + SIGTERM, p.wait_exit());
-  close(fifo);
-  EXPECT_EQ(0, temporaries());
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ((std::vector<std::string>{"max.log", "misccallers.mec", "sync-begun"}), names);
   EXPECT_EQ("old", dir.read("misccallers.mec"));
 }
 

@@ -8,14 +8,19 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <random>
 
 #include "platform/process.h"
 
 namespace platform {
 namespace {
 
-// The temporaries not yet committed, for the exit hook. A program has one
-// or two replacements under way at a time.
+// The longest name a directory entry may have on the usual file systems.
+constexpr size_t kNameMax = 255;
+constexpr char kSuffix[] = ".XXXXXX";
+
+// The named temporaries not yet renamed, for the exit hook. A program has
+// one or two replacements under way at a time.
 constexpr int kSlots = 4;
 char pending_names[kSlots][PATH_MAX];
 volatile sig_atomic_t pending_used[kSlots];
@@ -46,7 +51,77 @@ void forget_pending(const std::string& temp) {
   }
 }
 
+// Holds SIGINT, SIGTERM and SIGHUP back while a named temporary comes into
+// being and is noted, so that no signal can leave it behind unnoted.
+class FatalSignalsHeld {
+ public:
+  FatalSignalsHeld() {
+    sigset_t fatal;
+    sigemptyset(&fatal);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&fatal, sig);
+    sigprocmask(SIG_BLOCK, &fatal, &old_);
+  }
+  ~FatalSignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+  FatalSignalsHeld(const FatalSignalsHeld&) = delete;
+  FatalSignalsHeld& operator=(const FatalSignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
 IoStatus write_failure(int err) { return IoStatus::FromErrno(err, IoKind::kWrite); }
+
+// Returns the directory part of `path` with its slash ("" for none).
+std::string directory_of(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// Returns the pattern of the temporary's name beside `path`: ".NAME.XXXXXX",
+// the name cut so that the whole fits in a directory entry.
+std::string temporary_pattern(const std::string& path) {
+  std::string dir = directory_of(path);
+  std::string base = path.substr(dir.size());
+  size_t room = kNameMax - 1 - (sizeof kSuffix - 1);
+  if (base.size() > room) base.resize(room);
+  return dir + "." + base + kSuffix;
+}
+
+// Fills the X's at the end of `pattern` with random letters and digits.
+void fill_pattern(std::string* pattern) {
+  static constexpr char kChars[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::mt19937 rng(std::random_device{}());
+  size_t x = pattern->size() - (sizeof kSuffix - 2);
+  for (size_t i = x; i < pattern->size(); ++i) (*pattern)[i] = kChars[rng() % (sizeof kChars - 1)];
+}
+
+// Syncs the directory of `path`, so that a rename into it survives a power
+// loss. The new file is in place either way: a failure here changes nothing
+// that the run could still report or undo.
+void sync_directory(const std::string& path) {
+  std::string dir = directory_of(path);
+  int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// Gives the unnamed file `fd` the name `temp` (a pattern, filled in here).
+// Returns 0 or the errno of the failure.
+int link_unnamed(int fd, std::string* temp) {
+  std::string proc = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fill_pattern(temp);
+    // Only the privileged may link a descriptor by itself; others go
+    // through its name in /proc.
+    if (linkat(fd, "", AT_FDCWD, temp->c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (errno == EEXIST) continue;
+    if (linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, temp->c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
 
 }  // namespace
 
@@ -55,24 +130,26 @@ AtomicFile::~AtomicFile() { abandon(); }
 IoStatus AtomicFile::start(const std::string& path, const KeptAttributes& kept) {
   abandon();
   path_ = path;
-  size_t slash = path_.rfind('/');
-  std::string dir = slash == std::string::npos ? "" : path_.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? path_ : path_.substr(slash + 1);
-  temp_ = dir + "." + base + ".XXXXXX";
   add_exit_hook(remove_pending_temporaries);
-  // The fatal signals wait while the temporary is made and noted, so none
-  // can leave it behind unnoted.
-  sigset_t fatal, old;
-  sigemptyset(&fatal);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&fatal, sig);
-  sigprocmask(SIG_BLOCK, &fatal, &old);
-  fd_ = mkostemp(temp_.data(), O_CLOEXEC);
-  int err = errno;
-  if (fd_ >= 0) note_pending(temp_);
-  sigprocmask(SIG_SETMASK, &old, nullptr);
-  if (fd_ < 0) {
-    temp_.clear();
-    return IoStatus::FromErrno(err, IoKind::kOpen);
+  // An unnamed file leaves nothing behind however the run ends, even by
+  // SIGKILL; where the file system has none, a named temporary is noted for
+  // the exit hook.
+  std::string dir = directory_of(path_);
+  fd_ = open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  unnamed_ = fd_ >= 0;
+  if (!unnamed_ && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    return IoStatus::FromErrno(errno, IoKind::kOpen);
+  }
+  if (!unnamed_) {
+    temp_ = temporary_pattern(path_);
+    FatalSignalsHeld held;
+    fd_ = mkostemp(temp_.data(), O_CLOEXEC);
+    int err = errno;
+    if (fd_ < 0) {
+      temp_.clear();
+      return IoStatus::FromErrno(err, IoKind::kOpen);
+    }
+    note_pending(temp_);
   }
   if (kept.owner && geteuid() == 0 && fchown(fd_, kept.uid, kept.gid) != 0) {
     // Only root may hand the file to its old owner; a failure there is no reason to stop.
@@ -93,11 +170,22 @@ IoStatus AtomicFile::commit() {
   IoStatus status;
   if (!out_.flush()) status = write_failure(out_.error());
   if (status.ok() && fsync(fd_) != 0 && errno != EINVAL) status = write_failure(errno);
+  if (status.ok() && unnamed_) {
+    temp_ = temporary_pattern(path_);
+    FatalSignalsHeld held;
+    if (int err = link_unnamed(fd_, &temp_)) {
+      status = write_failure(err);
+      temp_.clear();
+    } else {
+      note_pending(temp_);
+    }
+  }
   int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && status.ok()) status = write_failure(errno);
   if (status.ok() && rename(temp_.c_str(), path_.c_str()) != 0) status = write_failure(errno);
-  if (!status.ok()) unlink(temp_.c_str());
+  if (status.ok()) sync_directory(path_);
+  if (!status.ok() && !temp_.empty()) unlink(temp_.c_str());
   forget_pending(temp_);
   temp_.clear();
   out_.reset(-1);

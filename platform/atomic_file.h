@@ -1,10 +1,13 @@
 // Replaces a file's contents as one step, the one mechanism behind display
-// files and the program file's rewrite: the new contents go to a temporary
-// file in the same directory, are written in full and synced, the temporary
-// gets the kept attributes, and only then is it renamed over the file. On
-// every failure, and on every end of the run before commit() (a signal
-// included, through an exit hook), the temporary is removed and the old file
-// stays as it was. Not thread-safe.
+// files, the settings file and the program file's rewrite: the new contents
+// go to an unnamed file in the same directory (O_TMPFILE), are written in
+// full and synced, get the kept attributes, and only then are given a name
+// and renamed over the file; the directory is synced after the rename. A
+// run that ends before commit(), SIGKILL included, leaves nothing behind and
+// the old file as it was. Where the file system has no unnamed files, a
+// named temporary (".NAME.XXXXXX", cut to fit a directory entry) takes their
+// place; it is removed on every failure and, through an exit hook, on every
+// end of the run but SIGKILL. Not thread-safe.
 #ifndef PLATFORM_ATOMIC_FILE_H_
 #define PLATFORM_ATOMIC_FILE_H_
 
@@ -49,8 +52,9 @@ class AtomicFile {
 
  private:
   std::string path_;
-  std::string temp_;
+  std::string temp_;  // the named temporary, empty while there is none
   int fd_ = -1;
+  bool unnamed_ = false;
   FileWriter out_;
 };
 

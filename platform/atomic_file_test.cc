@@ -80,7 +80,6 @@ TEST(AtomicFile, AbandonedOrDestroyedKeepsTheOldFile) {
     AtomicFile file;
     ASSERT_TRUE(file.start(dir.file("list"), KeptAttributes{0644}).ok());
     file.write("half");
-    EXPECT_EQ(2u, entries(dir.path()));
   }
   EXPECT_EQ("old", dir.read("list"));
   EXPECT_EQ(1u, entries(dir.path()));

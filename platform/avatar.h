@@ -7,8 +7,12 @@
 
 namespace platform {
 
+// The byte that escapes the attribute of a colour command.
+constexpr char kAvatarEscape = 16;
+
 // Returns the AVATAR colour command for a PC text attribute: the bytes 22, 1
-// and the attribute (its low 8 bits).
+// and the attribute (its low 8 bits); an attribute of 16 comes escaped as
+// 22, 1, 16, 16.
 std::string avatar_colour(int attribute);
 
 }  // namespace platform

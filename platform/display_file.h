@@ -1,7 +1,9 @@
 // A display file that the board shows to its callers, named the DOS way.
 // It is replaced atomically (atomic_file.h): a failed or interrupted run
 // leaves the previous file as it was. The new file keeps the old one's
-// permission bits; a link is followed, so the board's own file is replaced.
+// permission bits, and its owner and group when root replaces it; a link is
+// followed (a dangling one too), so the board's own file is replaced. Only a
+// regular file, or a name that does not exist yet, is ever replaced.
 #ifndef PLATFORM_DISPLAY_FILE_H_
 #define PLATFORM_DISPLAY_FILE_H_
 
@@ -16,8 +18,8 @@ namespace platform {
 class DisplayFile {
  public:
   // Starts a new file for the DOS-style name `name`. Fails when the
-  // directory is missing or not writable, or when an existing file of that
-  // name is read-only or a directory (5).
+  // directory is missing or not writable, or when what stands at that name
+  // is read-only, a directory, or no regular file (5).
   IoStatus create(std::string_view name);
   void write(std::string_view bytes) { file_.write(bytes); }
   // Writes out, syncs and closes the new file, then renames it over the old

@@ -42,6 +42,7 @@ int dos_error_from_errno(int err, IoKind kind) {
 std::string system_text(int err) { return std::strerror(err); }
 
 std::string IoStatus::text() const {
+  if (reason != nullptr) return reason;
   if (error != 0) return system_text(error);
   switch (dos) {
     case kDosOk:

@@ -37,15 +37,24 @@ std::string system_text(int err);
 struct IoStatus {
   int dos = kDosOk;
   int error = 0;
+  // A refusal of the platform's own that no errno names ("not a regular
+  // file"); null otherwise.
+  const char* reason = nullptr;
 
   bool ok() const { return dos == kDosOk; }
-  // The system's text of the failure: its errno's, else the DOS number's.
+  // The text of the failure: the reason, else its errno's system text, else
+  // the DOS number's.
   std::string text() const;
 
   static IoStatus Ok() { return {}; }
   static IoStatus FromErrno(int err, IoKind kind) { return {dos_error_from_errno(err, kind), err}; }
   static IoStatus Dos(int dos) { return {dos, 0}; }
+  // Access denied for `why`, a text that lives as long as the program.
+  static IoStatus Refused(const char* why) { return {kDosAccessDenied, 0, why}; }
 };
+
+// The reason given for a device, FIFO or socket where a file is expected.
+constexpr char kNotARegularFile[] = "Not a regular file";
 
 }  // namespace platform
 

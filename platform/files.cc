@@ -74,6 +74,28 @@ std::string own_program_path() {
   return std::string(buf, static_cast<size_t>(n));
 }
 
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::string follow_links(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0; hops < 40; ++hops) {  // the kernel's own limit on a chain of links
+    char target[PATH_MAX];
+    ssize_t n = readlink(at.c_str(), target, sizeof target - 1);
+    if (n <= 0) return at;
+    std::string next(target, static_cast<size_t>(n));
+    if (next[0] != '/') {
+      size_t slash = at.rfind('/');
+      if (slash != std::string::npos) next = at.substr(0, slash + 1) + next;
+    }
+    at = next;
+  }
+  return at;
+}
+
 uint32_t new_file_mode() {
   mode_t mask = umask(0);
   umask(mask);

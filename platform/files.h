@@ -47,6 +47,16 @@ std::string own_program_path();
 // Returns the file mode a new file gets: 0666 less the umask.
 uint32_t new_file_mode();
 
+// Returns true when `a` and `b` name the same existing file (device and
+// inode, links followed), whatever their spelling.
+bool same_file(const std::string& a, const std::string& b);
+
+// Returns the name that `path` leads to once every symbolic link on its way
+// is followed, also when the last link points to a name that does not exist
+// yet (a dangling link); `path` itself when it is no link. Each link's target
+// counts from the link's own directory.
+std::string follow_links(const std::string& path);
+
 }  // namespace platform
 
 #endif  // PLATFORM_FILES_H_

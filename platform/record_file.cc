@@ -22,7 +22,17 @@ IoStatus refuse_open(const std::string& path, bool for_writing, bool* missing) {
   *missing = !status.ok();
   if (*missing) return status;
   if (info.directory) return IoStatus::FromErrno(EISDIR, IoKind::kOpen);
+  if (!info.regular) return IoStatus::Refused(kNotARegularFile);
   if (for_writing && is_read_only(info)) return IoStatus::FromErrno(EACCES, IoKind::kOpen);
+  return IoStatus::Ok();
+}
+
+// Refuses an open descriptor that is no regular file.
+IoStatus judge_opened(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return IoStatus::FromErrno(errno, IoKind::kOpen);
+  if (S_ISDIR(st.st_mode)) return IoStatus::FromErrno(EISDIR, IoKind::kOpen);
+  if (!S_ISREG(st.st_mode)) return IoStatus::Refused(kNotARegularFile);
   return IoStatus::Ok();
 }
 
@@ -36,8 +46,15 @@ IoStatus RecordFile::open(std::string_view name, Mode mode) {
   bool writing = mode == Mode::kReadWrite;
   bool missing = false;
   if (IoStatus refused = refuse_open(path, writing, &missing); !refused.ok()) return refused;
-  fd_ = ::open(path.c_str(), (writing ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  // Without blocking, and judged again once open: the name may have changed
+  // meanwhile, and a FIFO would wait in open() for ever.
+  fd_ = ::open(path.c_str(), (writing ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
   if (fd_ < 0) return IoStatus::FromErrno(errno, IoKind::kOpen);
+  if (IoStatus judged = judge_opened(fd_); !judged.ok()) {
+    ::close(fd_);
+    fd_ = -1;
+    return judged;
+  }
   index_ = 0;
   return IoStatus::Ok();
 }
@@ -49,8 +66,13 @@ IoStatus RecordFile::create(std::string_view name) {
   IoStatus refused = refuse_open(path, true, &missing);
   if (!missing && !refused.ok()) return refused;
   if (missing && refused.dos == kDosPathNotFound) return refused;
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd_ < 0) return IoStatus::FromErrno(errno, IoKind::kOpen);
+  if (IoStatus judged = judge_opened(fd_); !judged.ok()) {
+    ::close(fd_);
+    fd_ = -1;
+    return judged;
+  }
   index_ = 0;
   return IoStatus::Ok();
 }
