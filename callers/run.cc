@@ -32,6 +32,7 @@ platform::ExitCode run(const std::vector<std::string>& /*args*/) {
       !opened.ok()) {
     return fail(settings.maxlog, opened);
   }
+  log.stop_before_unfinished_line();  // the board may be writing it now
 
   platform::DisplayFile file;
   if (platform::IoStatus created = file.create(settings.callers); !created.ok()) {

@@ -101,6 +101,7 @@ Outcome write_callers_list(Devices& d, Settings* s) {
   if (!log.open(platform::resolve_dos_path(log_name)).ok()) {
     return Outcome::Stopped(Stop::kLogNotFound, log_name);
   }
+  log.stop_before_unfinished_line();  // the board may be writing it now
   // A log that is now shorter than the saved offset was started anew.
   if (log.size() < s->log_offset) {
     s->log_offset = 0;

@@ -28,6 +28,19 @@ void Console::write(std::string_view cp437) {
   if (pending_.size() >= 8192) flush();
 }
 
+void Console::write_caller_text(std::string_view cp437) {
+  if (translate_) {
+    write(cp437);
+    return;
+  }
+  std::string shown(cp437);
+  for (char& ch : shown) {
+    unsigned char b = static_cast<unsigned char>(ch);
+    if (b >= 128 && b <= 159) ch = '?';
+  }
+  write(shown);
+}
+
 void Console::write_raw(std::string_view bytes) {
   pending_.append(bytes);
   if (pending_.size() >= 8192) flush();

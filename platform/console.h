@@ -23,6 +23,10 @@ class Console {
   Console& operator=(const Console&) = delete;
 
   void write(std::string_view cp437);
+  // Writes text that callers chose (names, locations, values from the log).
+  // On a console that is not UTF-8 the bytes 128-159 show as "?": many
+  // terminals take them for C1 controls (155 is an 8-bit CSI).
+  void write_caller_text(std::string_view cp437);
   // Writes `bytes` as they are, never translated (already UTF-8, or ANSI).
   void write_raw(std::string_view bytes);
   void flush();

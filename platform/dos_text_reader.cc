@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -140,6 +141,7 @@ IoStatus DosTextReader::open(const std::string& path) {
   }
   pos_ = end_ = 0;
   file_pos_ = 0;
+  limit_ = -1;
   eof_ = false;
   at_line_start_ = true;
   error_ = 0;
@@ -151,6 +153,7 @@ void DosTextReader::close() {
   fd_ = -1;
   pos_ = end_ = 0;
   file_pos_ = 0;
+  limit_ = -1;
   eof_ = true;
 }
 
@@ -162,9 +165,17 @@ bool DosTextReader::fill() {
     pos_ = 0;
   }
   if (end_ == buf_.size()) return false;
+  size_t room = buf_.size() - end_;
+  if (limit_ >= 0) {
+    if (file_pos_ >= limit_) {
+      eof_ = true;
+      return false;
+    }
+    room = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(room), limit_ - file_pos_));
+  }
   ssize_t got;
   do {
-    got = ::read(fd_, buf_.data() + end_, buf_.size() - end_);
+    got = ::read(fd_, buf_.data() + end_, room);
   } while (got < 0 && errno == EINTR);
   if (got <= 0) {
     if (got < 0) error_ = errno;
@@ -303,6 +314,29 @@ bool DosTextReader::refill_after_skip() {
     }
   }
   return fill();
+}
+
+void DosTextReader::stop_before_unfinished_line() {
+  int64_t end = size();
+  if (end <= 0) return;  // empty, or a file whose size the system does not tell (/proc)
+  // From the end back to the nearest LF or byte 26: an LF ends the last
+  // whole line; a byte 26 ends the text by itself.
+  char block[64 * 1024];
+  for (int64_t at = end; at > 0;) {
+    int64_t from = at > static_cast<int64_t>(sizeof block) ? at - static_cast<int64_t>(sizeof block) : 0;
+    ssize_t got = pread(fd_, block, static_cast<size_t>(at - from), from);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return;  // the read fails again where the text is read
+    for (int64_t i = got - 1; i >= 0; --i) {
+      if (block[i] == kEndOfText) return;
+      if (block[i] == '\n') {
+        limit_ = from + i + 1;
+        return;
+      }
+    }
+    at = from;
+  }
+  limit_ = 0;
 }
 
 int64_t DosTextReader::size() const {

@@ -31,6 +31,12 @@ class DosTextReader {
   void close();
   bool is_open() const { return fd_ >= 0; }
 
+  // Ends the text before a last line that has no line end yet: the line a
+  // writer is still writing, which is not a line until its LF comes. The
+  // text as it stands now is read; what is written later is not. A byte 26
+  // after the last LF ends the text as ever. Call it after open().
+  void stop_before_unfinished_line();
+
   // The failure of the last open, read or seek, ok if none. A read error
   // ends the text, so callers check this once they have reached the end.
   IoStatus status() const {
@@ -101,6 +107,7 @@ class DosTextReader {
   size_t pos_ = 0;        // next byte to deliver
   size_t end_ = 0;        // end of valid bytes
   int64_t file_pos_ = 0;  // file offset of buf_[end_]
+  int64_t limit_ = -1;    // the offset where the text ends, -1 for the file's end
   bool eof_ = false;      // physical end, byte 26 or read error met
   bool at_line_start_ = true;
   int error_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/dos_text_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <random>
 #include <string>
@@ -208,6 +209,54 @@ TEST(DosTextReader, FindEventSeesNeedleAndStrayCr) {
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(c.want, find_text_event(c.text.data(), c.text.size(), "calling")) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// A last line without its line end is still being written: it is no line.
+TEST(DosTextReader, StopsBeforeAnUnfinishedLastLine) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const std::string kLong(100000, 'x');  // spans more than one block read from the end
+  const Case kCases[] = {
+      {"one\r\ntwo\r\n", {"one", "two"}},
+      {"one\r\ntwo\r\n+ 20 Dec 12:0", {"one", "two"}},
+      {"one\r\ntwo\r", {"one"}},
+      {"half a line", {}},
+      {"", {}},
+      {"one\r\n" + kLong, {"one"}},
+      {"one\r\ntwo\x1a", {"one", "two"}},  // a byte 26 ends the text as ever
+      {"one\r\ntwo\r\n\x1a junk", {"one", "two"}},
+  };
+  for (const Case& c : kCases) {
+    testing_support::TempDir dir;
+    dir.write("t.log", c.text);
+    DosTextReader reader(64);
+    ASSERT_TRUE(reader.open(dir.file("t.log")).ok());
+    reader.stop_before_unfinished_line();
+    std::vector<std::string> got;
+    std::string line;
+    while (reader.read_line_cut(&line, 255)) got.push_back(line);
+    EXPECT_EQ(c.lines, got) << testing::PrintToString(c.text.substr(0, 40));
+    EXPECT_TRUE(reader.status().ok());
+  }
+}
+
+TEST(DosTextReader, DevicesAndFifosAreRefusedWithoutWaiting) {
+  testing_support::TempDir dir;
+  ASSERT_EQ(0, mkfifo(dir.file("fifo").c_str(), 0600));
+  for (const std::string& path : {dir.file("fifo"), std::string("/dev/zero")}) {
+    DosTextReader reader;
+    IoStatus opened = reader.open(path);
+    EXPECT_EQ(5, opened.dos) << path;
+    EXPECT_EQ("Not a regular file", opened.text()) << path;
   }
 }
 
