@@ -89,8 +89,7 @@ std::string temporary_pattern(const std::string& path) {
 
 // Fills the X's at the end of `pattern` with random letters and digits.
 void fill_pattern(std::string* pattern) {
-  static constexpr char kChars[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   static std::mt19937 rng(std::random_device{}());
   size_t x = pattern->size() - (sizeof kSuffix - 2);
   for (size_t i = x; i < pattern->size(); ++i) (*pattern)[i] = kChars[rng() % (sizeof kChars - 1)];

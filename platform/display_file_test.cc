@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/dos_error.h"
 #include "platform/file_writer.h"
@@ -68,6 +71,75 @@ TEST(DisplayFile, CreateFailures) {
     EXPECT_EQ(c.err, status.error) << c.name;
   }
   EXPECT_EQ("keep", dir.read("ro.bbs"));
+}
+
+// Only a regular file, or a name not yet there, is ever replaced.
+TEST(DisplayFile, DevicesAndFifosAreRefusedAndStayWhatTheyAre) {
+  TempDir dir;
+  ASSERT_EQ(0, mkfifo(dir.file("fifo.bbs").c_str(), 0600));
+  std::vector<std::string> names = {dir.file("fifo.bbs")};
+  if (geteuid() == 0 && mknod(dir.file("null.bbs").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+    names.push_back(dir.file("null.bbs"));
+  }
+  for (const std::string& name : names) {
+    DisplayFile file;
+    IoStatus status = file.create(name);
+    EXPECT_EQ(5, status.dos) << name;
+    EXPECT_EQ("Not a regular file", status.text()) << name;
+    struct stat st;
+    ASSERT_EQ(0, lstat(name.c_str(), &st));
+    EXPECT_FALSE(S_ISREG(st.st_mode)) << name;
+  }
+  EXPECT_EQ(names.size(), static_cast<size_t>(count_entries(dir.path())));
+}
+
+TEST(DisplayFile, LinksLiveOrDanglingLeadToTheFileWritten) {
+  TempDir dir;
+  dir.write("board/today.bbs", "old");
+  ASSERT_EQ(0, symlink("board/today.bbs", dir.file("live.bbs").c_str()));
+  ASSERT_EQ(0, symlink("board/new.bbs", dir.file("dangling.bbs").c_str()));
+  for (const char* name : {"live.bbs", "dangling.bbs"}) {
+    DisplayFile file;
+    ASSERT_TRUE(file.create(dir.file(name)).ok()) << name;
+    file.write(name);
+    ASSERT_TRUE(file.commit().ok()) << name;
+    struct stat st;
+    ASSERT_EQ(0, lstat(dir.file(name).c_str(), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << name << " stays a link";
+  }
+  EXPECT_EQ("live.bbs", dir.read("board/today.bbs"));
+  EXPECT_EQ("dangling.bbs", dir.read("board/new.bbs"));
+}
+
+TEST(DisplayFile, RootKeepsTheBoardsOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  TempDir dir;
+  dir.write("today.bbs", "old");
+  ASSERT_EQ(0, chown(dir.file("today.bbs").c_str(), 1234, 5678));
+  ASSERT_EQ(0, chmod(dir.file("today.bbs").c_str(), 0600));
+  DisplayFile file;
+  ASSERT_TRUE(file.create(dir.file("today.bbs")).ok());
+  file.write("new");
+  ASSERT_TRUE(file.commit().ok());
+  struct stat st;
+  ASSERT_EQ(0, stat(dir.file("today.bbs").c_str(), &st));
+  EXPECT_EQ(1234u, st.st_uid);
+  EXPECT_EQ(5678u, st.st_gid);
+  EXPECT_EQ(0600u, st.st_mode & 07777);
+}
+
+// The temporary's name must fit a directory entry whatever the file's name.
+TEST(DisplayFile, NamesUpToTheLongestAreWritten) {
+  TempDir dir;
+  for (size_t length : {248u, 249u, 255u}) {
+    std::string name(length, 'n');
+    DisplayFile file;
+    ASSERT_TRUE(file.create(dir.file(name)).ok()) << length;
+    file.write("list");
+    ASSERT_TRUE(file.commit().ok()) << length;
+    EXPECT_EQ("list", dir.read(name)) << length;
+  }
+  EXPECT_EQ(3, count_entries(dir.path()));
 }
 
 TEST(FileWriter, FullDiskIsWriteFault) {

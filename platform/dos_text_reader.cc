@@ -323,7 +323,8 @@ void DosTextReader::stop_before_unfinished_line() {
   // whole line; a byte 26 ends the text by itself.
   char block[64 * 1024];
   for (int64_t at = end; at > 0;) {
-    int64_t from = at > static_cast<int64_t>(sizeof block) ? at - static_cast<int64_t>(sizeof block) : 0;
+    int64_t from =
+        at > static_cast<int64_t>(sizeof block) ? at - static_cast<int64_t>(sizeof block) : 0;
     ssize_t got = pread(fd_, block, static_cast<size_t>(at - from), from);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return;  // the read fails again where the text is read

@@ -54,5 +54,20 @@ TEST(RecordFile, OpenAndCreateGiveDosErrors) {
   EXPECT_EQ("", dir.read("NEW.DAT"));
 }
 
+// A FIFO or device is no record file: refused at once, never waited on.
+TEST(RecordFile, DevicesAndFifosAreRefusedWithoutWaiting) {
+  TempDir dir;
+  ASSERT_EQ(0, mkfifo(dir.file("User.BBS").c_str(), 0600));
+  RecordFile f(4);
+  for (RecordFile::Mode mode : {RecordFile::Mode::kRead, RecordFile::Mode::kReadWrite}) {
+    IoStatus opened = f.open(dir.file("User.BBS"), mode);
+    EXPECT_EQ(5, opened.dos);
+    EXPECT_EQ("Not a regular file", opened.text());
+  }
+  EXPECT_EQ(5, f.create(dir.file("User.BBS")).dos);
+  EXPECT_EQ(5, f.open("/dev/zero", RecordFile::Mode::kRead).dos);
+  EXPECT_FALSE(f.is_open());
+}
+
 }  // namespace
 }  // namespace platform
