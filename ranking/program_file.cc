@@ -11,6 +11,9 @@
 namespace ranking {
 namespace {
 
+// The file this process runs from, whatever has since been done to its name.
+constexpr char kRunningProgram[] = "/proc/self/exe";
+
 template <typename T>
 bool read_at(std::string_view image, uint64_t offset, T* out) {
   if (offset > image.size() || image.size() - offset < sizeof(T)) return false;
@@ -73,10 +76,15 @@ int write_block_into(const std::string& path, const SettingsBlock& block) {
   return platform::replace_file(path, image, kept).dos;
 }
 
-int write_settings_block(const SettingsBlock& block) {
+platform::IoStatus write_settings_block(const SettingsBlock& block) {
   std::string path = platform::own_program_path();
-  if (path.empty()) return platform::kDosFileNotFound;
-  return write_block_into(path, block);
+  if (path.empty()) return platform::IoStatus::Dos(platform::kDosFileNotFound);
+  // The name still leads to the file this program runs from, or it was
+  // replaced (or removed) since the start.
+  if (!platform::same_file(path, kRunningProgram)) {
+    return platform::IoStatus::Refused(kProgramFileReplaced);
+  }
+  return platform::IoStatus::Dos(write_block_into(path, block));
 }
 
 }  // namespace ranking

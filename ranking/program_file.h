@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos_error.h"
 #include "ranking/settings_block.h"
 
 namespace ranking {
@@ -26,8 +27,15 @@ std::optional<size_t> find_block_offset(std::string_view image);
 // whoever runs the program; a file without exactly one block gives 11.
 int write_block_into(const std::string& path, const SettingsBlock& block);
 
-// Writes `block` into this program's own file; returns 0 or a DOS error number.
-int write_settings_block(const SettingsBlock& block);
+// The reason a save is refused when the program file is no longer the one
+// this run started from (another install saved over it meanwhile).
+constexpr char kProgramFileReplaced[] =
+    "the program file changed while the form was open; run install again";
+
+// Writes `block` into this program's own file. Refuses, with
+// kProgramFileReplaced, a file that is no longer the one this run started
+// from: writing this run's copy would undo what replaced it.
+platform::IoStatus write_settings_block(const SettingsBlock& block);
 
 }  // namespace ranking
 

@@ -7,6 +7,8 @@
 #include "platform/console.h"
 #include "platform/display_file.h"
 #include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
@@ -23,17 +25,61 @@ namespace {
 
 using platform::ExitCode;
 
+// The reasons of a report refused over one of the board's own files.
+constexpr char kSameAsUserFile[] = "Same file as the user file";
+constexpr char kSameAsProgramFile[] = "Same file as the program file";
+
 // How a report run ended: done, a failure whose line stands on the console,
 // or a run-time error (`error` a DOS number) for the run-time error report.
 struct ReportEnd {
   ExitCode code = ExitCode::kOk;
   int error = 0;
   const char* location = "";
+  // For standard error once the run ends: "NAME: REASON" of a failure that
+  // has a reason of its own (a FIFO or device, one of the board's files).
+  std::string why;
 };
 
 ReportEnd failure(platform::Screen* screen, const std::string& message) {
   screen->write_line(message);
-  return {ExitCode::kFailure};
+  ReportEnd end;
+  end.code = ExitCode::kFailure;
+  return end;
+}
+
+ReportEnd runtime_error(int error, const char* location) {
+  ReportEnd end;
+  end.code = ExitCode::kFailure;
+  end.error = error;
+  end.location = location;
+  return end;
+}
+
+// The failure `message` for the file `name`, which `status` failed.
+ReportEnd file_failure(platform::Screen* screen, const std::string& message,
+                       const std::string& name, const platform::IoStatus& status) {
+  ReportEnd end = failure(screen, message);
+  if (status.reason != nullptr) end.why = name + ": " + status.reason;
+  return end;
+}
+
+// Refuses a report whose name leads to the user file or to this program's
+// own file, whatever the spelling or link: writing it would replace them.
+platform::IoStatus refuse_board_file(const std::string& output_file, const std::string& user_file) {
+  std::string target = platform::resolve_dos_path(output_file);
+  if (platform::same_file(target, platform::resolve_dos_path(user_file))) {
+    return platform::IoStatus::Refused(kSameAsUserFile);
+  }
+  if (platform::same_file(target, platform::own_program_path())) {
+    return platform::IoStatus::Refused(kSameAsProgramFile);
+  }
+  return platform::IoStatus::Ok();
+}
+
+// Writes the line "quorvine: WHY" on standard error.
+// REQUIRES: the terminal is restored, so that the line stands below the screen.
+void report_why(const std::string& why) {
+  if (!why.empty()) std::fprintf(stderr, "quorvine: %s\n", why.c_str());
 }
 
 // Scans and ranks the user file and writes the report, the progress shown
@@ -46,11 +92,12 @@ ReportEnd report_mode(platform::Screen* screen, const SettingsBlock& settings) {
     case ScanStatus::kOk:
       break;
     case ScanStatus::kOpenFailed:
-      return failure(screen, "   Unable to Open User file `" + user_file + "'");
+      return file_failure(screen, "   Unable to Open User file `" + user_file + "'", user_file,
+                          scan.io);
     case ScanStatus::kTooManyUsers:
       return failure(screen, "   User file has more than 32767 users");
     case ScanStatus::kIoError:
-      return {ExitCode::kFailure, scan.io_error, "scan_user_file"};
+      return runtime_error(scan.io.dos, "scan_user_file");
   }
   screen->write_line("  Sorting data ...");
   Ranking ranking = rank_users(table.get());
@@ -58,12 +105,15 @@ ReportEnd report_mode(platform::Screen* screen, const SettingsBlock& settings) {
   screen->write_line("  Writing report ...");
   std::string output_file = settings.text(kOutputFile);
   platform::DisplayFile report;
-  if (!report.create(output_file).ok()) {
-    return failure(screen, "   Unable to Write Data file `" + output_file + "'");
+  platform::IoStatus created = refuse_board_file(output_file, user_file);
+  if (created.ok()) created = report.create(output_file);
+  if (!created.ok()) {
+    return file_failure(screen, "   Unable to Write Data file `" + output_file + "'", output_file,
+                        created);
   }
   report.write(report_text(settings, ranking));
   if (platform::IoStatus committed = report.commit(); !committed.ok()) {
-    return {ExitCode::kFailure, committed.dos, "write_report"};
+    return runtime_error(committed.dos, "write_report");
   }
   return {};
 }
@@ -74,6 +124,23 @@ void show_run_time(platform::Screen* screen, ExitCode code, int64_t elapsed_ms) 
   screen->write_line();
   screen->write_line(run_time_line(static_cast<int>(code), elapsed_ms / 10));
   screen->write(std::string(23, ' ') + "\r");
+}
+
+// Runs the install mode; a save refused for a reason of its own says why
+// once the form has ended.
+ExitCode install(platform::Screen* screen, SettingsBlock* settings) {
+  platform::Keyboard keys;
+  keys.start();  // raw before the form is drawn, so keys typed meanwhile are not echoed onto it
+  platform::IoStatus saved;
+  ExitCode code = install_mode(screen, settings, &keys, [&saved](const SettingsBlock& block) {
+    saved = write_settings_block(block);
+    return saved.dos;
+  });
+  if (saved.reason != nullptr) {
+    platform::restore_terminal();
+    report_why(saved.reason);
+  }
+  return code;
 }
 
 }  // namespace
@@ -103,17 +170,14 @@ ExitCode run(const std::vector<std::string>& args) {
   platform::Console console;
   platform::Screen screen(&console);
   SettingsBlock settings = stored_settings_block();
-  if (wants_install_mode(args)) {
-    platform::Keyboard keys;
-    keys.start();  // raw before the form is drawn, so keys typed meanwhile are not echoed onto it
-    return install_mode(&screen, &settings, &keys, write_settings_block);
-  }
+  if (wants_install_mode(args)) return install(&screen, &settings);
   show_banner(&screen);
   int64_t start_ms = platform::monotonic_ms();
   ReportEnd end = report_mode(&screen, settings);
   if (end.error != 0) platform::runtime_error_exit(end.error, end.location);
   show_run_time(&screen, end.code, platform::monotonic_ms() - start_ms);
   platform::restore_terminal();
+  report_why(end.why);
   return end.code;
 }
 

@@ -1,6 +1,7 @@
 #include "ranking/user_scan.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -20,17 +21,22 @@ std::string right_aligned(int value, int width) {
   return buf;
 }
 
-// Opens the user file for reading. A file whose owner may not write it is
-// read-only as DOS sees it and cannot be opened, as the board's own
-// read-and-write open would fail; nothing is ever written to it here. Only
-// a regular file is a user file. Returns false when it cannot be opened.
-bool open_user_file(const std::string& user_file, platform::RecordFile* file) {
-  platform::FileInfo info;
-  if (!platform::file_info(platform::resolve_dos_path(user_file), &info).ok() || !info.regular ||
-      platform::is_read_only(info)) {
-    return false;
+// Opens the user file for reading. Only a regular file is a user file: the
+// open cannot block on a FIFO or device and refuses them. A file whose owner
+// may not write it is read-only as DOS sees it and cannot be opened, as the
+// board's own read-and-write open would fail; nothing is ever written to it here.
+platform::IoStatus open_user_file(const std::string& user_file, platform::RecordFile* file) {
+  if (platform::IoStatus opened = file->open(user_file, platform::RecordFile::Mode::kRead);
+      !opened.ok()) {
+    return opened;
   }
-  return file->open(user_file, platform::RecordFile::Mode::kRead).ok();
+  platform::FileInfo info;
+  platform::IoStatus status = platform::file_info(platform::resolve_dos_path(user_file), &info);
+  if (status.ok() && platform::is_read_only(info)) {
+    status = platform::IoStatus::FromErrno(EACCES, platform::IoKind::kOpen);
+  }
+  if (!status.ok()) file->close();
+  return status;
 }
 
 }  // namespace
@@ -40,7 +46,9 @@ ScanResult scan_user_file(const std::string& user_file, std::string_view exclude
   ScanResult result;
   platform::RecordFile file(kRecordSize);
   int64_t records = 0;
-  if (!open_user_file(user_file, &file) || !file.size(&records).ok()) {
+  result.io = open_user_file(user_file, &file);
+  if (result.io.ok()) result.io = file.size(&records);
+  if (!result.io.ok()) {
     result.status = ScanStatus::kOpenFailed;
     return result;
   }
@@ -57,9 +65,8 @@ ScanResult scan_user_file(const std::string& user_file, std::string_view exclude
   std::vector<char> buffer(kRecordsPerRead * kRecordSize);
   for (int i = 0; i < n;) {
     size_t batch = std::min<size_t>(kRecordsPerRead, static_cast<size_t>(n - i));
-    if (platform::IoStatus read = file.read_records(buffer.data(), batch); !read.ok()) {
+    if (result.io = file.read_records(buffer.data(), batch); !result.io.ok()) {
       result.status = ScanStatus::kIoError;
-      result.io_error = read.dos;
       return result;
     }
     for (size_t b = 0; b < batch; ++b, ++i) {
@@ -73,7 +80,7 @@ ScanResult scan_user_file(const std::string& user_file, std::string_view exclude
   }
   if (platform::IoStatus closed = file.close(); !closed.ok()) {
     result.status = ScanStatus::kIoError;
-    result.io_error = platform::dos_error_from_errno(closed.error, platform::IoKind::kRead);
+    result.io = platform::IoStatus::FromErrno(closed.error, platform::IoKind::kRead);
     return result;
   }
   screen->move_cursor(25, 8);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos_error.h"
 #include "platform/screen.h"
 #include "ranking/user_table.h"
 
@@ -15,12 +16,13 @@ enum class ScanStatus {
   kOk,
   kOpenFailed,    // missing, unreadable, not a regular file, or read-only (the DOS attribute)
   kTooManyUsers,  // more records than the table holds
-  kIoError,       // a read failed after the open; `io_error` holds the DOS number
+  kIoError,       // a read failed after the open
 };
 
 struct ScanResult {
   ScanStatus status = ScanStatus::kOk;
-  int io_error = 0;
+  // Why the open or a later read failed (kOpenFailed, kIoError).
+  platform::IoStatus io;
 };
 
 // Reads every record of the file named `user_file` (a DOS-style name) into
