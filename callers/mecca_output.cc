@@ -89,7 +89,7 @@ void MeccaOutput::write_row(const CallRow& row) {
   std::string online = platform::blank_controls(row.time_online);
   std::string month = platform::blank_controls(row.month);
 
-  // Bytes 128-159 of it could be C1 controls to a terminal that is not UTF-8.
+  // Caller text apart: bytes 128-159 of it are C1 controls to a terminal that is not UTF-8.
   console_.write(when);
   console_.write_caller_text(month);
   console_.write(at + "  ");
