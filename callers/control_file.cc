@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/dos_text_reader.h"
 
@@ -126,13 +127,17 @@ void read_control_text(DosTextReader& in, ControlSettings* s) {
   bound_days(s);
 }
 
-ControlSettings read_control_file() {
+ControlSettings read_control_file(platform::IoStatus* ignored) {
   ControlSettings settings;
   DosTextReader in(4096);
-  if (in.open(platform::resolve_dos_path("callers.ctl")).ok()) {
+  platform::IoStatus opened = in.open(platform::resolve_dos_path(kControlFile));
+  if (opened.ok()) {
     read_control_text(in, &settings);
   } else {
     bound_days(&settings);
+    // Only the platform's own refusals carry a reason: something that is
+    // there but is no file. A missing or unreadable file goes unmentioned.
+    if (ignored != nullptr && opened.reason != nullptr) *ignored = opened;
   }
   return settings;
 }

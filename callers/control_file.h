@@ -9,9 +9,13 @@
 
 namespace platform {
 class DosTextReader;
-}
+struct IoStatus;
+}  // namespace platform
 
 namespace callers {
+
+// The name of the control file, in the current directory.
+constexpr char kControlFile[] = "callers.ctl";
 
 constexpr size_t kWordCapacity = 255;
 constexpr size_t kRestOfLineCapacity = 254;  // the line end counts
@@ -35,8 +39,11 @@ struct ControlSettings {
 };
 
 // Reads "callers.ctl" from the current directory into a fresh record with
-// the defaults, then bounds the day count to 1..7. Never fails.
-ControlSettings read_control_file();
+// the defaults, then bounds the day count to 1..7. Never fails: a file that
+// is missing or cannot be opened leaves the defaults. When what stands at
+// the name is no regular file (a FIFO or a device), it is not read either,
+// and `ignored`, when given, says why; otherwise `ignored` is left ok.
+ControlSettings read_control_file(platform::IoStatus* ignored = nullptr);
 
 // Reads the keywords of an open control file into `settings` and bounds the
 // day count. Exposed for tests and fuzzing.

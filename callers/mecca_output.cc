@@ -89,9 +89,16 @@ void MeccaOutput::write_row(const CallRow& row) {
   std::string online = platform::blank_controls(row.time_online);
   std::string month = platform::blank_controls(row.month);
 
-  console_.write(when + month + at + "  " + pad_right(name, name.size(), 36) + "  " +
-                 pad_left(calls, calls.size(), 8) + "       " + pad_left(online, online.size(), 7) +
-                 kConsoleEnd);
+  // Caller text apart: bytes 128-159 of it are C1 controls to a terminal that is not UTF-8.
+  console_.write(when);
+  console_.write_caller_text(month);
+  console_.write(at + "  ");
+  console_.write_caller_text(name);
+  console_.write(pad_right("", name.size(), 36) + "  " + pad_left("", calls.size(), 8));
+  console_.write_caller_text(calls);
+  console_.write("       " + pad_left("", online.size(), 7));
+  console_.write_caller_text(online);
+  console_.write(kConsoleEnd);
   file_.write(token(s.c_data) + when + platform::escape_mecca(row.month) + at + "  " +
               token(s.c_name) + pad_right(platform::escape_mecca(row.user_name), name.size(), 36) +
               "  " + token(s.c_data) +

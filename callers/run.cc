@@ -1,6 +1,7 @@
 #include "callers/run.h"
 
 #include <cstdio>
+#include <string>
 
 #include "callers/control_file.h"
 #include "callers/log_scan.h"
@@ -11,21 +12,45 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/dos_text_reader.h"
+#include "platform/files.h"
 
 namespace callers {
 namespace {
 
 // The one form of every failure message: the path, a colon, a blank and the
-// system's text.
-platform::ExitCode fail(const std::string& path, const platform::IoStatus& status) {
-  std::fprintf(stderr, "%s: %s\n", path.c_str(), status.text().c_str());
+// reason, for a file the system's text.
+platform::ExitCode fail(const std::string& path, const std::string& reason) {
+  std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
   return platform::ExitCode::kFailure;
+}
+
+platform::ExitCode fail(const std::string& path, const platform::IoStatus& status) {
+  return fail(path, status.text());
+}
+
+// Returns why the display file may not be written where the settings put
+// it: at the log or the control file it would destroy what it is made
+// from. Empty when it may.
+std::string overlap_with_input(const ControlSettings& settings) {
+  const std::string display = platform::resolve_dos_path(settings.callers);
+  if (platform::same_file(display, platform::resolve_dos_path(settings.maxlog))) {
+    return "Same file as the system log " + settings.maxlog;
+  }
+  if (platform::same_file(display, platform::resolve_dos_path(kControlFile))) {
+    return std::string("Same file as the control file ") + kControlFile;
+  }
+  return "";
 }
 
 }  // namespace
 
 platform::ExitCode run(const std::vector<std::string>& /*args*/) {
-  const ControlSettings settings = read_control_file();
+  platform::IoStatus ignored;
+  const ControlSettings settings = read_control_file(&ignored);
+  if (!ignored.ok()) {
+    std::fprintf(stderr, "%s: %s; ignored, the defaults apply\n", kControlFile,
+                 ignored.text().c_str());
+  }
 
   platform::DosTextReader log;
   if (platform::IoStatus opened = log.open(platform::resolve_dos_path(settings.maxlog));
@@ -34,6 +59,9 @@ platform::ExitCode run(const std::vector<std::string>& /*args*/) {
   }
   log.stop_before_unfinished_line();  // the board may be writing it now
 
+  if (std::string overlap = overlap_with_input(settings); !overlap.empty()) {
+    return fail(settings.callers, overlap);
+  }
   platform::DisplayFile file;
   if (platform::IoStatus created = file.create(settings.callers); !created.ok()) {
     return fail(settings.callers, created);

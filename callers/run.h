@@ -13,7 +13,9 @@ namespace callers {
 // Runs the program; `args` (the arguments after the program name) are not
 // used. A log that cannot be opened or read, or a display file that cannot
 // be created or written, gives "PATH: system text" on standard error and
-// kFailure; the previous display file then stays.
+// kFailure; the previous display file then stays. So does a display file
+// that is the log or the control file ("PATH: Same file as ..."). A control
+// file that is no regular file is ignored with a line on standard error.
 platform::ExitCode run(const std::vector<std::string>& args);
 
 }  // namespace callers
