@@ -161,17 +161,24 @@ TEST(VeskarHardening, TheLineTheBoardIsStillWritingIsNotRead) {
   EXPECT_EQ(static_cast<int32_t>(before.size()), b.saved().log_offset);
 }
 
+// Writes the settings of `b` and a log that holds no call; returns the
+// options that run veskar on a terminal in it by the real clock.
+testing_support::PtyOptions quiet_board(Board& b) {
+  b.write_settings();
+  b.dir().write("max/MAX.LOG", "x\r\n");
+  testing_support::PtyOptions po;
+  po.cwd = b.dir().path();
+  return po;
+}
+
 // Drives the setup form through standard input: the sysop's name replaced,
 // every other field kept, then yes.
 constexpr char kNewSysop[] = "New Sysop\r\r\r\r\r\r\ry";
 
 TEST(VeskarHardening, ASecondRunGivesUpWhileTheFirstHoldsTheSettings) {
   Board b;
-  b.write_settings();
-  b.dir().write("max/MAX.LOG", "x\r\n");
+  testing_support::PtyOptions po = quiet_board(b);
   std::string settings = b.dir().read("VESKAR.CFG");
-  testing_support::PtyOptions po;
-  po.cwd = b.dir().path();
   testing_support::PtyProgram first(BIN_VESKAR, {"/SETUP"}, po);
   ASSERT_TRUE(first.wait_for_text("Sys Op")) << first.screen_text();  // in the form
 
@@ -194,11 +201,8 @@ TEST(VeskarHardening, ASecondRunGivesUpWhileTheFirstHoldsTheSettings) {
 // save its old copy over them at its end: the later run waits its turn.
 TEST(VeskarHardening, ARunThatStartedEarlierDoesNotUndoASetupSave) {
   Board b;
-  b.write_settings();
-  b.dir().write("max/MAX.LOG", "x\r\n");
+  testing_support::PtyOptions po = quiet_board(b);
   std::string marker = b.dir().file("sync-begun");
-  testing_support::PtyOptions po;
-  po.cwd = b.dir().path();
   // Each of its four syncs (list, directory, settings, directory) is slow.
   po.env = {std::string("LD_PRELOAD=") + BIN_SLOW_SYNC, "SLOW_SYNC_MS=600",
             "SLOW_SYNC_MARKER=" + marker};

@@ -87,11 +87,12 @@ platform::IoStatus SettingsFile::open(std::string_view name) {
   platform::FileInfo info;
   platform::IoStatus status = platform::file_info(path_, &info);
   if (status.ok()) status = refuse_rewrite(path_, info);
-  if (status.ok()) status = platform::read_whole_file(path_, &contents_);
   if (!status.ok()) {
     close();
     return status;
   }
+  // A read that fails is load()'s failure, as it was when the file was read by record.
+  read_error_ = platform::read_whole_file(path_, &contents_).dos;
   open_ = true;
   return platform::IoStatus::Ok();
 }
@@ -115,6 +116,7 @@ int SettingsFile::create(std::string_view name) {
 }
 
 int SettingsFile::load(Settings* s) const {
+  if (read_error_ != 0) return read_error_;
   if (contents_.size() < kSettingsRecordSize) return platform::kDosReadFault;
   SettingsRecord raw;
   std::memcpy(raw.data(), contents_.data(), raw.size());
@@ -145,6 +147,7 @@ int SettingsFile::save(const Settings& s) {
 void SettingsFile::close() {
   lock_.release();
   contents_.clear();
+  read_error_ = 0;
   open_ = false;
 }
 

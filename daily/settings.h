@@ -60,7 +60,8 @@ class SettingsFile {
   // Starts the file `name` anew, empty, for a first run; nothing is written
   // before save(). Fails with 5 when it may not be created or replaced.
   int create(std::string_view name);
-  // Reads record 0 into `s`; 100 when the file holds no whole record.
+  // Reads record 0 into `s`; 100 when the file holds no whole record, the
+  // read's failure when it could not be read.
   int load(Settings* s) const;
   // Writes `s` as record 0; the bytes behind it stay as they are.
   // REQUIRES: is_open().
@@ -72,6 +73,7 @@ class SettingsFile {
  private:
   std::string path_;      // the Linux path, links followed
   std::string contents_;  // the file as read or last saved
+  int read_error_ = 0;    // the failure of reading it, for load()
   platform::FileLock lock_;
   bool open_ = false;
 };

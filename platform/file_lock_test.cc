@@ -25,11 +25,16 @@ int replace_by_rename(const TempDir& dir, const std::string& name) {
   return fd;
 }
 
+// Makes the file "f" in `dir` and locks it with `holder`.
+void lock_new_file(const TempDir& dir, FileLock* holder) {
+  dir.write("f", "old");
+  ASSERT_TRUE(holder->acquire(dir.file("f"), 0).ok());
+}
+
 TEST(FileLock, ASecondLockWaitsItsTimeThenGivesUp) {
   TempDir dir;
-  dir.write("f", "x");
   FileLock first;
-  ASSERT_TRUE(first.acquire(dir.file("f"), 0).ok());
+  lock_new_file(dir, &first);
   FileLock second;
   int64_t start = monotonic_ms();
   IoStatus busy = second.acquire(dir.file("f"), 300);
@@ -72,9 +77,8 @@ TEST(FileLock, OnlyARegularFileIsLocked) {
 
 TEST(FileLock, AnAdoptedLockTravelsWithTheRename) {
   TempDir dir;
-  dir.write("f", "old");
   FileLock old_lock;
-  ASSERT_TRUE(old_lock.acquire(dir.file("f"), 0).ok());
+  lock_new_file(dir, &old_lock);
   int fd = replace_by_rename(dir, "f");
   FileLock new_lock;
   ASSERT_TRUE(new_lock.adopt(fd).ok());
@@ -89,9 +93,8 @@ TEST(FileLock, AnAdoptedLockTravelsWithTheRename) {
 // A waiter that opened the old file moves on to the one that took its name.
 TEST(FileLock, AWaiterLocksTheFileNowAtTheName) {
   TempDir dir;
-  dir.write("f", "old");
   FileLock holder;
-  ASSERT_TRUE(holder.acquire(dir.file("f"), 0).ok());
+  lock_new_file(dir, &holder);
   FileLock waiter;
   IoStatus waited;
   std::thread t([&] { waited = waiter.acquire(dir.file("f"), 5000); });
