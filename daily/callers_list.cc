@@ -119,8 +119,8 @@ ScanResult scan_log(platform::DosTextReader& log, const ScanInput& in, platform:
     read_user_record(in.user_file, &user, user_record_number(line), latch);
     if (latch->take() != 0) user = UserRecord{};
     console.write(platform::ansi::horizontal_vertical_position(1, 7) +
-                  "Processing Maximus LOG file -> " +
-                  pad_right(platform::blank_controls(user.name), 35));
+                  "Processing Maximus LOG file -> ");
+    console.write_caller_text(pad_right(platform::blank_controls(user.name), 35));
 
     std::string logon(copy_text(line, 10, 8));
     std::string start = trim(logon);

@@ -9,9 +9,10 @@
 
 namespace daily {
 
-// The failures that the program reports with a console message of its own;
-// each ends the run with exit code 1.
-enum class Stop { kNone, kBadOutput, kLogNotFound, kLogSeekError };
+// The failures that the program reports itself, each with a console message
+// of its own but kSettingsLocked (standard error only); each ends the run
+// with exit code 1.
+enum class Stop { kNone, kBadOutput, kLogNotFound, kLogSeekError, kSettingsLocked };
 
 struct Outcome {
   Stop stop = Stop::kNone;
@@ -20,15 +21,18 @@ struct Outcome {
   // and name end the run with "Runtime error N at LOCATION." and exit code N.
   int dos = 0;
   const char* location = "";
+  // What the run tells standard error beside the message: a file and why
+  // it failed, "PATH: REASON"; empty for nothing.
+  std::string complaint;
 
   bool ok() const { return stop == Stop::kNone && dos == 0; }
 
   static Outcome Ok() { return {}; }
-  static Outcome Stopped(Stop stop, std::string log_name = "") {
-    return {stop, std::move(log_name), 0, ""};
+  static Outcome Stopped(Stop stop, std::string log_name = "", std::string complaint = "") {
+    return {stop, std::move(log_name), 0, "", std::move(complaint)};
   }
-  static Outcome RuntimeError(int dos, const char* location) {
-    return {Stop::kNone, "", dos, location};
+  static Outcome RuntimeError(int dos, const char* location, std::string complaint = "") {
+    return {Stop::kNone, "", dos, location, std::move(complaint)};
   }
 };
 

@@ -1,5 +1,7 @@
 #include "daily/run.h"
 
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <limits>
 
@@ -19,6 +21,8 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/dos_text_reader.h"
+#include "platform/file_lock.h"
+#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
@@ -34,6 +38,17 @@ constexpr char kBanner[] =
     "Telephone: +00 000 000000 (data only)\n"
     "\n";
 constexpr char kBadOutput[] = "\aSomething wrong with output path or file! \n";
+
+// Writes "veskar: TEXT" and a line end on standard error.
+void complain(const std::string& text) {
+  std::string line = "veskar: " + text + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+// Returns true when `status` is a refusal for `why` (a platform reason).
+bool refused_for(const platform::IoStatus& status, const char* why) {
+  return status.reason != nullptr && std::strcmp(status.reason, why) == 0;
+}
 
 // What the run talks to: the console on standard output, the setup form's
 // screen drawn on it, the keyboard on standard input, and the unit's latch.
@@ -78,9 +93,20 @@ Outcome run_setup(Devices& d, Settings* s, SettingsFile* file) {
 }
 
 // Opens "VESKAR.CFG" and reads its record into `s`; a first run fills in
-// the form and saves it instead.
+// the form and saves it instead. A device or FIFO there ends the run at once
+// (no form would be saved over it), as does another run that keeps the file.
 Outcome load_settings(Devices& d, SettingsFile* file, Settings* s) {
-  if (file->open(kSettingsFileName) != 0) {
+  platform::IoStatus opened = file->open(kSettingsFileName);
+  std::string name = kSettingsFileName;
+  if (refused_for(opened, platform::kLockHeld)) {
+    return Outcome::Stopped(Stop::kSettingsLocked, "",
+                            name + ": still in use by another run of veskar after " +
+                                decimal(kSettingsLockWaitMs / 1000) + " seconds; nothing written");
+  }
+  if (refused_for(opened, platform::kNotARegularFile)) {
+    return Outcome::RuntimeError(opened.dos, "read_settings", name + ": " + opened.text());
+  }
+  if (!opened.ok()) {
     *s = default_settings();
     return run_setup(d, s, file);
   }
@@ -88,18 +114,63 @@ Outcome load_settings(Devices& d, SettingsFile* file, Settings* s) {
   return Outcome::Ok();
 }
 
+std::string callers_list_name(const Settings& s) {
+  return s.output_dir + s.callers_file_name + ".BBS";
+}
+std::string user_list_name(const Settings& s) {
+  return s.output_dir + s.userlist_file_name + ".BBS";
+}
+
+// Returns what the display file `name` would overwrite of the files the run
+// reads, as "NAME: is ..."; empty when it is none of them.
+std::string overwritten_input(const std::string& name, const Settings& s) {
+  struct Input {
+    std::string name;
+    std::string what;
+  };
+  const Input kInputs[] = {
+      {s.maximus_dir + s.log_file_name, "the Maximus LOG file " + s.log_file_name},
+      {s.maximus_dir + "User.BBS", "the user file User.BBS"},
+      {kSettingsFileName, std::string("the settings file ") + kSettingsFileName},
+  };
+  std::string path = platform::resolve_dos_path(name);
+  for (const Input& input : kInputs) {
+    if (platform::same_file(path, platform::resolve_dos_path(input.name))) {
+      return name + ": is " + input.what;
+    }
+  }
+  return "";
+}
+
+// No list is written over a file the run reads: checked before any is.
+Outcome check_display_files(const Settings& s, bool user_list) {
+  std::string clash = overwritten_input(callers_list_name(s), s);
+  if (clash.empty() && user_list) clash = overwritten_input(user_list_name(s), s);
+  if (clash.empty()) return Outcome::Ok();
+  return Outcome::Stopped(Stop::kBadOutput, "", clash);
+}
+
+// Tells standard error, once, that the user file can't be read for a reason
+// of its own (a device or FIFO); its records then read as missing ones.
+void report_refused_user_file(const std::string& user_file) {
+  platform::IoStatus probed = probe_user_file(user_file);
+  if (probed.reason != nullptr) {
+    complain(platform::resolve_dos_path(user_file) + ": " + probed.text());
+  }
+}
+
 // Writes today's callers list from the log, resuming at the saved offset,
 // and moves that offset to today's first call.
 Outcome write_callers_list(Devices& d, Settings* s) {
   platform::DisplayFile list;
-  if (!list.create(s->output_dir + s->callers_file_name + ".BBS").ok()) {
-    return Outcome::Stopped(Stop::kBadOutput);
-  }
+  if (!list.create(callers_list_name(*s)).ok()) return Outcome::Stopped(Stop::kBadOutput);
   std::tm date = platform::local_now();
   std::string log_name = s->maximus_dir + s->log_file_name;
   platform::DosTextReader log;
-  if (!log.open(platform::resolve_dos_path(log_name)).ok()) {
-    return Outcome::Stopped(Stop::kLogNotFound, log_name);
+  std::string log_path = platform::resolve_dos_path(log_name);
+  if (platform::IoStatus opened = log.open(log_path); !opened.ok()) {
+    std::string why = opened.reason != nullptr ? log_path + ": " + opened.text() : "";
+    return Outcome::Stopped(Stop::kLogNotFound, log_name, why);
   }
   log.stop_before_unfinished_line();  // the board may be writing it now
   // A log that is now shorter than the saved offset was started anew.
@@ -110,6 +181,7 @@ Outcome write_callers_list(Devices& d, Settings* s) {
   }
   list.write(callers_list_head(s->board_name));
   std::string user_file = s->maximus_dir + "User.BBS";
+  report_refused_user_file(user_file);
   ScanInput in{s->sysop_name, user_file, LogDate{date.tm_mday, date.tm_mon + 1}};
   ScanResult found = scan_log(log, in, list, d.console, &d.latch);
   if (!found.read.ok()) return Outcome::RuntimeError(found.read.dos, "read_log");
@@ -137,6 +209,8 @@ std::string message_of(const Outcome& o) {
       return "\aMaximus LOG file \"" + o.log_name + "\"not found!\n";
     case Stop::kLogSeekError:
       return "Log file Seek error.\n";
+    case Stop::kSettingsLocked:
+      return "";
   }
   return "";
 }
@@ -146,11 +220,13 @@ std::string message_of(const Outcome& o) {
 platform::ExitCode finish(const Outcome& o, platform::Console& console) {
   if (o.dos != 0) {
     console.flush();
+    if (!o.complaint.empty()) complain(o.complaint);
     platform::runtime_error_exit(o.dos, o.location);
   }
   console.write(message_of(o));
   write_cursor_state(console, platform::ansi::kShowCursor);
   console.flush();
+  if (!o.complaint.empty()) complain(o.complaint);
   return o.ok() ? platform::ExitCode::kOk : platform::ExitCode::kFailure;
 }
 
@@ -164,6 +240,8 @@ Outcome run_steps(const Arguments& a, Devices& d) {
   if (!o.ok()) return o;
   d.console.write(std::string(platform::ansi::kHome) + platform::ansi::kClearScreen + kBanner);
 
+  o = check_display_files(s, a.user_list);
+  if (!o.ok()) return o;
   o = write_callers_list(d, &s);
   if (!o.ok()) return o;
   o = save_settings(s, &file);

@@ -1,8 +1,13 @@
 #include "daily/settings.h"
 
+#include <cerrno>
 #include <cstring>
+#include <utility>
 
+#include "platform/atomic_file.h"
 #include "platform/coding.h"
+#include "platform/dos_path.h"
+#include "platform/files.h"
 
 namespace daily {
 namespace {
@@ -14,6 +19,23 @@ std::array<std::string*, 7> texts_of(Settings& s) {
 }
 
 constexpr size_t kLogOffsetAt = 7 * kSettingsTextSize;
+
+// Returns the directory part of `path`, "." for none.
+std::string directory_of(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+// Refuses what the settings may not be saved over, as DOS refused it: a
+// directory, a device or FIFO, a read-only file or one the user may not write.
+platform::IoStatus refuse_rewrite(const std::string& path, const platform::FileInfo& info) {
+  if (info.directory) return platform::IoStatus::FromErrno(EISDIR, platform::IoKind::kOpen);
+  if (!info.regular) return platform::IoStatus::Refused(platform::kNotARegularFile);
+  if (platform::is_read_only(info) || !platform::may_write(path)) {
+    return platform::IoStatus::FromErrno(EACCES, platform::IoKind::kOpen);
+  }
+  return platform::IoStatus::Ok();
+}
 
 }  // namespace
 
@@ -55,18 +77,78 @@ Settings unpack_settings(const SettingsRecord& raw) {
   return s;
 }
 
-int SettingsFile::load(Settings* s) {
+platform::IoStatus SettingsFile::open(std::string_view name) {
+  close();
+  path_ = platform::follow_links(platform::resolve_dos_path(name));
+  if (platform::IoStatus locked = lock_.acquire(path_, kSettingsLockWaitMs); !locked.ok()) {
+    return locked;
+  }
+  // Locked: the name now leads to the file that no other run replaces.
+  platform::FileInfo info;
+  platform::IoStatus status = platform::file_info(path_, &info);
+  if (status.ok()) status = refuse_rewrite(path_, info);
+  if (!status.ok()) {
+    close();
+    return status;
+  }
+  // A read that fails is load()'s failure, as it was when the file was read by record.
+  read_error_ = platform::read_whole_file(path_, &contents_).dos;
+  open_ = true;
+  return platform::IoStatus::Ok();
+}
+
+int SettingsFile::create(std::string_view name) {
+  close();
+  path_ = platform::follow_links(platform::resolve_dos_path(name));
+  platform::FileInfo info;
+  platform::IoStatus status = platform::file_info(path_, &info);
+  if (status.ok()) {
+    status = refuse_rewrite(path_, info);
+  } else if (status.dos == platform::kDosFileNotFound) {
+    status = platform::IoStatus::Ok();
+  }
+  if (status.ok() && !platform::may_write(directory_of(path_))) {
+    status = platform::IoStatus::FromErrno(EACCES, platform::IoKind::kOpen);
+  }
+  if (!status.ok()) return status.dos;
+  open_ = true;
+  return 0;
+}
+
+int SettingsFile::load(Settings* s) const {
+  if (read_error_ != 0) return read_error_;
+  if (contents_.size() < kSettingsRecordSize) return platform::kDosReadFault;
   SettingsRecord raw;
-  if (int code = file_.seek(0).dos) return code;
-  if (int code = file_.read(raw.data()).dos) return code;
+  std::memcpy(raw.data(), contents_.data(), raw.size());
   *s = unpack_settings(raw);
   return 0;
 }
 
 int SettingsFile::save(const Settings& s) {
   SettingsRecord raw = pack_settings(s);
-  if (int code = file_.seek(0).dos) return code;
-  return file_.write(raw.data()).dos;
+  std::string bytes(reinterpret_cast<const char*>(raw.data()), raw.size());
+  if (contents_.size() > bytes.size()) bytes.append(contents_, bytes.size());
+  platform::KeptAttributes kept{platform::new_file_mode()};
+  if (platform::FileInfo old; platform::file_info(path_, &old).ok()) {
+    kept = platform::KeptAttributes{old.mode, true, old.uid, old.gid};
+  }
+  platform::AtomicFile file;
+  if (platform::IoStatus started = file.start(path_, kept); !started.ok()) return started.dos;
+  // Locked before it has a name: a run that opens it finds it taken.
+  platform::FileLock next;
+  if (platform::IoStatus locked = next.adopt(file.descriptor()); !locked.ok()) return locked.dos;
+  file.write(bytes);
+  if (platform::IoStatus committed = file.commit(); !committed.ok()) return committed.dos;
+  lock_ = std::move(next);
+  contents_ = std::move(bytes);
+  return 0;
+}
+
+void SettingsFile::close() {
+  lock_.release();
+  contents_.clear();
+  read_error_ = 0;
+  open_ = false;
 }
 
 }  // namespace daily

@@ -10,7 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/record_file.h"
+#include "platform/dos_error.h"
+#include "platform/file_lock.h"
 
 namespace daily {
 
@@ -39,26 +40,42 @@ SettingsRecord pack_settings(const Settings& s);
 // Returns the settings in `raw`; bytes behind each text's length are ignored.
 Settings unpack_settings(const SettingsRecord& raw);
 
-// The open settings file. Failures come back as DOS error numbers.
+// How long a run waits for another run to let go of the settings file.
+constexpr int kSettingsLockWaitMs = 5000;
+
+// The settings file of a run. It is locked from its reading to the run's
+// last save, so that two runs at once take turns and neither undoes what the
+// other saved. Each save replaces it whole (platform/atomic_file.h): record 0
+// new, the bytes behind it as they were read, its mode and, when root saves,
+// its owner and group kept; the new file is locked before it takes the name.
+// Failures come back as DOS error numbers.
 class SettingsFile {
  public:
-  SettingsFile() : file_(kSettingsRecordSize) {}
-
-  // Opens `name` for reading and writing; 0 on success.
-  int open(std::string_view name) {
-    return file_.open(name, platform::RecordFile::Mode::kReadWrite).dos;
-  }
-  // Creates `name` anew (length 0); 0 on success.
-  int create(std::string_view name) { return file_.create(name).dos; }
-  // Reads record 0 into `s`; 100 when the file holds no whole record.
-  int load(Settings* s);
+  // Locks the existing file `name` (waiting up to kSettingsLockWaitMs) and
+  // reads it. Fails with 5 when the file may not be rewritten (read-only, a
+  // directory, or no regular file: see the reason), with
+  // Refused(kLockHeld) when another run kept it locked, and with the open's
+  // failure otherwise (2 for a missing file).
+  platform::IoStatus open(std::string_view name);
+  // Starts the file `name` anew, empty, for a first run; nothing is written
+  // before save(). Fails with 5 when it may not be created or replaced.
+  int create(std::string_view name);
+  // Reads record 0 into `s`; 100 when the file holds no whole record, the
+  // read's failure when it could not be read.
+  int load(Settings* s) const;
   // Writes `s` as record 0; the bytes behind it stay as they are.
+  // REQUIRES: is_open().
   int save(const Settings& s);
-  int close() { return file_.close().dos; }
-  bool is_open() const { return file_.is_open(); }
+  // Lets go of the file and its lock.
+  void close();
+  bool is_open() const { return open_; }
 
  private:
-  platform::RecordFile file_;
+  std::string path_;      // the Linux path, links followed
+  std::string contents_;  // the file as read or last saved
+  int read_error_ = 0;    // the failure of reading it, for load()
+  platform::FileLock lock_;
+  bool open_ = false;
 };
 
 }  // namespace daily

@@ -1,7 +1,16 @@
 #include "daily/settings.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <iterator>
+#include <string>
+
+#include "platform/testing/in_child.h"
 #include "platform/testing/temp_dir.h"
 
 namespace daily {
@@ -44,25 +53,64 @@ TEST(Settings, LengthByteRulesGarbageBehindIt) {
   EXPECT_EQ(std::string(255, '#'), unpack_settings(raw).sysop_name);
 }
 
-TEST(SettingsFile, RewritesRecordZeroAndKeepsTheTail) {
+std::string record_bytes(const Settings& s) {
+  SettingsRecord raw = pack_settings(s);
+  return std::string(reinterpret_cast<const char*>(raw.data()), raw.size());
+}
+
+ino_t inode_of(const std::string& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  return st.st_ino;
+}
+
+TEST(SettingsFile, ReplacesRecordZeroAndKeepsTheTailAndMode) {
   TempDir dir;
-  Settings d = default_settings();
-  SettingsRecord raw = pack_settings(d);
-  std::string bytes(reinterpret_cast<const char*>(raw.data()), raw.size());
+  std::string bytes = record_bytes(default_settings());
   dir.write("VESKAR.CFG", bytes + "tail bytes");
+  chmod(dir.file("VESKAR.CFG").c_str(), 0640);
+  ino_t before = inode_of(dir.file("VESKAR.CFG"));
   SettingsFile file;
-  ASSERT_EQ(0, file.open(dir.file("veskar.cfg")));
+  ASSERT_TRUE(file.open(dir.file("veskar.cfg")).ok());
   Settings s;
   ASSERT_EQ(0, file.load(&s));
   s.log_offset = 77;
   s.board_name = "Other";
   ASSERT_EQ(0, file.save(s));
-  EXPECT_EQ(0, file.close());
+  file.close();
   std::string now = dir.read("VESKAR.CFG");
   ASSERT_EQ(bytes.size() + 10, now.size());
   EXPECT_EQ("tail bytes", now.substr(1796));
   EXPECT_EQ("Other", std::string(now, 257, 5));
   EXPECT_EQ(77, now[1792]);
+  // A new file took the name: a reader of the old one never sees half a record.
+  EXPECT_NE(before, inode_of(dir.file("VESKAR.CFG")));
+  struct stat st {};
+  stat(dir.file("VESKAR.CFG").c_str(), &st);
+  EXPECT_EQ(0640u, st.st_mode & 07777);
+}
+
+TEST(SettingsFile, AFailedSaveLeavesTheOldRecordWhole) {
+  TempDir dir;
+  std::string bytes = record_bytes(default_settings());
+  dir.write("VESKAR.CFG", bytes);
+  int status = testing_support::in_child([&] {
+    // Writes beyond 1000 bytes fail: half of the new record would fit.
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    SettingsFile file;
+    Settings s;
+    if (!file.open(dir.file("VESKAR.CFG")).ok() || file.load(&s) != 0) _exit(1);
+    s.sysop_name = std::string(255, 'N');
+    _exit(file.save(s));
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(101, WEXITSTATUS(status));
+  EXPECT_TRUE(bytes == dir.read("VESKAR.CFG")) << "the old record is changed";
+  EXPECT_EQ(1u, static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir.path()),
+                                                  std::filesystem::directory_iterator())))
+      << "no temporary is left behind";
 }
 
 TEST(SettingsFile, ShortFileGivesError100AndStaysAsItWas) {
@@ -70,11 +118,30 @@ TEST(SettingsFile, ShortFileGivesError100AndStaysAsItWas) {
   for (size_t size : {0, 1795}) {
     dir.write("VESKAR.CFG", std::string(size, 'x'));
     SettingsFile file;
-    ASSERT_EQ(0, file.open(dir.file("VESKAR.CFG")));
+    ASSERT_TRUE(file.open(dir.file("VESKAR.CFG")).ok());
     Settings s;
     EXPECT_EQ(100, file.load(&s)) << size;
     EXPECT_EQ(size, dir.read("VESKAR.CFG").size());
   }
+}
+
+TEST(SettingsFile, CreateWritesNothingAndRefusesWhatItMayNotReplace) {
+  TempDir dir;
+  SettingsFile file;
+  ASSERT_EQ(0, file.create(dir.file("VESKAR.CFG")));
+  EXPECT_FALSE(dir.exists("VESKAR.CFG")) << "nothing before the save";
+  ASSERT_EQ(0, file.save(default_settings()));
+  EXPECT_EQ(record_bytes(default_settings()), dir.read("VESKAR.CFG"));
+
+  ASSERT_EQ(0, mkfifo(dir.file("fifo").c_str(), 0600));
+  dir.write("ro", "kept");
+  chmod(dir.file("ro").c_str(), 0444);
+  dir.write("dir/.keep", "");
+  for (const char* name : {"fifo", "ro", "dir"}) {
+    EXPECT_EQ(5, file.create(dir.file(name))) << name;
+    EXPECT_EQ(5, file.open(dir.file(name)).dos) << name;
+  }
+  EXPECT_EQ("kept", dir.read("ro"));
 }
 
 }  // namespace

@@ -56,4 +56,9 @@ void read_user_record(std::string_view file_name, UserRecord* dst, uint16_t n, I
   if (read_code == 0) unpack_user_record(raw, dst);
 }
 
+platform::IoStatus probe_user_file(std::string_view file_name) {
+  platform::RecordFile file(kUserRecordSize);
+  return file.open(file_name, platform::RecordFile::Mode::kRead);
+}
+
 }  // namespace daily

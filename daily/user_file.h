@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "daily/io_latch.h"
+#include "platform/dos_error.h"
 
 namespace daily {
 
@@ -42,6 +43,11 @@ void unpack_user_record(const unsigned char* raw, UserRecord* dst);
 // can't be opened, 220 when n is 0 or beyond the last whole record; `dst` is
 // then unchanged. The file is opened for reading only and closed again.
 void read_user_record(std::string_view file_name, UserRecord* dst, uint16_t n, IoLatch* latch);
+
+// Returns how opening the user file `file_name` for reading ends, without
+// reading it: a device or FIFO there is refused, and its records then read
+// as missing ones.
+platform::IoStatus probe_user_file(std::string_view file_name);
 
 }  // namespace daily
 

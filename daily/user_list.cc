@@ -54,8 +54,8 @@ Outcome write_user_list(const Settings& s, platform::Console& console, IoLatch* 
   for (uint16_t n = 1;; ++n) {
     read_user_record(user_file, &user, n, latch);
     if (latch->take() != 0) break;
-    console.write(platform::ansi::horizontal_vertical_position(1, 7) + "Processing user file -> " +
-                  pad_right(platform::blank_controls(user.name), 36));
+    console.write(platform::ansi::horizontal_vertical_position(1, 7) + "Processing user file -> ");
+    console.write_caller_text(pad_right(platform::blank_controls(user.name), 36));
     list.write(user_row(user));
     if (n == 65535) break;
   }

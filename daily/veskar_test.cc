@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "daily/settings.h"
+#include "daily/veskar_board.h"
 #include "platform/testing/run_program.h"
 #include "platform/testing/temp_dir.h"
 
@@ -21,91 +22,16 @@ using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::TempDir;
 
-constexpr char kNow[] = "2026-12-20 21:00:00";
-const std::string kRule79(79, '\xc4');
-
-std::string colour(int attribute) {
-  return std::string{'\x16', '\x01', static_cast<char>(attribute)};
-}
-
-std::string call(const std::string& date, const std::string& time, const std::string& name,
-                 int user) {
-  return "+ " + date + " " + time + " MAX1 " + name +
-         " calling (2400 baud, U#=" + std::to_string(user) + ")\r\n";
-}
-std::string line(const std::string& date, const std::string& time, const std::string& text) {
-  return "= " + date + " " + time + " MAX1 " + text + "\r\n";
-}
-// A whole call block: the call line, a second line, the closing line, the empty line.
-std::string block(const std::string& date, const std::string& on, const std::string& off,
-                  const std::string& name, int user) {
-  return call(date, on, name, user) + line(date, on, "Given 60 minutes") +
-         line(date, off, name + " off-line. Calls=1, Len=1, Today=1") + "\r\n";
-}
-
-std::string user_bytes(std::string_view name, std::string_view location, int16_t calls,
-                       std::string_view date) {
-  std::string raw(180, '\0');
-  std::memcpy(raw.data(), name.data(), name.size());
-  std::memcpy(raw.data() + 36, location.data(), location.size());
-  raw[128] = static_cast<char>(calls & 0xff);
-  raw[129] = static_cast<char>((calls >> 8) & 0xff);
-  std::memcpy(raw.data() + 142, date.data(), date.size());
-  return raw;
-}
-
-class Board {
- public:
-  Board() {
-    s_.sysop_name = "Sys Op";
-    s_.board_name = "Test BBS";
-    s_.maximus_dir = dir_.path() + "\\max\\";
-    s_.output_dir = dir_.path() + "/misc/";
-    s_.log_file_name = "MAX.LOG";
-    s_.callers_file_name = "TODAY";
-    s_.userlist_file_name = "USERLIST";
-    dir_.write("misc/.keep", "");
-    dir_.write("max/User.BBS", user_bytes("Ann Lee", "Oslo", 12, "20 Dec 26") +
-                                   user_bytes("Bo\x1b"
-                                              "Ek",
-                                              "Lund\x1b[2J", -1, "") +
-                                   user_bytes("Sys Op", "Home", 999, "19 Dec 26"));
-  }
-  Settings& settings() { return s_; }
-  const TempDir& dir() const { return dir_; }
-  void write_settings() {
-    SettingsRecord raw = pack_settings(s_);
-    dir_.write("VESKAR.CFG", std::string(reinterpret_cast<const char*>(raw.data()), raw.size()));
-  }
-  Settings saved() const {
-    std::string bytes = dir_.read("VESKAR.CFG");
-    SettingsRecord raw{};
-    EXPECT_EQ(raw.size(), bytes.size());
-    std::memcpy(raw.data(), bytes.data(), std::min(raw.size(), bytes.size()));
-    return unpack_settings(raw);
-  }
-  RunResult run(const std::vector<std::string>& args = {}, const char* now = kNow) {
-    RunOptions o;
-    o.cwd = dir_.path();
-    o.faketime = now;
-    return testing_support::run_program(BIN_VESKAR, args, o);
-  }
-  std::string today() const { return dir_.read("misc/TODAY.BBS"); }
-
- private:
-  TempDir dir_;
-  Settings s_;
-};
-
-std::string head(const std::string& title) {
-  size_t left = (79 - title.size()) / 2, right = 79 - title.size() - left;
-  std::string pad_l(left, ' '), pad_r(right, ' ');
-  return "\x0c\r\n\r\n" + colour(15) + pad_l + title + pad_r + "\r\n" + colour(12) + pad_l +
-         std::string(title.size(), '\xc4') + pad_r + "\r\n\r\n" + colour(10) +
-         "User name                  User Location               LogOn      TimeOn  Times\r\n" +
-         colour(2) + kRule79 + "\r\n";
-}
-const char kTail[] = "\r\n\x01";
+using veskar_board::block;
+using veskar_board::Board;
+using veskar_board::call;
+using veskar_board::colour;
+using veskar_board::head;
+using veskar_board::kNow;
+using veskar_board::kRule79;
+using veskar_board::kTail;
+using veskar_board::line;
+using veskar_board::user_bytes;
 
 std::string row(const std::string& name, const std::string& location, const std::string& logon,
                 const std::string& minutes_and_calls) {

@@ -49,6 +49,8 @@ class AtomicFile {
   void abandon();
 
   const std::string& path() const { return path_; }
+  // The descriptor of the new contents between start() and commit(), else -1.
+  int descriptor() const { return fd_; }
 
  private:
   std::string path_;

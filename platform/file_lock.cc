@@ -1,0 +1,102 @@
+#include "platform/file_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "platform/clock.h"
+
+namespace platform {
+namespace {
+
+// How often a wait tries the lock again.
+constexpr int kRetryMs = 20;
+
+// Opens `path` for locking; only a regular file is taken.
+IoStatus open_for_lock(const std::string& path, int* fd, struct stat* st) {
+  *fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (*fd < 0) return IoStatus::FromErrno(errno, IoKind::kOpen);
+  IoStatus status;
+  if (fstat(*fd, st) != 0) {
+    status = IoStatus::FromErrno(errno, IoKind::kOpen);
+  } else if (S_ISDIR(st->st_mode)) {
+    status = IoStatus::FromErrno(EISDIR, IoKind::kOpen);
+  } else if (!S_ISREG(st->st_mode)) {
+    status = IoStatus::Refused(kNotARegularFile);
+  }
+  if (!status.ok()) {
+    close(*fd);
+    *fd = -1;
+  }
+  return status;
+}
+
+// Returns true when `path` still leads to the file of `st`.
+bool still_named(const std::string& path, const struct stat& st) {
+  struct stat now;
+  return stat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino;
+}
+
+}  // namespace
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    release();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+IoStatus FileLock::acquire(const std::string& path, int wait_ms) {
+  release();
+  int64_t deadline = monotonic_ms() + wait_ms;
+  for (;;) {
+    int fd = -1;
+    struct stat st;
+    if (IoStatus opened = open_for_lock(path, &fd, &st); !opened.ok()) return opened;
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK || monotonic_ms() >= deadline) {
+        IoStatus failed = errno == EWOULDBLOCK ? IoStatus::Refused(kLockHeld)
+                                               : IoStatus::FromErrno(errno, IoKind::kOpen);
+        close(fd);
+        return failed;
+      }
+      sleep_ms(kRetryMs);
+    }
+    if (still_named(path, st)) {
+      fd_ = fd;
+      return IoStatus::Ok();
+    }
+    close(fd);  // replaced while we waited: the file now at `path` is the one to lock
+  }
+}
+
+IoStatus FileLock::adopt(int fd) {
+  release();
+  int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (own < 0) return IoStatus::FromErrno(errno, IoKind::kOpen);
+  while (flock(own, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    IoStatus failed = errno == EWOULDBLOCK ? IoStatus::Refused(kLockHeld)
+                                           : IoStatus::FromErrno(errno, IoKind::kOpen);
+    close(own);
+    return failed;
+  }
+  fd_ = own;
+  return IoStatus::Ok();
+}
+
+void FileLock::release() {
+  if (fd_ < 0) return;
+  flock(fd_, LOCK_UN);  // also when a descriptor shared with an adopted one stays open
+  close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace platform
