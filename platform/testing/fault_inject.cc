@@ -18,11 +18,14 @@
 //   FAULT_NO_TMPFILE  any value: every open with O_TMPFILE fails with
 //                 EOPNOTSUPP, as on a file system without unnamed files
 //   FAULT_MARKER  a file that gets one line "OP PATH" for each call made to fail
+//   FAULT_KILL    any value: the call is not made to fail; the process is
+//                 killed with SIGKILL in its place
 //
 // Every other call goes through to the real one. Not thread-safe: the
 // programs it is loaded into have one thread.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -78,6 +81,7 @@ struct Config {
   const char* after_path = nullptr;
   bool no_tmpfile = false;
   const char* marker = nullptr;
+  bool kill = false;
 };
 
 const Config& config() {
@@ -99,6 +103,7 @@ const Config& config() {
     }
     made.no_tmpfile = std::getenv("FAULT_NO_TMPFILE") != nullptr;
     made.marker = std::getenv("FAULT_MARKER");
+    made.kill = std::getenv("FAULT_KILL") != nullptr;
     return made;
   }();
   return c;
@@ -155,6 +160,7 @@ Verdict judge(const char* op, const char* path, const char* other = nullptr) {
   if (c.partial && n == c.nth) return Verdict::kPartial;
   if (c.times > 0 && n >= first_failure + c.times) return Verdict::kPass;
   mark(op, path);
+  if (c.kill) raise(SIGKILL);
   return Verdict::kFail;
 }
 
@@ -172,7 +178,11 @@ int fail(int error) {
   return -1;
 }
 
-bool wants_mode(int flags) { return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE; }
+// Returns the mode argument of an open, which only a creating open has.
+mode_t mode_argument(int flags, va_list args) {
+  bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+  return creates ? static_cast<mode_t>(va_arg(args, int)) : 0;
+}
 
 int open_at(int dirfd, const char* path, int flags, mode_t mode, const char* op) {
   REAL(openat);
@@ -186,35 +196,20 @@ int open_at(int dirfd, const char* path, int flags, mode_t mode, const char* op)
 extern "C" {
 
 int open(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (wants_mode(flags)) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
-  }
+  va_list args;
+  va_start(args, flags);
+  mode_t mode = mode_argument(flags, args);
+  va_end(args);
   return open_at(AT_FDCWD, path, flags, mode, "open");
 }
 
-int open64(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (wants_mode(flags)) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
-  }
-  return open_at(AT_FDCWD, path, flags, mode, "open");
-}
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 int openat(int dirfd, const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (wants_mode(flags)) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
-  }
+  va_list args;
+  va_start(args, flags);
+  mode_t mode = mode_argument(flags, args);
+  va_end(args);
   return open_at(dirfd, path, flags, mode, "openat");
 }
 
