@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all test test-plain test-asan demo bench fuzz format format-check clean
+.PHONY: all test test-plain test-asan demo bench torture fuzz format format-check clean
 
 all: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -31,6 +31,11 @@ demo: all
 
 bench: all
 	bash tools/bench.sh $(BUILD)
+
+# SIGKILL at random moments, TORTURE_RUNS times per program; not part of test.
+TORTURE_RUNS ?= 300
+torture: all
+	bash tools/torture.sh $(BUILD) $(TORTURE_RUNS)
 
 $(FUZZ_BUILD)/build.ninja:
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -1,0 +1,296 @@
+// A preload library (LD_PRELOAD) that makes one chosen file operation of a
+// program fail, so that tests can see what the program does when a disk
+// fills, a quota runs out or a read fails. Built for the tests only.
+//
+//   FAULT_OP      the operation: open, openat, read, pread, write, pwrite,
+//                 fsync, close, rename, linkat, fchmod, fchown or mkostemp
+//   FAULT_ERRNO   the error it fails with: a name (ENOSPC, EIO, ...) or a number
+//   FAULT_PATH    only calls on a path containing this text count; for a
+//                 descriptor, its /proc/self/fd link (an unnamed O_TMPFILE
+//                 file shows as "DIR/#INODE (deleted)"); for rename and
+//                 linkat, either path
+//   FAULT_NTH     the n-th counted call fails (default 1)
+//   FAULT_TIMES   how many counted calls fail from there (default 1, 0: all)
+//   FAULT_PARTIAL with write or pwrite: the n-th counted call writes half its
+//                 bytes and succeeds, the calls after it fail
+//   FAULT_AFTER   "OP:TEXT": calls count only once a call of OP on a path
+//                 containing TEXT has been made
+//   FAULT_NO_TMPFILE  any value: every open with O_TMPFILE fails with
+//                 EOPNOTSUPP, as on a file system without unnamed files
+//   FAULT_MARKER  a file that gets one line "OP PATH" for each call made to fail
+//   FAULT_KILL    any value: the call is not made to fail; the process is
+//                 killed with SIGKILL in its place
+//
+// Every other call goes through to the real one. Not thread-safe: the
+// programs it is loaded into have one thread.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdarg.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+template <typename F>
+F real(const char* name) {
+  void* found = dlsym(RTLD_NEXT, name);
+  F fn = nullptr;
+  std::memcpy(&fn, &found, sizeof fn);
+  return fn;
+}
+
+#define REAL(name) static auto real_##name = real<decltype(&::name)>(#name)
+
+struct Errno {
+  const char* name;
+  int value;
+};
+constexpr Errno kErrnos[] = {
+    {"ENOENT", ENOENT}, {"EACCES", EACCES},   {"EPERM", EPERM},   {"ENOSPC", ENOSPC},
+    {"EDQUOT", EDQUOT}, {"EIO", EIO},         {"EROFS", EROFS},   {"EFBIG", EFBIG},
+    {"EBADF", EBADF},   {"ENOTDIR", ENOTDIR}, {"EMFILE", EMFILE}, {"EOPNOTSUPP", EOPNOTSUPP},
+};
+
+int errno_named(const char* text) {
+  if (text == nullptr) return EIO;
+  for (const Errno& e : kErrnos) {
+    if (std::strcmp(e.name, text) == 0) return e.value;
+  }
+  return std::atoi(text);
+}
+
+long number_or(const char* text, long fallback) {
+  return text == nullptr || *text == '\0' ? fallback : std::strtol(text, nullptr, 10);
+}
+
+struct Config {
+  const char* op = nullptr;
+  int error = EIO;
+  const char* path = nullptr;
+  long nth = 1;
+  long times = 1;
+  bool partial = false;
+  char after_op[32] = "";
+  const char* after_path = nullptr;
+  bool no_tmpfile = false;
+  const char* marker = nullptr;
+  bool kill = false;
+};
+
+const Config& config() {
+  static const Config c = [] {
+    Config made;
+    made.op = std::getenv("FAULT_OP");
+    made.error = errno_named(std::getenv("FAULT_ERRNO"));
+    made.path = std::getenv("FAULT_PATH");
+    made.nth = number_or(std::getenv("FAULT_NTH"), 1);
+    made.times = number_or(std::getenv("FAULT_TIMES"), 1);
+    made.partial = std::getenv("FAULT_PARTIAL") != nullptr;
+    if (const char* after = std::getenv("FAULT_AFTER")) {
+      const char* colon = std::strchr(after, ':');
+      size_t length = colon ? static_cast<size_t>(colon - after) : 0;
+      if (colon && length < sizeof made.after_op) {
+        std::memcpy(made.after_op, after, length);
+        made.after_path = colon + 1;
+      }
+    }
+    made.no_tmpfile = std::getenv("FAULT_NO_TMPFILE") != nullptr;
+    made.marker = std::getenv("FAULT_MARKER");
+    made.kill = std::getenv("FAULT_KILL") != nullptr;
+    return made;
+  }();
+  return c;
+}
+
+bool holds(const char* path, const char* text) {
+  return text == nullptr || (path != nullptr && std::strstr(path, text) != nullptr);
+}
+
+// Returns the /proc/self/fd link of `fd` in `buf`.
+const char* fd_path(int fd, char* buf, size_t size) {
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t n = readlink(link, buf, size - 1);
+  buf[n < 0 ? 0 : n] = '\0';
+  return buf;
+}
+
+void mark(const char* op, const char* path) {
+  const Config& c = config();
+  if (c.marker == nullptr) return;
+  REAL(open);
+  REAL(write);
+  REAL(close);
+  int fd = real_open(c.marker, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  char line[4200];
+  int n = std::snprintf(line, sizeof line, "%s %s\n", op, path ? path : "");
+  if (n > 0) real_write(fd, line, static_cast<size_t>(n) < sizeof line ? n : sizeof line - 1);
+  real_close(fd);
+}
+
+enum class Verdict { kPass, kFail, kPartial };
+
+// Judges one call of `op` on `path` (and `other`, the second path of rename
+// and linkat).
+Verdict judge(const char* op, const char* path, const char* other = nullptr) {
+  const Config& c = config();
+  static bool armed = c.after_path == nullptr;
+  static long counted = 0;
+  if (c.op == nullptr) return Verdict::kPass;
+  if (!armed) {
+    if (std::strcmp(op, c.after_op) == 0 &&
+        (holds(path, c.after_path) || (other && holds(other, c.after_path)))) {
+      armed = true;
+    }
+    return Verdict::kPass;
+  }
+  if (std::strcmp(op, c.op) != 0) return Verdict::kPass;
+  if (!holds(path, c.path) && !(other && holds(other, c.path))) return Verdict::kPass;
+  long n = ++counted;
+  if (n < c.nth) return Verdict::kPass;
+  long first_failure = c.partial ? c.nth + 1 : c.nth;
+  if (c.partial && n == c.nth) return Verdict::kPartial;
+  if (c.times > 0 && n >= first_failure + c.times) return Verdict::kPass;
+  mark(op, path);
+  if (c.kill) raise(SIGKILL);
+  return Verdict::kFail;
+}
+
+Verdict judge_fd(const char* op, int fd) {
+  const Config& c = config();
+  // The link is read only for a call that could count or arm.
+  bool wanted = c.op != nullptr && (std::strcmp(op, c.op) == 0 || std::strcmp(op, c.after_op) == 0);
+  if (!wanted) return Verdict::kPass;
+  char buf[4096];
+  return judge(op, fd_path(fd, buf, sizeof buf));
+}
+
+int fail(int error) {
+  errno = error;
+  return -1;
+}
+
+// Returns the mode argument of an open, which only a creating open has.
+mode_t mode_argument(int flags, va_list args) {
+  bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+  return creates ? static_cast<mode_t>(va_arg(args, int)) : 0;
+}
+
+int open_at(int dirfd, const char* path, int flags, mode_t mode, const char* op) {
+  REAL(openat);
+  if (config().no_tmpfile && (flags & O_TMPFILE) == O_TMPFILE) return fail(EOPNOTSUPP);
+  if (judge(op, path) == Verdict::kFail) return fail(config().error);
+  return real_openat(dirfd, path, flags, mode);
+}
+
+}  // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  mode_t mode = mode_argument(flags, args);
+  va_end(args);
+  return open_at(AT_FDCWD, path, flags, mode, "open");
+}
+
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
+
+int openat(int dirfd, const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  mode_t mode = mode_argument(flags, args);
+  va_end(args);
+  return open_at(dirfd, path, flags, mode, "openat");
+}
+
+ssize_t read(int fd, void* buf, size_t count) {
+  REAL(read);
+  if (judge_fd("read", fd) == Verdict::kFail) return fail(config().error);
+  return real_read(fd, buf, count);
+}
+
+ssize_t pread(int fd, void* buf, size_t count, off_t offset) {
+  REAL(pread);
+  if (judge_fd("pread", fd) == Verdict::kFail) return fail(config().error);
+  return real_pread(fd, buf, count, offset);
+}
+
+ssize_t pread64(int fd, void* buf, size_t count, off_t offset) {
+  return pread(fd, buf, count, offset);
+}
+
+ssize_t write(int fd, const void* buf, size_t count) {
+  REAL(write);
+  Verdict v = judge_fd("write", fd);
+  if (v == Verdict::kFail) return fail(config().error);
+  if (v == Verdict::kPartial && count > 1) count /= 2;
+  return real_write(fd, buf, count);
+}
+
+ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset) {
+  REAL(pwrite);
+  Verdict v = judge_fd("pwrite", fd);
+  if (v == Verdict::kFail) return fail(config().error);
+  if (v == Verdict::kPartial && count > 1) count /= 2;
+  return real_pwrite(fd, buf, count, offset);
+}
+
+ssize_t pwrite64(int fd, const void* buf, size_t count, off_t offset) {
+  return pwrite(fd, buf, count, offset);
+}
+
+int fsync(int fd) {
+  REAL(fsync);
+  if (judge_fd("fsync", fd) == Verdict::kFail) return fail(config().error);
+  return real_fsync(fd);
+}
+
+// As on Linux, the descriptor is gone even when close reports an error.
+int close(int fd) {
+  REAL(close);
+  Verdict v = judge_fd("close", fd);
+  int rc = real_close(fd);
+  return v == Verdict::kFail ? fail(config().error) : rc;
+}
+
+int rename(const char* from, const char* to) {
+  REAL(rename);
+  if (judge("rename", from, to) == Verdict::kFail) return fail(config().error);
+  return real_rename(from, to);
+}
+
+int linkat(int olddirfd, const char* from, int newdirfd, const char* to, int flags) {
+  REAL(linkat);
+  if (judge("linkat", to, from) == Verdict::kFail) return fail(config().error);
+  return real_linkat(olddirfd, from, newdirfd, to, flags);
+}
+
+int fchmod(int fd, mode_t mode) {
+  REAL(fchmod);
+  if (judge_fd("fchmod", fd) == Verdict::kFail) return fail(config().error);
+  return real_fchmod(fd, mode);
+}
+
+int fchown(int fd, uid_t owner, gid_t group) {
+  REAL(fchown);
+  if (judge_fd("fchown", fd) == Verdict::kFail) return fail(config().error);
+  return real_fchown(fd, owner, group);
+}
+
+int mkostemp(char* pattern, int flags) {
+  REAL(mkostemp);
+  if (judge("mkostemp", pattern) == Verdict::kFail) return fail(config().error);
+  return real_mkostemp(pattern, flags);
+}
+
+}  // extern "C"

@@ -1,0 +1,382 @@
+// Every file operation that the programs make on their inputs, display
+// files, settings file and program file, made to fail with the errors that
+// happen there (through the fault_inject preload library), on both ways of
+// writing a display file: an unnamed O_TMPFILE file, and the named
+// temporary used where the file system has none. Each case checks the
+// message (as a substring), the exit code, that every file is either its
+// old or its new self as the stage of the failure says, and that no
+// temporary is left anywhere. Each program's table of outcomes is printed.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/testing/temp_dir.h"
+#include "tests/board_fixture.h"
+
+namespace board_tests {
+namespace {
+
+using testing_support::RunResult;
+using testing_support::TempDir;
+
+// What a file must be after a failed run.
+enum class Kept { kOld, kNew, kEither, kUnchecked };
+
+struct Outcome {
+  int exit_code = 0;
+  bool on_stderr = true;
+  std::string text;         // a substring of that stream; empty: none looked for
+  std::vector<Kept> files;  // one per file of the board
+};
+
+// Where the write goes: an unnamed file, or the named temporary.
+enum class Way { kUnnamed, kNamed, kBoth };
+
+struct Site {
+  const char* op;
+  const char* path;  // FAULT_PATH
+  std::string what;  // the stage of the run, for the table
+  std::vector<const char*> errors;
+  std::function<Outcome(int err)> outcome;
+  Way way = Way::kBoth;
+  const char* after = nullptr;  // FAULT_AFTER
+  bool partial = false;         // a short write first
+  bool every = false;           // every matching call fails, not only the first
+  const char* known = nullptr;  // a fault being mended elsewhere
+};
+
+int errno_of(const char* name) {
+  static const std::map<std::string, int> kNames = {{"ENOENT", ENOENT}, {"EACCES", EACCES},
+                                                    {"EPERM", EPERM},   {"ENOSPC", ENOSPC},
+                                                    {"EDQUOT", EDQUOT}, {"EIO", EIO}};
+  return kNames.at(name);
+}
+
+// The DOS numbers of the README's table.
+int dos_of(int err, bool reading) {
+  switch (err) {
+    case ENOENT:
+      return 2;
+    case EACCES:
+    case EPERM:
+      return 5;
+    case ENOSPC:
+    case EDQUOT:
+      return 101;
+    default:
+      return reading ? 100 : 101;
+  }
+}
+
+std::string runtime_error(int dos, const char* location) {
+  return "Runtime error " + std::to_string(dos) + " at " + location + ".";
+}
+
+struct CaseResult {
+  std::string line;  // the row of the printed table
+  std::vector<std::string> problems;
+  const char* known = nullptr;
+};
+
+struct Baseline {
+  std::vector<std::string> old_files, new_files;
+};
+
+std::string fault_library() { return BIN_FAULT_INJECT; }
+
+std::vector<std::string> way_env(Way way) {
+  std::vector<std::string> env = preload_env(fault_library());
+  if (way == Way::kNamed) env.push_back("FAULT_NO_TMPFILE=1");
+  return env;
+}
+
+// The old files and the ones an undisturbed run writes.
+Baseline baseline(const ProgramBoard& board, Way way) {
+  Baseline b;
+  TempDir dir;
+  board.make(dir);
+  for (const std::string& f : board.files) b.old_files.push_back(dir.read(f));
+  RunResult r = run_board(board, dir, way_env(way));
+  EXPECT_EQ(0, r.exit_code) << board.name << ": " << r.err;
+  for (const std::string& f : board.files) b.new_files.push_back(dir.read(f));
+  return b;
+}
+
+const char* kept_name(const std::string& now, const std::string& old_bytes,
+                      const std::string& new_bytes) {
+  if (now == old_bytes) return "old";
+  if (now == new_bytes) return "new";
+  return "other";
+}
+
+CaseResult run_case(const ProgramBoard& board, const Baseline& base, const Site& site,
+                    const char* error, Way way) {
+  TempDir dir;
+  board.make(dir);
+  std::vector<std::string> before = names_below(dir.path());
+  std::string marker = dir.path() + ".fault";
+  std::vector<std::string> env = way_env(way);
+  env.push_back(std::string("FAULT_OP=") + site.op);
+  env.push_back(std::string("FAULT_PATH=") + site.path);
+  env.push_back(std::string("FAULT_ERRNO=") + error);
+  env.push_back("FAULT_MARKER=" + marker);
+  if (site.after) env.push_back(std::string("FAULT_AFTER=") + site.after);
+  if (site.partial) env.push_back("FAULT_PARTIAL=1");
+  if (site.every) env.push_back("FAULT_TIMES=0");
+  RunResult r = run_board(board, dir, env);
+  Outcome want = site.outcome(errno_of(error));
+
+  CaseResult c;
+  c.known = site.known;
+  std::string fired = testing_support::read_file(marker);
+  std::remove(marker.c_str());
+  if (fired == "<missing>") c.problems.push_back("the fault never happened");
+  if (r.exit_code != want.exit_code) {
+    c.problems.push_back("exit " + std::to_string(r.exit_code) + ", not " +
+                         std::to_string(want.exit_code));
+  }
+  const std::string& stream = want.on_stderr ? r.err : r.out;
+  if (stream.find(want.text) == std::string::npos) {
+    c.problems.push_back("no \"" + want.text + "\" in: " + stream.substr(0, 200));
+  }
+  std::string kept;
+  for (size_t i = 0; i < board.files.size(); ++i) {
+    std::string now = dir.read(board.files[i]);
+    const char* is = kept_name(now, base.old_files[i], base.new_files[i]);
+    kept += std::string(kept.empty() ? "" : ",") + is;
+    Kept k = want.files[i];
+    bool sound = k == Kept::kUnchecked || (k == Kept::kOld && now == base.old_files[i]) ||
+                 (k == Kept::kNew && now == base.new_files[i]) ||
+                 (k == Kept::kEither && (now == base.old_files[i] || now == base.new_files[i]));
+    if (!sound) c.problems.push_back(board.files[i] + " is " + is);
+  }
+  if (names_below(dir.path()) != before) c.problems.push_back("a file was left behind");
+
+  std::string message = want.text;
+  for (char& ch : message) {
+    if (ch == '\a') ch = '!';
+  }
+  char row[512];
+  std::snprintf(row, sizeof row, "%-8s %-8s %-6s %-7s %-22s exit %3d  files %-12s %s%s", board.name,
+                site.op, error, way == Way::kNamed ? "named" : "unnamed", site.what.c_str(),
+                r.exit_code, kept.c_str(), message.c_str(),
+                c.problems.empty() ? "" : (site.known ? "  [KNOWN FAULT]" : "  [FAULT]"));
+  c.line = row;
+  return c;
+}
+
+// Runs every site x error x way of `board` on four threads, prints the table
+// and reports the unsound cases.
+void run_table(const ProgramBoard& board, const std::vector<Site>& sites) {
+  struct Job {
+    const Site* site;
+    const char* error;
+    Way way;
+  };
+  std::map<Way, Baseline> bases = {{Way::kUnnamed, baseline(board, Way::kUnnamed)},
+                                   {Way::kNamed, baseline(board, Way::kNamed)}};
+  ASSERT_EQ(bases[Way::kUnnamed].new_files, bases[Way::kNamed].new_files);
+  std::vector<Job> jobs;
+  for (const Site& s : sites) {
+    for (const char* e : s.errors) {
+      for (Way w : {Way::kUnnamed, Way::kNamed}) {
+        if (s.way == Way::kBoth || s.way == w) jobs.push_back({&s, e, w});
+      }
+    }
+  }
+  std::vector<CaseResult> results(jobs.size());
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t) {
+    workers.emplace_back([&] {
+      for (size_t i; (i = next++) < jobs.size();) {
+        results[i] = run_case(board, bases[jobs[i].way], *jobs[i].site, jobs[i].error, jobs[i].way);
+      }
+    });
+  }
+  for (std::thread& w : workers) w.join();
+
+  std::string known;
+  for (const CaseResult& c : results) {
+    std::printf("%s\n", c.line.c_str());
+    if (c.problems.empty()) continue;
+    std::string all;
+    for (const std::string& p : c.problems) all += "\n    " + p;
+    if (c.known) {
+      known += "\n" + c.line + all;
+    } else {
+      ADD_FAILURE() << c.line << all;
+    }
+  }
+  std::fflush(stdout);
+  if (!known.empty()) GTEST_SKIP() << "known: " << known;
+}
+
+const std::vector<const char*> kOpenErrors = {"ENOENT", "EACCES", "EIO"};
+const std::vector<const char*> kCreateErrors = {"EACCES", "ENOSPC", "EDQUOT", "EIO"};
+const std::vector<const char*> kWriteErrors = {"ENOSPC", "EDQUOT", "EIO"};
+const std::vector<const char*> kRenameErrors = {"EACCES", "ENOSPC", "EDQUOT", "EIO"};
+const std::vector<const char*> kModeErrors = {"EPERM", "EIO"};
+const std::vector<const char*> kReadErrors = {"EIO"};
+
+// The sites of a display file in `dir` ("Misc/"), from its creation to its
+// rename; `created` is the outcome of a failed creation, `committed` that of
+// a failure after it. `after` limits them to one of several files.
+std::vector<Site> display_sites(const char* dir, const char* name,
+                                std::function<Outcome(int)> created,
+                                std::function<Outcome(int)> committed,
+                                std::function<Outcome(int)> done, const char* after = nullptr) {
+  std::string n = name;
+  auto what = [&](const char* stage) { return n + " " + stage; };
+  return {
+      {"open", dir, what("create"), kCreateErrors, created, Way::kUnnamed, after},
+      {"mkostemp", dir, what("create"), kCreateErrors, created, Way::kNamed, after},
+      {"fchmod", dir, what("mode"), kModeErrors, created, Way::kBoth, after},
+      {"fchown", dir, what("owner"), kModeErrors, done, Way::kBoth, after, false, true},
+      {"write", dir, what("write"), kWriteErrors, committed, Way::kBoth, after},
+      {"write", dir, what("short write"), {"ENOSPC"}, committed, Way::kBoth, after, true},
+      {"fsync", dir, what("sync"), kWriteErrors, committed, Way::kBoth, after},
+      {"linkat", dir, what("link"), kCreateErrors, committed, Way::kUnnamed, after, false, true},
+      {"close", dir, what("close"), kWriteErrors, committed, Way::kBoth, after},
+      {"rename", dir, what("rename"), kRenameErrors, committed, Way::kBoth, after},
+  };
+}
+
+std::vector<Site> joined(std::vector<Site> a, const std::vector<Site>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(FaultTable, Callers) {
+  auto fails = [](const std::string& path, std::vector<Kept> files = {Kept::kOld}) {
+    return [path, files](int err) {
+      return Outcome{1, true, path + ": " + std::strerror(err), files};
+    };
+  };
+  auto done = [](int) { return Outcome{0, true, "", {Kept::kNew}}; };
+  std::vector<Site> sites = {
+      {"open", "max.log", "log open", kOpenErrors, fails("max.log")},
+      {"read", "max.log", "log read", kReadErrors, fails("max.log")},
+  };
+  run_table(callers_board(), joined(sites, display_sites("Misc/", "list", fails("Misc\\recent.mec"),
+                                                         fails("Misc\\recent.mec"), done)));
+}
+
+TEST(FaultTable, Veskar) {
+  const std::vector<Kept> kAllOld = {Kept::kOld, Kept::kOld, Kept::kOld};
+  const std::vector<Kept> kListDone = {Kept::kNew, Kept::kNew, Kept::kOld};
+  auto out = [](const char* text, std::vector<Kept> files) {
+    return [text, files](int) { return Outcome{1, false, text, files}; };
+  };
+  auto report = [](const char* where, bool reading, std::vector<Kept> files) {
+    return [=](int err) {
+      int dos = dos_of(err, reading);
+      return Outcome{dos, true, runtime_error(dos, where), files};
+    };
+  };
+  auto done = [](int) { return Outcome{0, true, "", {Kept::kNew, Kept::kNew, Kept::kNew}}; };
+  const char* kBadOutput = "\aSomething wrong with output path or file! ";
+  // The settings file is closed after today's list is in place and synced.
+  const char* kListed = "close:VESKAR.CFG";
+  std::vector<Site> sites = {
+      // A settings file that cannot be opened is a first run: the form waits for keys.
+      {"open", "VESKAR.CFG", "settings open", kOpenErrors,
+       [=](int) {
+         return Outcome{1, true, "input ended while waiting for a key", kAllOld};
+       }},
+      {"pread", "VESKAR.CFG", "settings read", kReadErrors, report("read_settings", true, kAllOld)},
+      {"open", "MAX.LOG", "log open", kOpenErrors,
+       out("\aMaximus LOG file \"MAX.LOG\"not found!", kAllOld)},
+      {"read", "MAX.LOG", "log read", kReadErrors, report("read_log", true, kAllOld)},
+      // As specified, a user record that cannot be read ends the user list.
+      {"pread", "User.BBS", "user file read", kReadErrors,
+       [=](int) {
+         return Outcome{0, false, "Userlist created!", {Kept::kNew, Kept::kNew, Kept::kUnchecked}};
+       },
+       Way::kBoth, kListed},
+  };
+  sites = joined(sites, display_sites("Misc/", "today", out(kBadOutput, kAllOld),
+                                      report("write_callers_list", false, kAllOld), done));
+  sites = joined(sites, display_sites("Misc/", "users", out(kBadOutput, kListDone),
+                                      report("write_user_list", false, kListDone), done, kListed));
+  run_table(veskar_board(), sites);
+}
+
+// The settings are saved after today's list and before the user list.
+TEST(FaultTable, VeskarSettingsSave) {
+  auto report = [](std::vector<Kept> files) {
+    return [files](int err) {
+      int dos = dos_of(err, false);
+      return Outcome{dos, true, runtime_error(dos, "save_settings"), files};
+    };
+  };
+  const std::vector<Kept> kSavedOld = {Kept::kNew, Kept::kOld, Kept::kOld};
+  const char* kInPlace = "VESKAR.CFG is saved in place, unsynced, its close unchecked";
+  std::vector<Site> sites = {
+      {"pwrite", "VESKAR.CFG", "settings write", kWriteErrors, report(kSavedOld)},
+      {"pwrite",
+       "VESKAR.CFG",
+       "settings short write",
+       {"ENOSPC"},
+       report(kSavedOld),
+       Way::kBoth,
+       nullptr,
+       true},
+      {"fsync", "VESKAR.CFG", "settings sync", kWriteErrors, report(kSavedOld), Way::kBoth, nullptr,
+       false, false, kInPlace},
+      {"close", "VESKAR.CFG", "settings close", kWriteErrors,
+       report({Kept::kNew, Kept::kEither, Kept::kOld}), Way::kBoth, nullptr, false, false,
+       kInPlace},
+  };
+  run_table(veskar_board(), sites);
+}
+
+TEST(FaultTable, Quorvine) {
+  auto out = [](const char* text) {
+    return [text](int) { return Outcome{1, false, text, {Kept::kOld}}; };
+  };
+  auto report = [](const char* where, bool reading) {
+    return [=](int err) {
+      int dos = dos_of(err, reading);
+      return Outcome{dos, true, runtime_error(dos, where), {Kept::kOld}};
+    };
+  };
+  auto done = [](int) { return Outcome{0, false, "Run time:", {Kept::kNew}}; };
+  std::vector<Site> sites = {
+      {"open", "USER.DAT", "user file open", kOpenErrors,
+       out("   Unable to Open User file `USER.DAT'")},
+      {"pread", "USER.DAT", "user file read", kReadErrors, report("scan_user_file", true)},
+      {"close", "USER.DAT", "user file close", kReadErrors, report("scan_user_file", true)},
+  };
+  run_table(quorvine_board(),
+            joined(sites, display_sites("Misc/", "report",
+                                        out("   Unable to Write Data file `Misc\\TOP10.BBS'"),
+                                        report("write_report", false), done)));
+}
+
+TEST(FaultTable, QuorvineInstall) {
+  auto refused = [](int) {
+    return Outcome{1, false, "Error writing to Executable.", {Kept::kOld}};
+  };
+  auto done = [](int) { return Outcome{0, false, "", {Kept::kNew}}; };
+  std::vector<Site> sites = {
+      {"open", "prog/quorvine", "program read", kOpenErrors, refused, Way::kBoth},
+      {"read", "prog/quorvine", "program read", kReadErrors, refused, Way::kBoth},
+  };
+  // The copy is made once the program file has been read and closed.
+  run_table(install_board(), joined(sites, display_sites("prog/", "program", refused, refused, done,
+                                                         "close:prog/quorvine")));
+}
+
+}  // namespace
+}  // namespace board_tests

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Kills each program with SIGKILL at random moments, RUNS times each, on a
+# board big enough that a run lasts tens of milliseconds, and checks after
+# every run that each file it writes is whole (the old one or the new one,
+# byte for byte) and that nothing else was left in the board. Prints the
+# figures: runs, kills that landed while a new file was open, failures.
+#   tools/torture.sh [BUILD_DIR] [RUNS]   (build/ and 300 when not given)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/common.sh"
+build=$(cd "${1:-$here/../build}" && pwd)
+runs=${2:-300}
+bin="$build/bin"
+faketime=$(faketime_library "$build")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+board="$work/board"
+mkdir -p "$board/Misc"
+"$bin/make_sample_board" --log "$board/MAX.LOG" --calls 60000 --span-days 30 --users 2000 \
+  --sysop "Sysop Sam" >/dev/null
+now=$(last_call_clock "$board/MAX.LOG")
+LC_ALL=C sed -nE 's/^.{23}(.*) calling .*U#=([0-9]+)\).*/\2 \1/p' "$board/MAX.LOG" |
+  sort -un -k1,1 >"$work/users.txt"
+"$bin/make_maximus_users" "$board/User.BBS" 2001 1988 "$work/users.txt"
+printf 'maxlog MAX.LOG\r\ncallers Misc\\recent.mec\r\ndays 7\r\n' >"$board/callers.ctl"
+veskar_cfg 0 "Sysop Sam" "Sample Board" "" "Misc/" "MAX.LOG" "TODAY" "USERLIST" >"$work/VESKAR.CFG"
+"$bin/make_opus_users" 32767 "$board/USER.DAT"
+cp "$bin/quorvine" "$work/quorvine"
+"$bin/set_quorvine_block" "$work/quorvine" "user_file=USER.DAT" "output_file=Misc\\TOP10.BBS" \
+  "append_file="
+
+# The files each program writes, and its command line.
+files_callers="Misc/recent.mec"
+files_veskar="Misc/TODAY.BBS VESKAR.CFG Misc/USERLIST.BBS"
+files_quorvine="Misc/TOP10.BBS"
+run_callers() { exec "$bin/callers"; }
+run_veskar() { exec "$bin/veskar" /ULIST; }
+run_quorvine() { exec "$work/quorvine"; }
+
+# restore PROGRAM: the board as it stands before each run, old files included.
+restore() {
+  local f
+  for f in Misc/recent.mec Misc/TODAY.BBS Misc/USERLIST.BBS Misc/TOP10.BBS; do
+    printf 'old %s\r\n' "$f" >"$board/$f"
+  done
+  cp "$work/VESKAR.CFG" "$board/VESKAR.CFG"
+}
+
+# start PROGRAM: runs it in the board in the background; its pid in $pid.
+start() {
+  (cd "$board" && LD_PRELOAD="$faketime" FAKETIME="@$now" "run_$1" >/dev/null 2>&1) &
+  pid=$!
+}
+
+# snapshot DIR NAME: keeps the program's files as they stand under DIR/NAME.
+snapshot() {
+  local f files="files_$1"
+  mkdir -p "$work/$2/Misc"
+  for f in ${!files}; do cp "$board/$f" "$work/$2/$f"; done
+}
+
+# Returns 0 while the process $pid holds a new file open (unnamed or named).
+writing() {
+  ls -l "/proc/$pid/fd" 2>/dev/null | grep -q -e '(deleted)' -e '/\.[^/]*\.[A-Za-z0-9]\{6\}$'
+}
+
+expected_names=$(
+  restore
+  cd "$board" && find . | sort
+)
+
+total_runs=0 total_mid=0 total_failures=0
+for program in callers veskar quorvine; do
+  restore
+  snapshot "$program" old
+  t0=$(date +%s%N)
+  start "$program"
+  wait "$pid"
+  ms=$((($(date +%s%N) - t0) / 1000000))
+  snapshot "$program" new
+  files="files_$program"
+  killed=0 mid=0 failures=0
+  for ((i = 0; i < runs; i++)); do
+    restore
+    # A moment from the start to a little past the undisturbed run's end.
+    delay=$((RANDOM % (ms + ms / 5 + 1)))
+    start "$program"
+    sleep "$(printf '0.%03d' "$delay")"
+    open_file=0
+    if writing; then open_file=1; fi
+    kill -KILL "$pid" 2>/dev/null || true
+    rc=0
+    { wait "$pid"; } 2>/dev/null || rc=$?
+    if [ "$rc" -eq 137 ]; then
+      killed=$((killed + 1)) mid=$((mid + open_file))
+    fi
+    bad=""
+    if [ "$rc" -ne 0 ] && [ "$rc" -ne 137 ]; then bad="exit $rc"; fi
+    for f in ${!files}; do
+      if ! cmp -s "$board/$f" "$work/old/$f" && ! cmp -s "$board/$f" "$work/new/$f"; then
+        bad="$bad $f torn"
+      fi
+      if [ "$rc" -eq 0 ] && ! cmp -s "$board/$f" "$work/new/$f"; then bad="$bad $f not new"; fi
+    done
+    left=$(cd "$board" && find . | sort | comm -3 - <(echo "$expected_names") | tr -d "\t" | tr "\n" " ")
+    if [ -n "$left" ]; then
+      bad="$bad left: $left"
+      for f in $left; do rm -rf "${board:?}/$f"; done  # so that one leftover fails one run
+    fi
+    if [ -n "$bad" ]; then
+      failures=$((failures + 1))
+      echo "$program run $i (after ${delay} ms):$bad" >&2
+    fi
+  done
+  printf '%-9s runs %4d  run %4d ms  killed %4d  mid-write %4d  failures %d\n' \
+    "$program" "$runs" "$ms" "$killed" "$mid" "$failures"
+  total_runs=$((total_runs + runs)) total_mid=$((total_mid + mid))
+  total_failures=$((total_failures + failures))
+  rm -rf "$work/old" "$work/new"
+done
+printf 'total     runs %4d  mid-write %4d  failures %d\n' "$total_runs" "$total_mid" "$total_failures"
+[ "$total_failures" -eq 0 ]
