@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -77,14 +78,56 @@ std::string directory_of(const std::string& path) {
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-// Returns the pattern of the temporary's name beside `path`: ".NAME.XXXXXX",
-// the name cut so that the whole fits in a directory entry.
-std::string temporary_pattern(const std::string& path) {
-  std::string dir = directory_of(path);
-  std::string base = path.substr(dir.size());
-  size_t room = kNameMax - 1 - (sizeof kSuffix - 1);
+// The widest process number a temporary's name holds, with its dot.
+constexpr size_t kPidTag = 11;
+
+// Returns the file name of `path`, cut so that a temporary's whole name
+// ".NAME.PID.XXXXXX" fits in a directory entry.
+std::string cut_name(const std::string& path) {
+  std::string base = path.substr(directory_of(path).size());
+  size_t room = kNameMax - 1 - kPidTag - (sizeof kSuffix - 1);
   if (base.size() > room) base.resize(room);
-  return dir + "." + base + kSuffix;
+  return base;
+}
+
+// Returns the pattern of the temporary's name beside `path`:
+// ".NAME.PID.XXXXXX", the process's number in it so that a later run can
+// tell the temporary of a run that was killed.
+std::string temporary_pattern(const std::string& path) {
+  return directory_of(path) + "." + cut_name(path) + "." + std::to_string(getpid()) + kSuffix;
+}
+
+// Returns the process number in `entry` when it is the name of a temporary
+// of `path` (".NAME.PID.XXXXXX"), else 0.
+pid_t temporary_owner(const std::string& path, std::string_view entry) {
+  std::string head = "." + cut_name(path) + ".";
+  size_t suffix = sizeof kSuffix - 1;
+  if (entry.size() <= head.size() + suffix || entry.substr(0, head.size()) != head ||
+      entry[entry.size() - suffix] != '.') {
+    return 0;
+  }
+  std::string_view digits = entry.substr(head.size(), entry.size() - suffix - head.size());
+  if (digits.size() > kPidTag - 1 || digits.find_first_not_of("0123456789") != std::string::npos) {
+    return 0;
+  }
+  long pid = std::stol(std::string(digits));
+  return pid > 0 && pid <= 0x7fffffff ? static_cast<pid_t>(pid) : 0;
+}
+
+// Removes the temporaries beside `path` that runs which no longer exist left
+// behind: a run killed in the instant between naming its new file and
+// renaming it, or one without unnamed files killed at any time.
+void remove_orphaned_temporaries(const std::string& path) {
+  std::string dir = directory_of(path);
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return;
+  while (dirent* e = readdir(d)) {
+    pid_t owner = temporary_owner(path, e->d_name);
+    if (owner <= 0 || owner == getpid()) continue;
+    if (kill(owner, 0) == 0 || errno != ESRCH) continue;  // that run may still be at work
+    unlinkat(dirfd(d), e->d_name, 0);
+  }
+  closedir(d);
 }
 
 // Fills the X's at the end of `pattern` with random letters and digits.
@@ -130,6 +173,7 @@ IoStatus AtomicFile::start(const std::string& path, const KeptAttributes& kept) 
   abandon();
   path_ = path;
   add_exit_hook(remove_pending_temporaries);
+  remove_orphaned_temporaries(path_);
   // An unnamed file leaves nothing behind however the run ends, even by
   // SIGKILL; where the file system has none, a named temporary is noted for
   // the exit hook.

@@ -50,8 +50,9 @@ TEST(KilledDuringSync, Quorvine) { kill_during_sync(quorvine_board()); }
 TEST(KilledDuringSync, QuorvineInstall) { kill_during_sync(install_board()); }
 
 // SIGKILL after the new file has been given its name and closed, just before
-// the rename.
-TEST(KilledBeforeRename, LeavesNoTemporary) {
+// the rename: the named temporary stays, with the killed run's number in its
+// name, and the next run, seeing that run gone, removes it.
+TEST(KilledBeforeRename, TheNextRunRemovesTheTemporary) {
   const ProgramBoard& board = callers_board();
   TempDir dir;
   board.make(dir);
@@ -65,15 +66,11 @@ TEST(KilledBeforeRename, LeavesNoTemporary) {
   EXPECT_NE("<missing>", testing_support::read_file(marker));
   unlink(marker.c_str());
   EXPECT_EQ(old_list, dir.read(board.files[0]));
-  std::string left;
-  for (const std::string& name : names_below(dir.path())) {
-    if (std::find(before.begin(), before.end(), name) == before.end()) left += " " + name;
-  }
-  if (!left.empty()) {
-    GTEST_SKIP() << "fault, not mended yet: a SIGKILL between the link and the rename of a new "
-                    "file leaves its named temporary:"
-                 << left;
-  }
+  EXPECT_EQ(before.size() + 1, names_below(dir.path()).size()) << "the killed run's temporary";
+
+  EXPECT_EQ(0, run_board(board, dir, preload_env(BIN_FAULT_INJECT)).exit_code);
+  EXPECT_EQ(before, names_below(dir.path()));
+  EXPECT_NE(old_list, dir.read(board.files[0]));
 }
 
 }  // namespace

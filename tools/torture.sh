@@ -2,8 +2,10 @@
 # Kills each program with SIGKILL at random moments, RUNS times each, on a
 # board big enough that a run lasts tens of milliseconds, and checks after
 # every run that each file it writes is whole (the old one or the new one,
-# byte for byte) and that nothing else was left in the board. Prints the
-# figures: runs, kills that landed while a new file was open, failures.
+# byte for byte) and that nothing else was left in the board; a temporary
+# that a kill in the instant between naming a new file and renaming it left
+# must be gone after the next run. Prints the figures: runs, kills that
+# landed while a new file was open, temporaries the next run removed, failures.
 #   tools/torture.sh [BUILD_DIR] [RUNS]   (build/ and 300 when not given)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -65,6 +67,11 @@ writing() {
   ls -l "/proc/$pid/fd" 2>/dev/null | grep -q -e '(deleted)' -e '/\.[^/]*\.[A-Za-z0-9]\{6\}$'
 }
 
+# Returns the names in the board that it did not hold before the run.
+leftovers() {
+  cd "$board" && find . | sort | comm -3 - <(echo "$expected_names") | tr -d "\t" | tr "\n" " "
+}
+
 expected_names=$(
   restore
   cd "$board" && find . | sort
@@ -80,7 +87,7 @@ for program in callers veskar quorvine; do
   ms=$((($(date +%s%N) - t0) / 1000000))
   snapshot "$program" new
   files="files_$program"
-  killed=0 mid=0 failures=0
+  killed=0 mid=0 failures=0 orphans=0
   for ((i = 0; i < runs; i++)); do
     restore
     # A moment from the start to a little past the undisturbed run's end.
@@ -103,7 +110,15 @@ for program in callers veskar quorvine; do
       fi
       if [ "$rc" -eq 0 ] && ! cmp -s "$board/$f" "$work/new/$f"; then bad="$bad $f not new"; fi
     done
-    left=$(cd "$board" && find . | sort | comm -3 - <(echo "$expected_names") | tr -d "\t" | tr "\n" " ")
+    left=$(leftovers)
+    if [ -n "$left" ]; then
+      # A kill in the instant between naming a new file and renaming it
+      # leaves the named temporary; the next run must remove it.
+      orphans=$((orphans + 1))
+      start "$program"
+      { wait "$pid"; } 2>/dev/null || true
+      left=$(leftovers)
+    fi
     if [ -n "$left" ]; then
       bad="$bad left: $left"
       for f in $left; do rm -rf "${board:?}/$f"; done  # so that one leftover fails one run
@@ -113,8 +128,8 @@ for program in callers veskar quorvine; do
       echo "$program run $i (after ${delay} ms):$bad" >&2
     fi
   done
-  printf '%-9s runs %4d  run %4d ms  killed %4d  mid-write %4d  failures %d\n' \
-    "$program" "$runs" "$ms" "$killed" "$mid" "$failures"
+  printf '%-9s runs %4d  run %4d ms  killed %4d  mid-write %4d  removed by the next run %d  failures %d\n' \
+    "$program" "$runs" "$ms" "$killed" "$mid" "$orphans" "$failures"
   total_runs=$((total_runs + runs)) total_mid=$((total_mid + mid))
   total_failures=$((total_failures + failures))
   rm -rf "$work/old" "$work/new"
