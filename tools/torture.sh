@@ -51,7 +51,7 @@ restore() {
 
 # start PROGRAM: runs it in the board in the background; its pid in $pid.
 start() {
-  (cd "$board" && LD_PRELOAD="$faketime" FAKETIME="@$now" "run_$1" >/dev/null 2>&1) &
+  (cd "$board" && LD_PRELOAD="$faketime" FAKETIME="@$now" "run_$1" >/dev/null 2>"$work/stderr") &
   pid=$!
 }
 
@@ -78,7 +78,7 @@ expected_names=$(
 )
 
 total_runs=0 total_mid=0 total_failures=0
-for program in callers veskar quorvine; do
+for program in ${TORTURE_PROGRAMS:-callers veskar quorvine}; do
   restore
   snapshot "$program" old
   t0=$(date +%s%N)
@@ -103,7 +103,7 @@ for program in callers veskar quorvine; do
       killed=$((killed + 1)) mid=$((mid + open_file))
     fi
     bad=""
-    if [ "$rc" -ne 0 ] && [ "$rc" -ne 137 ]; then bad="exit $rc"; fi
+    if [ "$rc" -ne 0 ] && [ "$rc" -ne 137 ]; then bad="exit $rc ($(head -c 300 "$work/stderr"))"; fi
     for f in ${!files}; do
       if ! cmp -s "$board/$f" "$work/old/$f" && ! cmp -s "$board/$f" "$work/new/$f"; then
         bad="$bad $f torn"
