@@ -41,7 +41,8 @@ std::string user_bytes(std::string_view name, std::string_view location, int16_t
 // one whose texts have no zero byte at all.
 const std::string& user_file() {
   static const std::string path = platform::fuzz::write_scratch_file(
-      "User.BBS", user_bytes(kSysop, "Here", 1) + user_bytes("Rolf Stone", "Oslo\r\n\x16\x01[x", 11) +
+      "User.BBS", user_bytes(kSysop, "Here", 1) +
+                      user_bytes("Rolf Stone", "Oslo\r\n\x16\x01[x", 11) +
                       std::string(daily::kUserRecordSize, 'A'));
   return path;
 }
@@ -64,8 +65,8 @@ Scan scan(const std::string& log_path, size_t buffer, bool whole_lines, int64_t 
   platform::Console console(null_fd, false);
   daily::IoLatch latch;
   Scan out;
-  out.result = daily::scan_log(log, daily::ScanInput{kSysop, user_file(), today}, list, console,
-                               &latch);
+  out.result =
+      daily::scan_log(log, daily::ScanInput{kSysop, user_file(), today}, list, console, &latch);
   if (!list.commit().ok()) std::abort();
   if (!platform::read_whole_file(list_path, &out.list).ok()) std::abort();
   return out;
@@ -95,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string log_path = platform::fuzz::write_scratch_file("MAX.LOG", text);
 
   Scan small = scan(log_path, small_buffer, whole_lines, from, today);
-  Scan large = scan(log_path, platform::DosTextReader::kDefaultBufferSize, whole_lines, from, today);
+  Scan large =
+      scan(log_path, platform::DosTextReader::kDefaultBufferSize, whole_lines, from, today);
   if (!small.result.read.ok() || !large.result.read.ok()) std::abort();
   check_rows(large.list);
   if (large.result.first_call) {
@@ -104,7 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else if (!large.list.empty()) {
     std::abort();  // a listed call is always today's first call or later
   }
-  if (small.list != large.list || small.result.first_call != large.result.first_call)
-    std::abort();
+  if (small.list != large.list || small.result.first_call != large.result.first_call) std::abort();
   return 0;
 }

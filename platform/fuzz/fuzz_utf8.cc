@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t at = 0; at < bytes.size(); ++at) check_decoded(bytes.substr(at));
   check_decoded(std::string_view());
   for (size_t at = 0; at + 4 <= size; at += 4) {
-    uint32_t v = (uint32_t{data[at]} | uint32_t{data[at + 1]} << 8 |
-                  uint32_t{data[at + 2]} << 16 | uint32_t{data[at + 3]} << 24) %
+    uint32_t v = (uint32_t{data[at]} | uint32_t{data[at + 1]} << 8 | uint32_t{data[at + 2]} << 16 |
+                  uint32_t{data[at + 3]} << 24) %
                  0x110000;
     if (v < 0xD800 || v > 0xDFFF) check_encoded(v);
   }

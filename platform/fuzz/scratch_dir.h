@@ -21,8 +21,8 @@ inline const std::string& scratch_dir() {
   // Never destroyed, so that the exit handler still finds the name.
   static const std::string* dir = [] {
     const char* base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-                       "/board-fuzz-XXXXXX";
+    std::string tmpl =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/board-fuzz-XXXXXX";
     if (mkdtemp(tmpl.data()) == nullptr) std::abort();
     std::atexit([] {
       std::error_code ignored;

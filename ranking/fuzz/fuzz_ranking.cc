@@ -27,8 +27,7 @@ void check_sorted(const ranking::UserTable& table, const std::vector<int32_t>& v
     if (entry < 1 || entry > table.count || seen[static_cast<size_t>(entry)]) std::abort();
     seen[static_cast<size_t>(entry)] = true;
     if (values[static_cast<size_t>(i)] != original[static_cast<size_t>(entry)]) std::abort();
-    if (i > 1 && values[static_cast<size_t>(i - 1)] > values[static_cast<size_t>(i)])
-      std::abort();
+    if (i > 1 && values[static_cast<size_t>(i - 1)] > values[static_cast<size_t>(i)]) std::abort();
   }
 }
 
