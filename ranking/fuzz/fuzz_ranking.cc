@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ranking/fuzz/report_lines.h"
 #include "ranking/report.h"
 #include "ranking/settings_block.h"
 #include "ranking/user_table.h"
@@ -29,13 +30,6 @@ void check_sorted(const ranking::UserTable& table, const std::vector<int32_t>& v
     if (values[static_cast<size_t>(i)] != original[static_cast<size_t>(entry)]) std::abort();
     if (i > 1 && values[static_cast<size_t>(i - 1)] > values[static_cast<size_t>(i)]) std::abort();
   }
-}
-
-size_t line_count(std::string_view text) {
-  size_t lines = 0;
-  for (size_t at = text.find("\r\n"); at != std::string_view::npos; at = text.find("\r\n", at + 2))
-    ++lines;
-  return lines;
 }
 
 }  // namespace
@@ -83,6 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ranked.total_uploads = table.total_uploads;
   ranked.total_downloads = table.total_downloads;
   std::string report = ranking::report_text(ranking::default_settings_block(), ranked);
-  if (line_count(report) != 25 || report.substr(report.size() - 2) != "\r\n") std::abort();
+  if (!ranking::fuzz::has_25_lines(report)) std::abort();
   return 0;
 }

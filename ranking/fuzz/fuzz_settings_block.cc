@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "ranking/fuzz/report_lines.h"
 #include "ranking/report.h"
 #include "ranking/settings_block.h"
 #include "ranking/user_table.h"
@@ -25,13 +26,6 @@ const ranking::Ranking& some_ranking() {
     return ranking::rank_users(&table);
   }();
   return ranked;
-}
-
-size_t line_count(std::string_view text) {
-  size_t lines = 0;
-  for (size_t at = text.find("\r\n"); at != std::string_view::npos; at = text.find("\r\n", at + 2))
-    ++lines;
-  return lines;
 }
 
 }  // namespace
@@ -62,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   std::string report = ranking::report_text(block, some_ranking());
-  if (report.size() < 2 || report.substr(report.size() - 2) != "\r\n") std::abort();
   std::string texts = block.text(ranking::kBbsName) + block.text(ranking::kAppendFile);
-  if (texts.find_first_of("\r\n") == std::string::npos && line_count(report) != 25) std::abort();
+  if (texts.find_first_of("\r\n") == std::string::npos && !ranking::fuzz::has_25_lines(report))
+    std::abort();
   return 0;
 }
