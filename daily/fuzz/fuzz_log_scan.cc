@@ -6,8 +6,6 @@
 // Input: byte 0 the day, byte 1 the month, byte 2 the small buffer's size,
 // byte 3 whether the last unfinished line is read, bytes 4-5 the offset the
 // scan resumes from (modulo the log's size plus one); the rest is the log.
-#include <fcntl.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -54,7 +52,6 @@ struct Scan {
 
 Scan scan(const std::string& log_path, size_t buffer, bool whole_lines, int64_t from,
           daily::LogDate today) {
-  static const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
   static const std::string list_path = platform::fuzz::scratch_dir() + "/TODAY.BBS";
   platform::DosTextReader log(buffer);
   if (!log.open(log_path).ok()) std::abort();
@@ -62,7 +59,7 @@ Scan scan(const std::string& log_path, size_t buffer, bool whole_lines, int64_t 
   if (!log.seek(from)) std::abort();
   platform::DisplayFile list;
   if (!list.create(list_path).ok()) std::abort();
-  platform::Console console(null_fd, false);
+  platform::Console console(platform::fuzz::discard_fd(), false);
   daily::IoLatch latch;
   Scan out;
   out.result =

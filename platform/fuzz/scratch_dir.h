@@ -5,6 +5,7 @@
 #ifndef PLATFORM_FUZZ_SCRATCH_DIR_H_
 #define PLATFORM_FUZZ_SCRATCH_DIR_H_
 
+#include <fcntl.h>
 #include <stdlib.h>
 
 #include <cstddef>
@@ -41,6 +42,14 @@ inline std::string write_scratch_file(std::string_view name, std::string_view by
   if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
   if (std::fclose(f) != 0) std::abort();
   return path;
+}
+
+// Returns a descriptor that swallows what is written to it (a console's
+// output, say), opened at the first call.
+inline int discard_fd() {
+  static const int fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (fd < 0) std::abort();
+  return fd;
 }
 
 inline std::string_view as_text(const uint8_t* data, size_t size) {
