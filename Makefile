@@ -3,6 +3,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS    ?= 8
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
@@ -44,7 +45,7 @@ $(FUZZ_BUILD)/build.ninja:
 
 fuzz: $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	bash tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	bash tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 # Every C++ file git tracks, through .clang-format; format-check only lists
 # the files format would change. Neither is part of test.

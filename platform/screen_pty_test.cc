@@ -16,7 +16,15 @@ namespace keys = testing_support::keys;
 
 TEST(ScreenOnTerminal, FormShowsCellsAttributesAndCursorAndRestoresTheTerminal) {
   PtyProgram p(BIN_SCREEN_DEMO, {"form", "Old Name"});
+  // The cursor is placed and shaped after the text is drawn, maybe in a later read.
+  auto wait_for_cursor = [&p](int column, int row, int shape) {
+    return p.wait_until([&p, column, row, shape] {
+      return p.cursor_column() == column && p.cursor_row() == row && p.cursor_shape() == shape;
+    });
+  };
   ASSERT_TRUE(p.wait_for_text_at(31, 3, "Old Name")) << p.screen_text();
+  EXPECT_TRUE(wait_for_cursor(39, 3, 1));
+  p.settle();  // 39 is also where the cursor stands after the text, before the blanks behind it
   EXPECT_EQ("╒", p.cell(1, 1).text());
   EXPECT_EQ("╛", p.cell(80, 25).text());
   EXPECT_EQ(0x0B, p.cell(1, 1).pc_attribute());
@@ -33,6 +41,7 @@ TEST(ScreenOnTerminal, FormShowsCellsAttributesAndCursorAndRestoresTheTerminal) 
 
   ASSERT_TRUE(p.send(std::string(keys::kRight) + "X" + keys::kEnter));
   ASSERT_TRUE(p.wait_for_text("[Y]")) << p.screen_text();
+  EXPECT_TRUE(wait_for_cursor(61, 16, 2));
   EXPECT_EQ(61, p.cursor_column());
   EXPECT_EQ(16, p.cursor_row());
   EXPECT_EQ(2, p.cursor_shape());  // the normal cursor

@@ -1,26 +1,15 @@
 // Fuzzes the control-file reader: any bytes must give bounded settings.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 
 #include "callers/control_file.h"
 #include "platform/dos_text_reader.h"
-
-namespace {
-
-// A name of this process's own, so that parallel fuzzing jobs keep apart.
-std::string scratch_file() { return "/tmp/fuzz-control-" + std::to_string(std::random_device{}()); }
-
-}  // namespace
+#include "platform/fuzz/scratch_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = scratch_file();
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  std::string path =
+      platform::fuzz::write_scratch_file("callers.ctl", platform::fuzz::as_text(data, size));
   platform::DosTextReader in(64);
   if (!in.open(path).ok()) return 0;
   callers::ControlSettings s;

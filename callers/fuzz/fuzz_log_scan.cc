@@ -1,24 +1,20 @@
 // Fuzzes the log scan: any log must scan without fault, and a small buffer
 // (lines cut at every place) must find exactly the rows a large one finds.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "callers/log_scan.h"
 #include "platform/dos_text_reader.h"
+#include "platform/fuzz/scratch_dir.h"
 
+// The first byte picks the day and the window; the rest is the log.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // A name of this process's own, so that parallel fuzzing jobs keep apart.
-  static const std::string path = "/tmp/fuzz-log-" + std::to_string(std::random_device{}());
   if (size < 1) return 0;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return 0;
-  std::fwrite(data + 1, 1, size - 1, f);
-  std::fclose(f);
+  std::string path =
+      platform::fuzz::write_scratch_file("max.log", platform::fuzz::as_text(data + 1, size - 1));
   std::tm now{};
   now.tm_year = 126;
   now.tm_mon = data[0] % 12;
@@ -37,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (n != static_cast<int32_t>(rows.size())) std::abort();
     return rows;
   };
-  if (scan(16 + data[0] % 200) != scan(1 << 20)) std::abort();
+  if (scan(16 + data[0] % 200) != scan(platform::DosTextReader::kDefaultBufferSize)) std::abort();
   return 0;
 }
