@@ -49,6 +49,11 @@ restore() {
   cp "$work/VESKAR.CFG" "$board/VESKAR.CFG"
 }
 
+# forget_clock PID: removes what libfaketime keeps in /dev/shm for a killed
+# process (it removes it itself only at exit); left there, it fails the next
+# process that gets the same number.
+forget_clock() { rm -f "/dev/shm/faketime_shm_$1" "/dev/shm/sem.faketime_sem_$1"; }
+
 # start PROGRAM: runs it in the board in the background; its pid in $pid.
 start() {
   (cd "$board" && LD_PRELOAD="$faketime" FAKETIME="@$now" "run_$1" >/dev/null 2>"$work/stderr") &
@@ -99,6 +104,7 @@ for program in ${TORTURE_PROGRAMS:-callers veskar quorvine}; do
     kill -KILL "$pid" 2>/dev/null || true
     rc=0
     { wait "$pid"; } 2>/dev/null || rc=$?
+    forget_clock "$pid"
     if [ "$rc" -eq 137 ]; then
       killed=$((killed + 1)) mid=$((mid + open_file))
     fi

@@ -182,6 +182,7 @@ PtyProgram::~PtyProgram() {
   if (pid_ > 0) {
     ::kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
+    remove_faketime_leftovers(pid_);
   }
   if (vt_ != nullptr) vterm_free(vt_);
   if (slave_ >= 0) close(slave_);
@@ -322,6 +323,7 @@ bool PtyProgram::reap(int flags) {
   pid_t r = waitpid(pid_, &status, flags);
   if (r != pid_) return false;
   exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (WIFSIGNALED(status)) remove_faketime_leftovers(pid_);
   pid_ = -1;
   while (pump(0)) {  // what it wrote last is still in the terminal's buffer
   }

@@ -122,7 +122,14 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   int status = 0;
   waitpid(pid, &status, 0);
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (WIFSIGNALED(status)) remove_faketime_leftovers(pid);
   return result;
+}
+
+void remove_faketime_leftovers(int pid) {
+  for (const char* name : {"/dev/shm/faketime_shm_", "/dev/shm/sem.faketime_sem_"}) {
+    unlink((name + std::to_string(pid)).c_str());
+  }
 }
 
 }  // namespace testing_support

@@ -29,6 +29,11 @@ struct RunResult {
 // the one the build found, or $FAKETIME_LIB when set.
 std::vector<std::string> faketime_env(const std::string& when);
 
+// Removes what libfaketime keeps for the process `pid` in /dev/shm. It
+// removes it itself at exit, but not when the process dies of a signal; left
+// there, it fails the next process that gets the same number.
+void remove_faketime_leftovers(int pid);
+
 // Runs `program` with `args`. TZ is UTC and LANG is C unless `env` says otherwise.
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options);
