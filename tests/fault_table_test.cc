@@ -3,9 +3,9 @@
 // happen there (through the fault_inject preload library), on both ways of
 // writing a display file: an unnamed O_TMPFILE file, and the named
 // temporary used where the file system has none. Each case checks the
-// message (as a substring), the exit code, that every file is either its
-// old or its new self as the stage of the failure says, and that no
-// temporary is left anywhere. Each program's table of outcomes is printed.
+// message (as a substring), the exit code, that every file is its old or
+// its new self (or a list cut short) as the stage of the failure says, and
+// that no temporary is left anywhere. Each program's table of outcomes is printed.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -29,14 +30,16 @@ namespace {
 using testing_support::RunResult;
 using testing_support::TempDir;
 
-// What a file must be after a failed run.
-enum class Kept { kOld, kNew, kEither, kUnchecked };
+// What a file must be after a failed run; kCut: the new file without its
+// lines that hold one of Outcome::dropped (a list that ended early).
+enum class Kept { kOld, kNew, kEither, kCut, kUnchecked };
 
 struct Outcome {
   int exit_code = 0;
   bool on_stderr = true;
   std::string text;         // a substring of that stream; empty: none looked for
   std::vector<Kept> files;  // one per file of the board
+  std::vector<std::string> dropped = {};  // for kCut
 };
 
 // Where the write goes: an unnamed file, or the named temporary.
@@ -44,7 +47,9 @@ enum class Way { kUnnamed, kNamed, kBoth };
 
 struct Site {
   const char* op;
-  const char* path;  // FAULT_PATH
+  // FAULT_PATH; one that starts with "./" is below the board's directory as
+  // a descriptor's /proc link names it ("./#": an unnamed file made there).
+  const char* path;
   std::string what;  // the stage of the run, for the table
   std::vector<const char*> errors;
   std::function<Outcome(int err)> outcome;
@@ -53,6 +58,7 @@ struct Site {
   bool partial = false;         // a short write first
   bool every = false;           // every matching call fails, not only the first
   const char* known = nullptr;  // a fault being mended elsewhere
+  const char* nth = nullptr;    // FAULT_NTH
 };
 
 int errno_of(const char* name) {
@@ -62,8 +68,11 @@ int errno_of(const char* name) {
   return kNames.at(name);
 }
 
-// The DOS numbers of the README's table.
-int dos_of(int err, bool reading) {
+enum class Kind { kOpen, kRead, kWrite };
+
+// The DOS numbers of the README's table; an open that fails otherwise is
+// access denied.
+int dos_of(int err, Kind kind) {
   switch (err) {
     case ENOENT:
       return 2;
@@ -74,7 +83,7 @@ int dos_of(int err, bool reading) {
     case EDQUOT:
       return 101;
     default:
-      return reading ? 100 : 101;
+      return kind == Kind::kOpen ? 5 : kind == Kind::kRead ? 100 : 101;
   }
 }
 
@@ -112,10 +121,27 @@ Baseline baseline(const ProgramBoard& board, Way way) {
   return b;
 }
 
+// Returns `bytes` without the CR LF lines that hold one of `texts` (a bare
+// LF is a colour byte of a display file).
+std::string without_lines(const std::string& bytes, const std::vector<std::string>& texts) {
+  std::string kept;
+  for (size_t at = 0; at < bytes.size();) {
+    size_t end = bytes.find("\r\n", at);
+    end = end == std::string::npos ? bytes.size() : end + 2;
+    std::string line = bytes.substr(at, end - at);
+    bool dropped = false;
+    for (const std::string& t : texts) dropped = dropped || line.find(t) != std::string::npos;
+    if (!dropped) kept += line;
+    at = end;
+  }
+  return kept;
+}
+
 const char* kept_name(const std::string& now, const std::string& old_bytes,
-                      const std::string& new_bytes) {
+                      const std::string& new_bytes, const std::string& cut_bytes) {
   if (now == old_bytes) return "old";
   if (now == new_bytes) return "new";
+  if (now == cut_bytes) return "cut";
   return "other";
 }
 
@@ -127,12 +153,17 @@ CaseResult run_case(const ProgramBoard& board, const Baseline& base, const Site&
   std::string marker = dir.path() + ".fault";
   std::vector<std::string> env = way_env(way);
   env.push_back(std::string("FAULT_OP=") + site.op);
-  env.push_back(std::string("FAULT_PATH=") + site.path);
+  std::string path = site.path;
+  if (path.rfind("./", 0) == 0) {
+    path = std::filesystem::canonical(dir.path()).string() + path.substr(1);
+  }
+  env.push_back("FAULT_PATH=" + path);
   env.push_back(std::string("FAULT_ERRNO=") + error);
   env.push_back("FAULT_MARKER=" + marker);
   if (site.after) env.push_back(std::string("FAULT_AFTER=") + site.after);
   if (site.partial) env.push_back("FAULT_PARTIAL=1");
   if (site.every) env.push_back("FAULT_TIMES=0");
+  if (site.nth) env.push_back(std::string("FAULT_NTH=") + site.nth);
   RunResult r = run_board(board, dir, env);
   Outcome want = site.outcome(errno_of(error));
 
@@ -152,12 +183,14 @@ CaseResult run_case(const ProgramBoard& board, const Baseline& base, const Site&
   std::string kept;
   for (size_t i = 0; i < board.files.size(); ++i) {
     std::string now = dir.read(board.files[i]);
-    const char* is = kept_name(now, base.old_files[i], base.new_files[i]);
+    std::string cut = without_lines(base.new_files[i], want.dropped);
+    const char* is = kept_name(now, base.old_files[i], base.new_files[i], cut);
     kept += std::string(kept.empty() ? "" : ",") + is;
     Kept k = want.files[i];
     bool sound = k == Kept::kUnchecked || (k == Kept::kOld && now == base.old_files[i]) ||
                  (k == Kept::kNew && now == base.new_files[i]) ||
-                 (k == Kept::kEither && (now == base.old_files[i] || now == base.new_files[i]));
+                 (k == Kept::kEither && (now == base.old_files[i] || now == base.new_files[i])) ||
+                 (k == Kept::kCut && !want.dropped.empty() && now == cut);
     if (!sound) c.problems.push_back(board.files[i] + " is " + is);
   }
   if (names_below(dir.path()) != before) c.problems.push_back("a file was left behind");
@@ -272,72 +305,117 @@ TEST(FaultTable, Callers) {
                                                          fails("Misc\\recent.mec"), done)));
 }
 
+// veskar /ULIST: today's list, then the settings saved, then the user list.
+const std::vector<Kept> kVeskarAllOld = {Kept::kOld, Kept::kOld, Kept::kOld};
+const std::vector<Kept> kVeskarDone = {Kept::kNew, Kept::kNew, Kept::kNew};
+
+std::function<Outcome(int)> veskar_report(const char* where, Kind kind, std::vector<Kept> files) {
+  return [=](int err) {
+    int dos = dos_of(err, kind);
+    return Outcome{dos, true, runtime_error(dos, where), files};
+  };
+}
+
 TEST(FaultTable, Veskar) {
-  const std::vector<Kept> kAllOld = {Kept::kOld, Kept::kOld, Kept::kOld};
   const std::vector<Kept> kListDone = {Kept::kNew, Kept::kNew, Kept::kOld};
   auto out = [](const char* text, std::vector<Kept> files) {
     return [text, files](int) { return Outcome{1, false, text, files}; };
   };
-  auto report = [](const char* where, bool reading, std::vector<Kept> files) {
-    return [=](int err) {
-      int dos = dos_of(err, reading);
-      return Outcome{dos, true, runtime_error(dos, where), files};
-    };
+  auto done = [](int) { return Outcome{0, true, "", kVeskarDone}; };
+  // The user list ends at the record that could not be read and is written
+  // with the users before it.
+  auto cut_after_first_user = [](int) {
+    return Outcome{
+        0, false, "Userlist created!", {Kept::kNew, Kept::kNew, Kept::kCut}, {"Bo Ek", "Cy Dahl"}};
   };
-  auto done = [](int) { return Outcome{0, true, "", {Kept::kNew, Kept::kNew, Kept::kNew}}; };
   const char* kBadOutput = "\aSomething wrong with output path or file! ";
-  // The settings file is closed after today's list is in place and synced.
-  const char* kListed = "close:VESKAR.CFG";
+  // The settings are renamed into place after today's list and before the user list.
+  const char* kListed = "rename:VESKAR.CFG";
   std::vector<Site> sites = {
-      // A settings file that cannot be opened is a first run: the form waits for keys.
+      // The lock's open comes first: a settings file that cannot be opened
+      // is a first run, whose form waits for keys.
       {"open", "VESKAR.CFG", "settings open", kOpenErrors,
        [=](int) {
-         return Outcome{1, true, "input ended while waiting for a key", kAllOld};
+         return Outcome{1, true, "input ended while waiting for a key", kVeskarAllOld};
        }},
-      {"pread", "VESKAR.CFG", "settings read", kReadErrors, report("read_settings", true, kAllOld)},
+      // Once locked, the file is opened again and read whole.
+      {.op = "open",
+       .path = "VESKAR.CFG",
+       .what = "settings read open",
+       .errors = kOpenErrors,
+       .outcome = veskar_report("read_settings", Kind::kOpen, kVeskarAllOld),
+       .after = "open:VESKAR.CFG"},
+      {"read", "VESKAR.CFG", "settings read", kReadErrors,
+       veskar_report("read_settings", Kind::kRead, kVeskarAllOld)},
       {"open", "MAX.LOG", "log open", kOpenErrors,
-       out("\aMaximus LOG file \"MAX.LOG\"not found!", kAllOld)},
-      {"read", "MAX.LOG", "log read", kReadErrors, report("read_log", true, kAllOld)},
-      // As specified, a user record that cannot be read ends the user list.
-      {"pread", "User.BBS", "user file read", kReadErrors,
-       [=](int) {
-         return Outcome{0, false, "Userlist created!", {Kept::kNew, Kept::kNew, Kept::kUnchecked}};
-       },
-       Way::kBoth, kListed},
+       out("\aMaximus LOG file \"MAX.LOG\"not found!", kVeskarAllOld)},
+      {"read", "MAX.LOG", "log read", kReadErrors,
+       veskar_report("read_log", Kind::kRead, kVeskarAllOld)},
+      // The user file is looked at once before the log is scanned; only a
+      // device or FIFO there is reported.
+      {"open", "User.BBS", "user file probe", kOpenErrors, done},
+      // As in the board's own loop, a user record that cannot be opened or
+      // read ends the user list: here the second one (each record is opened
+      // and read by itself).
+      {.op = "open",
+       .path = "User.BBS",
+       .what = "user record open",
+       .errors = kOpenErrors,
+       .outcome = cut_after_first_user,
+       .after = kListed,
+       .nth = "2"},
+      {.op = "pread",
+       .path = "User.BBS",
+       .what = "user record read",
+       .errors = kReadErrors,
+       .outcome = cut_after_first_user,
+       .after = kListed,
+       .nth = "2"},
   };
-  sites = joined(sites, display_sites("Misc/", "today", out(kBadOutput, kAllOld),
-                                      report("write_callers_list", false, kAllOld), done));
+  sites = joined(
+      sites, display_sites("Misc/", "today", out(kBadOutput, kVeskarAllOld),
+                           veskar_report("write_callers_list", Kind::kWrite, kVeskarAllOld), done));
   sites = joined(sites, display_sites("Misc/", "users", out(kBadOutput, kListDone),
-                                      report("write_user_list", false, kListDone), done, kListed));
+                                      veskar_report("write_user_list", Kind::kWrite, kListDone),
+                                      done, kListed));
   run_table(veskar_board(), sites);
 }
 
-// The settings are saved after today's list and before the user list.
+// The settings are saved after today's list and before the user list, into
+// an unnamed file in the board's directory that is linked in as
+// .VESKAR.CFG.XXXXXX (or made under that name) and renamed over VESKAR.CFG.
 TEST(FaultTable, VeskarSettingsSave) {
-  auto report = [](std::vector<Kept> files) {
-    return [files](int err) {
-      int dos = dos_of(err, false);
-      return Outcome{dos, true, runtime_error(dos, "save_settings"), files};
+  const std::vector<Kept> kSavedOld = {Kept::kNew, Kept::kOld, Kept::kOld};
+  auto fails = [&](Kind kind) { return veskar_report("save_settings", kind, kSavedOld); };
+  auto done = [](int) { return Outcome{0, true, "", kVeskarDone}; };
+  const char* kTemporary = ".VESKAR.CFG.";
+  // A call on the new file's descriptor, whose /proc link keeps the unnamed
+  // file's "DIR/#INODE (deleted)" after the link too.
+  auto on_file = [&](const char* op, const std::string& what, std::vector<const char*> errors,
+                     std::function<Outcome(int)> outcome, bool partial = false,
+                     bool every = false) {
+    return std::vector<Site>{
+        {op, "./#", what, errors, outcome, Way::kUnnamed, nullptr, partial, every},
+        {op, kTemporary, what, errors, outcome, Way::kNamed, nullptr, partial, every},
     };
   };
-  const std::vector<Kept> kSavedOld = {Kept::kNew, Kept::kOld, Kept::kOld};
-  const char* kInPlace = "VESKAR.CFG is saved in place, unsynced, its close unchecked";
   std::vector<Site> sites = {
-      {"pwrite", "VESKAR.CFG", "settings write", kWriteErrors, report(kSavedOld)},
-      {"pwrite",
-       "VESKAR.CFG",
-       "settings short write",
-       {"ENOSPC"},
-       report(kSavedOld),
-       Way::kBoth,
-       nullptr,
-       true},
-      {"fsync", "VESKAR.CFG", "settings sync", kWriteErrors, report(kSavedOld), Way::kBoth, nullptr,
-       false, false, kInPlace},
-      {"close", "VESKAR.CFG", "settings close", kWriteErrors,
-       report({Kept::kNew, Kept::kEither, Kept::kOld}), Way::kBoth, nullptr, false, false,
-       kInPlace},
+      // The unnamed file's open names the directory, ".": the first open
+      // with a dot in its path once today's list is in place.
+      {"open", ".", "settings create", kCreateErrors, fails(Kind::kOpen), Way::kUnnamed,
+       "rename:TODAY.BBS"},
+      {"mkostemp", kTemporary, "settings create", kCreateErrors, fails(Kind::kOpen), Way::kNamed},
+      {"linkat", kTemporary, "settings link", kCreateErrors, fails(Kind::kWrite), Way::kUnnamed,
+       nullptr, false, true},
+      {"rename", kTemporary, "settings rename", kRenameErrors, fails(Kind::kWrite)},
   };
+  sites = joined(sites, on_file("fchmod", "settings mode", kModeErrors, fails(Kind::kWrite)));
+  sites = joined(sites, on_file("fchown", "settings owner", kModeErrors, done, false, true));
+  sites = joined(sites, on_file("write", "settings write", kWriteErrors, fails(Kind::kWrite)));
+  sites = joined(sites,
+                 on_file("write", "settings short write", {"ENOSPC"}, fails(Kind::kWrite), true));
+  sites = joined(sites, on_file("fsync", "settings sync", kWriteErrors, fails(Kind::kWrite)));
+  sites = joined(sites, on_file("close", "settings close", kWriteErrors, fails(Kind::kWrite)));
   run_table(veskar_board(), sites);
 }
 
@@ -347,7 +425,7 @@ TEST(FaultTable, Quorvine) {
   };
   auto report = [](const char* where, bool reading) {
     return [=](int err) {
-      int dos = dos_of(err, reading);
+      int dos = dos_of(err, reading ? Kind::kRead : Kind::kWrite);
       return Outcome{dos, true, runtime_error(dos, where), {Kept::kOld}};
     };
   };
