@@ -56,7 +56,7 @@ forget_clock() { rm -f "/dev/shm/faketime_shm_$1" "/dev/shm/sem.faketime_sem_$1"
 
 # start PROGRAM: runs it in the board in the background; its pid in $pid.
 start() {
-  (cd "$board" && LD_PRELOAD="$faketime" FAKETIME="@$now" "run_$1" >/dev/null 2>"$work/stderr") &
+  (forget_clock "$BASHPID" && cd "$board" && LD_PRELOAD="$faketime" FAKETIME="@$now" "run_$1" >/dev/null 2>"$work/stderr") &
   pid=$!
 }
 

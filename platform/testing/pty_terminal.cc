@@ -163,6 +163,7 @@ PtyProgram::PtyProgram(const std::string& program, const std::vector<std::string
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
+    remove_faketime_leftovers(getpid());
     setsid();
     int tty = open(slave_name.c_str(), O_RDWR);  // becomes the controlling terminal
     if (tty < 0) _exit(126);
@@ -323,7 +324,7 @@ bool PtyProgram::reap(int flags) {
   pid_t r = waitpid(pid_, &status, flags);
   if (r != pid_) return false;
   exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  if (WIFSIGNALED(status)) remove_faketime_leftovers(pid_);
+  remove_faketime_leftovers(pid_);
   pid_ = -1;
   while (pump(0)) {  // what it wrote last is still in the terminal's buffer
   }

@@ -65,6 +65,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
+    remove_faketime_leftovers(getpid());
     dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
@@ -122,13 +123,23 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   int status = 0;
   waitpid(pid, &status, 0);
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  if (WIFSIGNALED(status)) remove_faketime_leftovers(pid);
+  remove_faketime_leftovers(pid);
   return result;
 }
 
 void remove_faketime_leftovers(int pid) {
+  char digits[16];
+  int n = 0;
+  for (unsigned v = static_cast<unsigned>(pid); n == 0 || v > 0; v /= 10) {
+    digits[n++] = static_cast<char>('0' + v % 10);
+  }
   for (const char* name : {"/dev/shm/faketime_shm_", "/dev/shm/sem.faketime_sem_"}) {
-    unlink((name + std::to_string(pid)).c_str());
+    char path[64];
+    size_t at = 0;
+    while (name[at] != '\0') path[at] = name[at], ++at;
+    for (int i = n - 1; i >= 0; --i) path[at++] = digits[i];
+    path[at] = '\0';
+    unlink(path);
   }
 }
 

@@ -30,8 +30,10 @@ struct RunResult {
 std::vector<std::string> faketime_env(const std::string& when);
 
 // Removes what libfaketime keeps for the process `pid` in /dev/shm. It
-// removes it itself at exit, but not when the process dies of a signal; left
-// there, it fails the next process that gets the same number.
+// removes it itself at exit, but not when the process dies of a signal or
+// execs; left there, it fails the next process that gets the same number
+// ("shm_open failed"). Called for every program a test starts, in the child
+// before it execs and once it has ended. Async-signal-safe.
 void remove_faketime_leftovers(int pid);
 
 // Runs `program` with `args`. TZ is UTC and LANG is C unless `env` says otherwise.
