@@ -37,8 +37,8 @@ enum class Kept { kOld, kNew, kEither, kCut, kUnchecked };
 struct Outcome {
   int exit_code = 0;
   bool on_stderr = true;
-  std::string text;         // a substring of that stream; empty: none looked for
-  std::vector<Kept> files;  // one per file of the board
+  std::string text;                       // a substring of that stream; empty: none looked for
+  std::vector<Kept> files;                // one per file of the board
   std::vector<std::string> dropped = {};  // for kCut
 };
 
