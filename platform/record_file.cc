@@ -48,15 +48,7 @@ IoStatus RecordFile::open(std::string_view name, Mode mode) {
   if (IoStatus refused = refuse_open(path, writing, &missing); !refused.ok()) return refused;
   // Without blocking, and judged again once open: the name may have changed
   // meanwhile, and a FIFO would wait in open() for ever.
-  fd_ = ::open(path.c_str(), (writing ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0) return IoStatus::FromErrno(errno, IoKind::kOpen);
-  if (IoStatus judged = judge_opened(fd_); !judged.ok()) {
-    ::close(fd_);
-    fd_ = -1;
-    return judged;
-  }
-  index_ = 0;
-  return IoStatus::Ok();
+  return open_path(path, writing ? O_RDWR : O_RDONLY);
 }
 
 IoStatus RecordFile::create(std::string_view name) {
@@ -66,7 +58,11 @@ IoStatus RecordFile::create(std::string_view name) {
   IoStatus refused = refuse_open(path, true, &missing);
   if (!missing && !refused.ok()) return refused;
   if (missing && refused.dos == kDosPathNotFound) return refused;
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+  return open_path(path, O_RDWR | O_CREAT | O_TRUNC);
+}
+
+IoStatus RecordFile::open_path(const std::string& path, int flags) {
+  fd_ = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd_ < 0) return IoStatus::FromErrno(errno, IoKind::kOpen);
   if (IoStatus judged = judge_opened(fd_); !judged.ok()) {
     ::close(fd_);

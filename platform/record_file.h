@@ -52,6 +52,10 @@ class RecordFile {
   size_t record_size() const { return record_size_; }
 
  private:
+  // Opens the Linux path `path` with `flags` (and without blocking), refusing
+  // what is no regular file.
+  IoStatus open_path(const std::string& path, int flags);
+
   size_t record_size_;
   int fd_ = -1;
   int64_t index_ = 0;  // the current record
