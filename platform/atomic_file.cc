@@ -194,10 +194,17 @@ IoStatus AtomicFile::start(const std::string& path, const KeptAttributes& kept) 
     }
     note_pending(temp_);
   }
-  if (kept.owner && geteuid() == 0 && fchown(fd_, kept.uid, kept.gid) != 0) {
-    // Only root may hand the file to its old owner; a failure there is no reason to stop.
+  mode_t mode = static_cast<mode_t>(kept.mode);
+  // The old owner and group, where the system lets us (root always; others
+  // their own groups). A failure there is no reason to stop, but the set-ID
+  // bits must not pass to a file of another owner or group than the one they
+  // were given for.
+  bool owner_differs = kept.owner && (geteuid() != kept.uid || getegid() != kept.gid);
+  if ((owner_differs || (kept.owner && geteuid() == 0)) && fchown(fd_, kept.uid, kept.gid) != 0 &&
+      owner_differs) {
+    mode &= static_cast<mode_t>(~(S_ISUID | S_ISGID));
   }
-  if (fchmod(fd_, static_cast<mode_t>(kept.mode)) != 0) {
+  if (fchmod(fd_, mode) != 0) {
     IoStatus failed = write_failure(errno);
     abandon();
     return failed;

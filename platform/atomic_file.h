@@ -23,8 +23,10 @@ namespace platform {
 // What the new file keeps of the old one.
 struct KeptAttributes {
   uint32_t mode = 0;  // permission bits, and the set-ID bits where the owner is kept
-  // When root replaces the file: the old owner and group. They are set
-  // before the mode, as a change of owner clears the set-ID bits.
+  // The old owner and group, where the system allows (root always, others
+  // their own groups). They are set before the mode, as a change of owner
+  // clears the set-ID bits; where they cannot be kept, the set-ID bits are
+  // dropped, so that they never pass to another owner.
   bool owner = false;
   uint32_t uid = 0;
   uint32_t gid = 0;

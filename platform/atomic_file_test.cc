@@ -53,6 +53,25 @@ TEST(AtomicFile, RootKeepsOwnerGroupAndSetIdBits) {
   EXPECT_EQ(04755u, st.st_mode & 07777);
 }
 
+// Set-ID bits belong to an owner: where the old owner cannot be kept (here a
+// user who is not root), the new file does not get them.
+TEST(AtomicFile, SetIdBitsNeverPassToAnotherOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  TempDir dir;
+  dir.write("prog", "old");
+  ASSERT_EQ(0, chmod(dir.path().c_str(), 0777));
+  int status = in_child([&] {
+    if (setgid(5678) != 0 || setuid(1234) != 0) _exit(3);
+    KeptAttributes kept{06755, true, 0, 0};  // a set-ID file of root's
+    _exit(replace_file(dir.file("prog"), "new", kept).ok() ? 0 : 4);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(0, WEXITSTATUS(status));
+  struct stat st = stat_of(dir.file("prog"));
+  EXPECT_EQ(1234u, st.st_uid);
+  EXPECT_EQ(0755u, st.st_mode & 07777);
+}
+
 TEST(AtomicFile, FailuresLeaveTheOldFileAndNoTemporary) {
   TempDir dir;
   IoStatus missing = replace_file(dir.file("no/such/dir/file"), "x", KeptAttributes{0644});
