@@ -90,7 +90,7 @@ void add_exit_hook(ExitHook hook) {
   for (int i = 0; i < hook_count; ++i) {
     if (hooks[i] == hook) return;
   }
-  if (hook_count >= kMaxHooks) std::abort();  // a fixed, small set of parts registers
+  if (hook_count >= kMaxHooks) std::abort();  // a fixed, small set of components registers
   hooks[hook_count] = hook;
   hook_count = hook_count + 1;  // published only once the slot is filled
 }

@@ -1,5 +1,5 @@
 // Start-up and the end of a run, the same for every program: the one place
-// that installs signal handlers and exit handlers. Parts of the platform
+// that installs signal handlers and exit handlers. Components of the platform
 // that leave something to undo (the terminal's raw mode, a display file's
 // temporary) register an exit hook; the hooks run on every end: a normal
 // exit, std::exit, an uncaught exception, the run-time error report,
@@ -44,7 +44,7 @@ using ExitHook = void (*)();
 void add_exit_hook(ExitHook hook);
 
 // Runs every registered hook now, the last registered first, and forgets
-// them: a part that has something to undo again registers again.
+// them: a component with something to undo again registers again.
 void run_exit_hooks();
 
 // Runs the exit hooks, writes "Runtime error N at LOCATION." and a line end
