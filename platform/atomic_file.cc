@@ -196,14 +196,16 @@ IoStatus AtomicFile::start(const std::string& path, const KeptAttributes& kept) 
   }
   mode_t mode = static_cast<mode_t>(kept.mode);
   // The old owner and group, where the system lets us (root always; others
-  // their own groups). A failure there is no reason to stop, but the set-ID
-  // bits must not pass to a file of another owner or group than the one they
-  // were given for.
+  // their own groups). A failure there is no reason to stop, but a set-ID
+  // bit must not pass to another owner (set-user-ID) or group (set-group-ID)
+  // than the one it was given for: the new file is then ours.
   bool owner_differs = kept.owner && (geteuid() != kept.uid || getegid() != kept.gid);
   if ((owner_differs || (kept.owner && geteuid() == 0)) && fchown(fd_, kept.uid, kept.gid) != 0 &&
       owner_differs) {
-    mode &= static_cast<mode_t>(~(S_ISUID | S_ISGID));
+    if (geteuid() != kept.uid) mode &= static_cast<mode_t>(~S_ISUID);
+    if (getegid() != kept.gid) mode &= static_cast<mode_t>(~S_ISGID);
   }
+  mode_ = mode;
   if (fchmod(fd_, mode) != 0) {
     IoStatus failed = write_failure(errno);
     abandon();
@@ -219,6 +221,11 @@ IoStatus AtomicFile::commit() {
   if (fd_ < 0) return IoStatus::FromErrno(EBADF, IoKind::kWrite);
   IoStatus status;
   if (!out_.flush()) status = write_failure(out_.error());
+  // A write by a user who is not root clears the set-ID bits: they are set
+  // again once the contents are complete.
+  if (status.ok() && (mode_ & (S_ISUID | S_ISGID)) != 0 && fchmod(fd_, mode_) != 0) {
+    status = write_failure(errno);
+  }
   if (status.ok() && fsync(fd_) != 0 && errno != EINVAL) status = write_failure(errno);
   if (status.ok() && unnamed_) {
     temp_ = temporary_pattern(path_);

@@ -59,6 +59,7 @@ class AtomicFile {
   std::string temp_;  // the named temporary, empty while there is none
   int fd_ = -1;
   bool unnamed_ = false;
+  uint32_t mode_ = 0;  // the new file's mode
   FileWriter out_;
 };
 

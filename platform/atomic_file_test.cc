@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -53,23 +54,34 @@ TEST(AtomicFile, RootKeepsOwnerGroupAndSetIdBits) {
   EXPECT_EQ(04755u, st.st_mode & 07777);
 }
 
-// Set-ID bits belong to an owner: where the old owner cannot be kept (here a
-// user who is not root), the new file does not get them.
-TEST(AtomicFile, SetIdBitsNeverPassToAnotherOwner) {
+// A set-ID bit belongs to an owner or a group: where that cannot be kept
+// (here a user who is not root), the new file does not get it.
+TEST(AtomicFile, SetIdBitsNeverPassToAnotherOwnerOrGroup) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
-  TempDir dir;
-  dir.write("prog", "old");
-  ASSERT_EQ(0, chmod(dir.path().c_str(), 0777));
-  int status = in_child([&] {
-    if (setgid(5678) != 0 || setuid(1234) != 0) _exit(3);
-    KeptAttributes kept{06755, true, 0, 0};  // a set-ID file of root's
-    _exit(replace_file(dir.file("prog"), "new", kept).ok() ? 0 : 4);
-  });
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(0, WEXITSTATUS(status));
-  struct stat st = stat_of(dir.file("prog"));
-  EXPECT_EQ(1234u, st.st_uid);
-  EXPECT_EQ(0755u, st.st_mode & 07777);
+  struct Case {
+    uint32_t uid, gid;  // of the old file
+    uint32_t mode;      // the new file's
+  };
+  const Case kCases[] = {
+      {0, 0, 0755},         // root's: neither bit passes to user 1234
+      {1234, 0, 04755},     // the user's own, another group: set-user-ID stays
+      {1234, 5678, 06755},  // owner and group both the user's: both stay
+  };
+  for (const Case& c : kCases) {
+    TempDir dir;
+    dir.write("prog", "old");
+    ASSERT_EQ(0, chmod(dir.path().c_str(), 0777));
+    int status = in_child([&] {
+      if (setgroups(0, nullptr) != 0 || setgid(5678) != 0 || setuid(1234) != 0) _exit(3);
+      KeptAttributes kept{06755, true, c.uid, c.gid};
+      _exit(replace_file(dir.file("prog"), "new", kept).ok() ? 0 : 4);
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(0, WEXITSTATUS(status));
+    struct stat st = stat_of(dir.file("prog"));
+    EXPECT_EQ(1234u, st.st_uid) << c.uid << ":" << c.gid;
+    EXPECT_EQ(c.mode, st.st_mode & 07777) << c.uid << ":" << c.gid;
+  }
 }
 
 TEST(AtomicFile, FailuresLeaveTheOldFileAndNoTemporary) {

@@ -80,8 +80,13 @@ platform::IoStatus write_settings_block(const SettingsBlock& block) {
   std::string path = platform::own_program_path();
   if (path.empty()) return platform::IoStatus::Dos(platform::kDosFileNotFound);
   // The name still leads to the file this program runs from, or it was
-  // replaced (or removed) since the start.
-  if (!platform::same_file(path, kRunningProgram)) {
+  // replaced (or removed) since the start. A name that cannot be looked at
+  // fails below with its own error; it is no sign of another save.
+  constexpr std::string_view kGone = " (deleted)";  // the system's mark of a replaced file
+  platform::FileInfo info;
+  bool gone = path.size() > kGone.size() && path.ends_with(kGone);
+  if (gone ||
+      (platform::file_info(path, &info).ok() && !platform::same_file(path, kRunningProgram))) {
     return platform::IoStatus::Refused(kProgramFileReplaced);
   }
   return platform::IoStatus::Dos(write_block_into(path, block));
