@@ -62,6 +62,14 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   make_pipe(in);
   make_pipe(out);
   make_pipe(err);
+  // Everything the child needs is made before the fork: tests run programs
+  // from several threads, and a child that allocates could wait for ever on
+  // a lock that another thread held at the fork.
+  std::vector<char*> cargv, cenv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  for (auto& e : env) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -70,11 +78,6 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     dup2(out[1], 1);
     dup2(err[1], 2);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
-    std::vector<char*> cargv, cenv;
-    for (auto& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    for (auto& e : env) cenv.push_back(e.data());
-    cenv.push_back(nullptr);
     signal(SIGPIPE, SIG_DFL);
     execvpe(cargv[0], cargv.data(), cenv.data());
     _exit(127);
