@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "daily/settings.h"
-#include "daily/veskar_board.h"
+#include "daily/veskar_test_board.h"
 #include "platform/cp437.h"
 #include "platform/testing/pty_terminal.h"
 #include "platform/testing/run_program.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "daily/settings.h"
-#include "daily/veskar_board.h"
+#include "daily/veskar_test_board.h"
 #include "platform/testing/run_program.h"
 #include "platform/testing/temp_dir.h"
 

@@ -1,8 +1,8 @@
 // A scratch Maximus board for the end-to-end tests of veskar: the settings,
 // the user file and log lines in the board's own layout, the program run in
 // it with the clock set by libfaketime.
-#ifndef DAILY_VESKAR_BOARD_H_
-#define DAILY_VESKAR_BOARD_H_
+#ifndef DAILY_VESKAR_TEST_BOARD_H_
+#define DAILY_VESKAR_TEST_BOARD_H_
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "daily/settings.h"
+#include "platform/ansi.h"
+#include "platform/keyboard.h"
 #include "platform/testing/run_program.h"
 #include "platform/testing/temp_dir.h"
 
@@ -63,10 +65,12 @@ class Board {
     s_.callers_file_name = "TODAY";
     s_.userlist_file_name = "USERLIST";
     dir_.write("misc/.keep", "");
+    // Bo Ek's record holds control bytes and a screen clear, as a caller may
+    // type them.
+    std::string bo = std::string("Bo") + static_cast<char>(platform::kEscape) + "Ek";
+    std::string lund = std::string("Lund") + platform::ansi::kClearScreen;
     dir_.write("max/User.BBS", user_bytes("Ann Lee", "Oslo", 12, "20 Dec 26") +
-                                   user_bytes("Bo\x1b"
-                                              "Ek",
-                                              "Lund\x1b[2J", -1, "") +
+                                   user_bytes(bo, lund, -1, "") +
                                    user_bytes("Sys Op", "Home", 999, "19 Dec 26"));
   }
   Settings& settings() { return s_; }
@@ -113,4 +117,4 @@ inline constexpr char kTail[] = "\r\n\x01";
 
 }  // namespace daily::veskar_board
 
-#endif  // DAILY_VESKAR_BOARD_H_
+#endif  // DAILY_VESKAR_TEST_BOARD_H_
