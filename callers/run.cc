@@ -1,6 +1,7 @@
 #include "callers/run.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "callers/control_file.h"
@@ -32,14 +33,11 @@ platform::ExitCode fail(const std::string& path, const platform::IoStatus& statu
 // it: at the log or the control file it would destroy what it is made
 // from. Empty when it may.
 std::string overlap_with_input(const ControlSettings& settings) {
-  const std::string display = platform::resolve_dos_path(settings.callers);
-  if (platform::same_file(display, platform::resolve_dos_path(settings.maxlog))) {
-    return "Same file as the system log " + settings.maxlog;
-  }
-  if (platform::same_file(display, platform::resolve_dos_path(kControlFile))) {
-    return std::string("Same file as the control file ") + kControlFile;
-  }
-  return "";
+  std::optional<size_t> input =
+      platform::input_at(settings.callers, {settings.maxlog, kControlFile});
+  if (!input) return "";
+  if (*input == 0) return "Same file as the system log " + settings.maxlog;
+  return std::string("Same file as the control file ") + kControlFile;
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "daily/run.h"
 
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <optional>
 
 #include "daily/bbs_unit.h"
 #include "daily/callers_list.h"
@@ -24,6 +24,7 @@
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 
@@ -38,12 +39,6 @@ constexpr char kBanner[] =
     "Telephone: +00 000 000000 (data only)\n"
     "\n";
 constexpr char kBadOutput[] = "\aSomething wrong with output path or file! \n";
-
-// Writes "veskar: TEXT" and a line end on standard error.
-void complain(const std::string& text) {
-  std::string line = "veskar: " + text + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-}
 
 // Returns true when `status` is a refusal for `why` (a platform reason).
 bool refused_for(const platform::IoStatus& status, const char* why) {
@@ -133,13 +128,10 @@ std::string overwritten_input(const std::string& name, const Settings& s) {
       {s.maximus_dir + "User.BBS", "the user file User.BBS"},
       {kSettingsFileName, std::string("the settings file ") + kSettingsFileName},
   };
-  std::string path = platform::resolve_dos_path(name);
-  for (const Input& input : kInputs) {
-    if (platform::same_file(path, platform::resolve_dos_path(input.name))) {
-      return name + ": is " + input.what;
-    }
-  }
-  return "";
+  std::vector<std::string> names;
+  for (const Input& input : kInputs) names.push_back(input.name);
+  std::optional<size_t> input = platform::input_at(name, names);
+  return input ? name + ": is " + kInputs[*input].what : "";
 }
 
 // No list is written over a file the run reads: checked before any is.
@@ -155,7 +147,7 @@ Outcome check_display_files(const Settings& s, bool user_list) {
 void report_refused_user_file(const std::string& user_file) {
   platform::IoStatus probed = probe_user_file(user_file);
   if (probed.reason != nullptr) {
-    complain(platform::resolve_dos_path(user_file) + ": " + probed.text());
+    platform::warn(platform::resolve_dos_path(user_file) + ": " + probed.text());
   }
 }
 
@@ -220,13 +212,13 @@ std::string message_of(const Outcome& o) {
 platform::ExitCode finish(const Outcome& o, platform::Console& console) {
   if (o.dos != 0) {
     console.flush();
-    if (!o.complaint.empty()) complain(o.complaint);
+    if (!o.complaint.empty()) platform::warn(o.complaint);
     platform::runtime_error_exit(o.dos, o.location);
   }
   console.write(message_of(o));
   write_cursor_state(console, platform::ansi::kShowCursor);
   console.flush();
-  if (!o.complaint.empty()) complain(o.complaint);
+  if (!o.complaint.empty()) platform::warn(o.complaint);
   return o.ok() ? platform::ExitCode::kOk : platform::ExitCode::kFailure;
 }
 

@@ -20,20 +20,12 @@ std::array<std::string*, 7> texts_of(Settings& s) {
 
 constexpr size_t kLogOffsetAt = 7 * kSettingsTextSize;
 
-// Returns the directory part of `path`, "." for none.
-std::string directory_of(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
-}
-
 // Refuses what the settings may not be saved over, as DOS refused it: a
 // directory, a device or FIFO, a read-only file or one the user may not write.
 platform::IoStatus refuse_rewrite(const std::string& path, const platform::FileInfo& info) {
-  if (info.directory) return platform::IoStatus::FromErrno(EISDIR, platform::IoKind::kOpen);
-  if (!info.regular) return platform::IoStatus::Refused(platform::kNotARegularFile);
-  if (platform::is_read_only(info) || !platform::may_write(path)) {
+  if (platform::IoStatus refused = platform::check_replaceable(info); !refused.ok()) return refused;
+  if (!platform::may_write(path))
     return platform::IoStatus::FromErrno(EACCES, platform::IoKind::kOpen);
-  }
   return platform::IoStatus::Ok();
 }
 
@@ -107,7 +99,8 @@ int SettingsFile::create(std::string_view name) {
   } else if (status.dos == platform::kDosFileNotFound) {
     status = platform::IoStatus::Ok();
   }
-  if (status.ok() && !platform::may_write(directory_of(path_))) {
+  std::string dir = platform::directory_of(path_);
+  if (status.ok() && !platform::may_write(dir.empty() ? "." : dir)) {
     status = platform::IoStatus::FromErrno(EACCES, platform::IoKind::kOpen);
   }
   if (!status.ok()) return status.dos;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <random>
 
+#include "platform/files.h"
 #include "platform/process.h"
 
 namespace platform {
@@ -71,12 +72,6 @@ class FatalSignalsHeld {
 };
 
 IoStatus write_failure(int err) { return IoStatus::FromErrno(err, IoKind::kWrite); }
-
-// Returns the directory part of `path` with its slash ("" for none).
-std::string directory_of(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
 
 // The widest process number a temporary's name holds, with its dot.
 constexpr size_t kPidTag = 11;

@@ -14,15 +14,21 @@ IoStatus DisplayFile::create(std::string_view name) {
   KeptAttributes kept{new_file_mode()};
   FileInfo old;
   if (file_info(path, &old).ok()) {
-    if (old.directory) return IoStatus::FromErrno(EISDIR, IoKind::kOpen);
-    // Only a file is replaced: a device or FIFO stays what it is.
-    if (!old.regular) return IoStatus::Refused(kNotARegularFile);
-    // Read-only, as DOS sees it, whoever runs us.
-    if (is_read_only(old)) return IoStatus::FromErrno(EACCES, IoKind::kOpen);
+    // Only a file is replaced, and not a read-only one, whoever runs us: a
+    // device or FIFO stays what it is.
+    if (IoStatus refused = check_replaceable(old); !refused.ok()) return refused;
     // The board's own user keeps the file when root's batch replaces it.
     kept = KeptAttributes{old.mode, true, old.uid, old.gid};
   }
   return file_.start(path, kept);
+}
+
+std::optional<size_t> input_at(std::string_view name, const std::vector<std::string>& inputs) {
+  std::string path = resolve_dos_path(name);
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    if (same_file(path, resolve_dos_path(inputs[i]))) return i;
+  }
+  return std::nullopt;
 }
 
 }  // namespace platform

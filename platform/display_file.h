@@ -7,8 +7,10 @@
 #ifndef PLATFORM_DISPLAY_FILE_H_
 #define PLATFORM_DISPLAY_FILE_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/atomic_file.h"
 #include "platform/dos_error.h"
@@ -34,6 +36,11 @@ class DisplayFile {
  private:
   AtomicFile file_;
 };
+
+// Returns the index of the first of the DOS-style names `inputs` that the
+// DOS-style display name `name` leads to (the same file, whatever the
+// spelling or link), or nothing: a program never writes a file it reads.
+std::optional<size_t> input_at(std::string_view name, const std::vector<std::string>& inputs);
 
 }  // namespace platform
 

@@ -15,6 +15,8 @@
 #include <immintrin.h>
 #endif
 
+#include "platform/files.h"
+
 namespace platform {
 namespace {
 
@@ -123,21 +125,10 @@ DosTextReader::~DosTextReader() { close(); }
 
 IoStatus DosTextReader::open(const std::string& path) {
   close();
-  // Without blocking: a FIFO would wait in open() for a writer for ever.
-  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0) {
-    error_ = errno;
-    return IoStatus::FromErrno(error_, IoKind::kOpen);
-  }
-  struct stat st;
-  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    bool directory = S_ISDIR(st.st_mode);
-    ::close(fd_);
-    fd_ = -1;
-    error_ = EISDIR;
-    // A device or FIFO never ends, or never begins: only a file is text.
-    if (!directory) return IoStatus::Refused(kNotARegularFile);
-    return IoStatus::FromErrno(error_, IoKind::kOpen);
+  // A device or FIFO never ends, or never begins: only a file is text.
+  if (IoStatus opened = open_regular_file(path, O_RDONLY, &fd_); !opened.ok()) {
+    error_ = opened.error;
+    return opened;
   }
   pos_ = end_ = 0;
   file_pos_ = 0;

@@ -9,31 +9,13 @@
 #include <cstdint>
 
 #include "platform/clock.h"
+#include "platform/files.h"
 
 namespace platform {
 namespace {
 
 // How often a wait tries the lock again.
 constexpr int kRetryMs = 20;
-
-// Opens `path` for locking; only a regular file is taken.
-IoStatus open_for_lock(const std::string& path, int* fd, struct stat* st) {
-  *fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (*fd < 0) return IoStatus::FromErrno(errno, IoKind::kOpen);
-  IoStatus status;
-  if (fstat(*fd, st) != 0) {
-    status = IoStatus::FromErrno(errno, IoKind::kOpen);
-  } else if (S_ISDIR(st->st_mode)) {
-    status = IoStatus::FromErrno(EISDIR, IoKind::kOpen);
-  } else if (!S_ISREG(st->st_mode)) {
-    status = IoStatus::Refused(kNotARegularFile);
-  }
-  if (!status.ok()) {
-    close(*fd);
-    *fd = -1;
-  }
-  return status;
-}
 
 // Returns true when `path` still leads to the file of `st`.
 bool still_named(const std::string& path, const struct stat& st) {
@@ -57,8 +39,13 @@ IoStatus FileLock::acquire(const std::string& path, int wait_ms) {
   int64_t deadline = monotonic_ms() + wait_ms;
   for (;;) {
     int fd = -1;
+    if (IoStatus opened = open_regular_file(path, O_RDONLY, &fd); !opened.ok()) return opened;
     struct stat st;
-    if (IoStatus opened = open_for_lock(path, &fd, &st); !opened.ok()) return opened;
+    if (fstat(fd, &st) != 0) {
+      IoStatus failed = IoStatus::FromErrno(errno, IoKind::kOpen);
+      close(fd);
+      return failed;
+    }
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
       if (errno == EINTR) continue;
       if (errno != EWOULDBLOCK || monotonic_ms() >= deadline) {

@@ -37,6 +37,37 @@ IoStatus file_info(const std::string& path, FileInfo* info) {
 
 bool is_read_only(const FileInfo& info) { return (info.mode & S_IWUSR) == 0; }
 
+IoStatus check_replaceable(const FileInfo& info) {
+  if (info.directory) return IoStatus::FromErrno(EISDIR, IoKind::kOpen);
+  if (!info.regular) return IoStatus::Refused(kNotARegularFile);
+  if (is_read_only(info)) return IoStatus::FromErrno(EACCES, IoKind::kOpen);
+  return IoStatus::Ok();
+}
+
+IoStatus open_regular_file(const std::string& path, int flags, int* fd) {
+  *fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (*fd < 0) return missing_name(path, errno);
+  struct stat st;
+  IoStatus status;
+  if (fstat(*fd, &st) != 0) {
+    status = IoStatus::FromErrno(errno, IoKind::kOpen);
+  } else if (S_ISDIR(st.st_mode)) {
+    status = IoStatus::FromErrno(EISDIR, IoKind::kOpen);
+  } else if (!S_ISREG(st.st_mode)) {
+    status = IoStatus::Refused(kNotARegularFile);
+  }
+  if (!status.ok()) {
+    close(*fd);
+    *fd = -1;
+  }
+  return status;
+}
+
+std::string directory_of(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
 bool may_write(const std::string& path) { return access(path.c_str(), W_OK) == 0; }
 
 IoStatus directory_status(const std::string& path) {

@@ -30,6 +30,21 @@ IoStatus file_info(const std::string& path, FileInfo* info);
 // write bit, whoever runs the program (root included).
 bool is_read_only(const FileInfo& info);
 
+// Returns ok when what `info` describes may be written or replaced as DOS
+// allowed it; else 5: a directory (EISDIR), a device, FIFO or socket
+// (kNotARegularFile), a read-only file (EACCES).
+IoStatus check_replaceable(const FileInfo& info);
+
+// Opens `path` with `flags` (O_RDONLY, O_RDWR, O_CREAT ...), never blocking
+// (a FIFO would wait for a writer for ever), close-on-exec, and refuses what
+// is no regular file: a directory (5, EISDIR), a device, FIFO or socket
+// (5, kNotARegularFile). A missing name gives 2, a missing directory 3.
+// On success `*fd` is the open descriptor.
+IoStatus open_regular_file(const std::string& path, int flags, int* fd);
+
+// Returns the directory part of `path` with its slash; "" when it has none.
+std::string directory_of(const std::string& path);
+
 // Returns true when the user who runs the program may write `path`.
 bool may_write(const std::string& path);
 

@@ -109,12 +109,16 @@ void runtime_error_exit(int number, std::string_view location) {
   std::exit(number);
 }
 
-void fatal_exit(std::string_view message, int code) {
-  run_exit_hooks();
+void warn(std::string_view message) {
   std::string line = program_invocation_short_name;
   line += ": ";
   line.append(message);
   write_stderr_line(line);
+}
+
+void fatal_exit(std::string_view message, int code) {
+  run_exit_hooks();
+  warn(message);
   std::exit(code);
 }
 

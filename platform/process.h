@@ -51,6 +51,9 @@ void run_exit_hooks();
 // on standard error and ends the program with exit code N.
 [[noreturn]] void runtime_error_exit(int number, std::string_view location);
 
+// Writes "PROGRAM: MESSAGE" and a line end on standard error, at once.
+void warn(std::string_view message);
+
 // Runs the exit hooks, writes "PROGRAM: MESSAGE" and a line end on standard
 // error and ends the program with exit code `code`.
 [[noreturn]] void fatal_exit(std::string_view message, int code);

@@ -13,27 +13,11 @@
 namespace platform {
 namespace {
 
-// Returns the refusal of an open: a directory or a read-only file, as DOS
-// sees them; ok when the path is fine, and the missing name's status when
-// it does not exist.
-IoStatus refuse_open(const std::string& path, bool for_writing, bool* missing) {
+// Refuses to write what DOS would not let be written: an existing read-only
+// file, a directory, a device or FIFO. A missing name passes.
+IoStatus refuse_writing(const std::string& path) {
   FileInfo info;
-  IoStatus status = file_info(path, &info);
-  *missing = !status.ok();
-  if (*missing) return status;
-  if (info.directory) return IoStatus::FromErrno(EISDIR, IoKind::kOpen);
-  if (!info.regular) return IoStatus::Refused(kNotARegularFile);
-  if (for_writing && is_read_only(info)) return IoStatus::FromErrno(EACCES, IoKind::kOpen);
-  return IoStatus::Ok();
-}
-
-// Refuses an open descriptor that is no regular file.
-IoStatus judge_opened(int fd) {
-  struct stat st;
-  if (fstat(fd, &st) != 0) return IoStatus::FromErrno(errno, IoKind::kOpen);
-  if (S_ISDIR(st.st_mode)) return IoStatus::FromErrno(EISDIR, IoKind::kOpen);
-  if (!S_ISREG(st.st_mode)) return IoStatus::Refused(kNotARegularFile);
-  return IoStatus::Ok();
+  return file_info(path, &info).ok() ? check_replaceable(info) : IoStatus::Ok();
 }
 
 }  // namespace
@@ -44,31 +28,21 @@ IoStatus RecordFile::open(std::string_view name, Mode mode) {
   close();
   std::string path = resolve_dos_path(name);
   bool writing = mode == Mode::kReadWrite;
-  bool missing = false;
-  if (IoStatus refused = refuse_open(path, writing, &missing); !refused.ok()) return refused;
-  // Without blocking, and judged again once open: the name may have changed
-  // meanwhile, and a FIFO would wait in open() for ever.
+  if (writing) {
+    if (IoStatus refused = refuse_writing(path); !refused.ok()) return refused;
+  }
   return open_path(path, writing ? O_RDWR : O_RDONLY);
 }
 
 IoStatus RecordFile::create(std::string_view name) {
   close();
   std::string path = resolve_dos_path(name);
-  bool missing = false;
-  IoStatus refused = refuse_open(path, true, &missing);
-  if (!missing && !refused.ok()) return refused;
-  if (missing && refused.dos == kDosPathNotFound) return refused;
+  if (IoStatus refused = refuse_writing(path); !refused.ok()) return refused;
   return open_path(path, O_RDWR | O_CREAT | O_TRUNC);
 }
 
 IoStatus RecordFile::open_path(const std::string& path, int flags) {
-  fd_ = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd_ < 0) return IoStatus::FromErrno(errno, IoKind::kOpen);
-  if (IoStatus judged = judge_opened(fd_); !judged.ok()) {
-    ::close(fd_);
-    fd_ = -1;
-    return judged;
-  }
+  if (IoStatus opened = open_regular_file(path, flags, &fd_); !opened.ok()) return opened;
   index_ = 0;
   return IoStatus::Ok();
 }

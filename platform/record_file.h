@@ -52,8 +52,7 @@ class RecordFile {
   size_t record_size() const { return record_size_; }
 
  private:
-  // Opens the Linux path `path` with `flags` (and without blocking), refusing
-  // what is no regular file.
+  // Opens the Linux path `path` with `flags` (see open_regular_file).
   IoStatus open_path(const std::string& path, int flags);
 
   size_t record_size_;

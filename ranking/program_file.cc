@@ -62,7 +62,7 @@ int write_block_into(const std::string& path, const SettingsBlock& block) {
   if (platform::IoStatus found = platform::file_info(path, &info); !found.ok()) return found.dos;
   // Read-only as DOS saw it (no write bit for the owner), or a file this user
   // may not write: the copy would otherwise replace a file that is not ours.
-  if (!info.regular || platform::is_read_only(info) || !platform::may_write(path)) {
+  if (!platform::check_replaceable(info).ok() || !platform::may_write(path)) {
     return platform::kDosAccessDenied;
   }
   std::string image;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -10,6 +11,7 @@
 #include "platform/dos_path.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "ranking/banner.h"
@@ -66,20 +68,16 @@ ReportEnd file_failure(platform::Screen* screen, const std::string& message,
 // Refuses a report whose name leads to the user file or to this program's
 // own file, whatever the spelling or link: writing it would replace them.
 platform::IoStatus refuse_board_file(const std::string& output_file, const std::string& user_file) {
-  std::string target = platform::resolve_dos_path(output_file);
-  if (platform::same_file(target, platform::resolve_dos_path(user_file))) {
-    return platform::IoStatus::Refused(kSameAsUserFile);
-  }
-  if (platform::same_file(target, platform::own_program_path())) {
-    return platform::IoStatus::Refused(kSameAsProgramFile);
-  }
-  return platform::IoStatus::Ok();
+  std::optional<size_t> input =
+      platform::input_at(output_file, {user_file, platform::own_program_path()});
+  if (!input) return platform::IoStatus::Ok();
+  return platform::IoStatus::Refused(*input == 0 ? kSameAsUserFile : kSameAsProgramFile);
 }
 
 // Writes the line "quorvine: WHY" on standard error.
 // REQUIRES: the terminal is restored, so that the line stands below the screen.
 void report_why(const std::string& why) {
-  if (!why.empty()) std::fprintf(stderr, "quorvine: %s\n", why.c_str());
+  if (!why.empty()) platform::warn(why);
 }
 
 // Scans and ranks the user file and writes the report, the progress shown
