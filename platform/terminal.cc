@@ -55,6 +55,4 @@ void restore_terminal() {
   }
 }
 
-bool is_terminal(int fd) { return isatty(fd) == 1; }
-
 }  // namespace platform

@@ -26,9 +26,6 @@ void note_screen_output(bool cursor_shape = false);
 // raw mode can be entered again afterwards.
 void restore_terminal();
 
-// Returns true when `fd` is a terminal.
-bool is_terminal(int fd);
-
 }  // namespace platform
 
 #endif  // PLATFORM_TERMINAL_H_
