@@ -11,7 +11,7 @@ mkdir -p "$board/Misc"
 board=$(cd "$board" && pwd)
 bin=$(cd "$build/bin" && pwd)
 
-"$bin/make_sample_board" --log "$board/MAX.LOG" --calls 600 --span-days 10 --users 80 --sysop "Sysop Sam"
+"$bin/make-sample-board" --log "$board/MAX.LOG" --calls 600 --span-days 10 --users 80 --sysop "Sysop Sam"
 cp "$here/callers.ctl" "$board/callers.ctl"
 
 show() {  # a display file, its code page 437 glyphs shown in UTF-8

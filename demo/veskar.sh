@@ -32,7 +32,7 @@ fi
 LC_ALL=C sed -nE 's/^.{23}(.*) calling .*U#=([0-9]+)\).*/\2 \1/p' "$board/MAX.LOG" |
   sort -un -k1,1 >"$board/users.txt"
 top=$(tail -n 1 "$board/users.txt" | cut -d' ' -f1)
-"$build/bin/make_maximus_users" "$board/User.BBS" $(( ${top:-20} + 1 )) 1988 "$board/users.txt"
+"$build/bin/make-maximus-users" "$board/User.BBS" $(( ${top:-20} + 1 )) 1988 "$board/users.txt"
 mkdir -p "$board/Misc"
 
 veskar_cfg 0 "Sysop Sam" "Sample Board" "$board/" "$board/Misc/" "MAX.LOG" "TODAY" "USERLIST" \

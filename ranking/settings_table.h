@@ -1,6 +1,6 @@
 // The fifteen settings of quorvine, described once: where each lives in the
 // 261-byte settings block, what kind of value it is, and how the install
-// form and the set_quorvine_block tool show and take it. The rows stand in
+// form and the set-quorvine-block tool show and take it. The rows stand in
 // the order of the install form, which numbers them 1 to 15.
 #ifndef RANKING_SETTINGS_TABLE_H_
 #define RANKING_SETTINGS_TABLE_H_

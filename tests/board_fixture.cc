@@ -105,7 +105,7 @@ const std::string& quorvine_master() {
     testing_support::RunResult set = testing_support::run_program(
         BIN_SET_QUORVINE_BLOCK,
         {path, "user_file=USER.DAT", "output_file=Misc\\TOP10.BBS", "append_file="}, {});
-    if (set.exit_code != 0) throw std::runtime_error("set_quorvine_block failed: " + set.err);
+    if (set.exit_code != 0) throw std::runtime_error("set-quorvine-block failed: " + set.err);
   });
   return path;
 }

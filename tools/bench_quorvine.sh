@@ -11,9 +11,9 @@ mkdir -p "$work"
 bench_one() {  # name, users
   local dir="$work/$1"
   mkdir -p "$dir"
-  [ -f "$dir/USER.DAT" ] || "$build/bin/make_opus_users" "$2" "$dir/USER.DAT"
+  [ -f "$dir/USER.DAT" ] || "$build/bin/make-opus-users" "$2" "$dir/USER.DAT"
   cp "$build/bin/quorvine" "$dir/quorvine"
-  "$build/bin/set_quorvine_block" "$dir/quorvine" user_file=USER.DAT output_file=TOP10.BBS
+  "$build/bin/set-quorvine-block" "$dir/quorvine" user_file=USER.DAT output_file=TOP10.BBS
   (cd "$dir" && ./quorvine >/dev/null)  # warm-up: the file in the page cache
   local times=() rss=0
   for _ in 1 2 3 4 5; do

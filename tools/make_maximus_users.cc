@@ -4,7 +4,7 @@
 // is a file of lines "USER-NUMBER NAME" (numbers from 0) whose names the
 // records take, so that a sample log and its user file agree.
 //
-//   make_maximus_users FILE N [SEED [NAMES]]
+//   make-maximus-users FILE N [SEED [NAMES]]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -50,7 +50,7 @@ std::map<long, std::string> read_names(const char* path) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: make_maximus_users FILE N [SEED [NAMES]]\n");
+    std::fprintf(stderr, "usage: make-maximus-users FILE N [SEED [NAMES]]\n");
     return 2;
   }
   long count = std::strtol(argv[2], nullptr, 10);

@@ -2,7 +2,7 @@
 // for the demo, the tests and the benchmark: made-up names, calls, upload
 // and download totals, the same for the same seed.
 //
-//   make_opus_users COUNT PATH [SEED]
+//   make-opus-users COUNT PATH [SEED]
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -31,7 +31,7 @@ const char* const kLast[] = {"Aalders",     "Brink",    "Claassen",  "Dijkstra",
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: make_opus_users COUNT PATH [SEED]\n");
+    std::fprintf(stderr, "usage: make-opus-users COUNT PATH [SEED]\n");
     return 2;
   }
   long count = std::strtol(argv[1], nullptr, 10);

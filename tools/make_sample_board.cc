@@ -1,4 +1,4 @@
-// make_sample_board: writes a realistic Maximus system log for demos, tests
+// make-sample-board: writes a realistic Maximus system log for demos, tests
 // and benchmarks: call blocks with calling, "not in userlist", task and
 // closing lines, "Begin," lines, empty block separators, and regular callers
 // who call again, spread over the days before a given moment.
@@ -75,7 +75,7 @@ bool parse_time(const char* text, std::time_t* out) {
 
 void usage() {
   std::fprintf(stderr,
-               "usage: make_sample_board [--log PATH] [--size BYTES | --calls N]\n"
+               "usage: make-sample-board [--log PATH] [--size BYTES | --calls N]\n"
                "         [--end 'YYYY-MM-DD HH:MM'] [--span-days D] [--users N] [--seed S]\n"
                "         [--sysop NAME]\n");
   std::exit(2);

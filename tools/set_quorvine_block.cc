@@ -2,7 +2,7 @@
 // writer as the install mode's save. For the demo and the benchmark, which
 // need a copy that points at their sample board.
 //
-//   set_quorvine_block PROGRAM NAME=VALUE...
+//   set-quorvine-block PROGRAM NAME=VALUE...
 //   names: those of the settings table (ranking/settings_table.h), such as
 //          bbs_name, user_file or colour_header
 #include <cstdio>
@@ -26,14 +26,14 @@ bool set_setting(ranking::SettingsBlock* block, std::string_view name, std::stri
       return true;
     }
     if (value.size() > s.capacity) {
-      std::fprintf(stderr, "set_quorvine_block: %s holds at most %zu characters\n", s.name,
+      std::fprintf(stderr, "set-quorvine-block: %s holds at most %zu characters\n", s.name,
                    s.capacity);
       return false;
     }
     block->set_text(s, value);
     return true;
   }
-  std::fprintf(stderr, "set_quorvine_block: no field %.*s\n", static_cast<int>(name.size()),
+  std::fprintf(stderr, "set-quorvine-block: no field %.*s\n", static_cast<int>(name.size()),
                name.data());
   return false;
 }
@@ -42,7 +42,7 @@ bool set_setting(ranking::SettingsBlock* block, std::string_view name, std::stri
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: set_quorvine_block PROGRAM FIELD=VALUE...\n");
+    std::fprintf(stderr, "usage: set-quorvine-block PROGRAM FIELD=VALUE...\n");
     return 2;
   }
   std::string program = argv[1];
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   platform::read_whole_file(program, &image);
   std::optional<size_t> at = ranking::find_block_offset(image);
   if (!at) {
-    std::fprintf(stderr, "set_quorvine_block: %s holds no settings block\n", argv[1]);
+    std::fprintf(stderr, "set-quorvine-block: %s holds no settings block\n", argv[1]);
     return 1;
   }
   ranking::SettingsBlock block;
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   }
   int error = ranking::write_block_into(program, block);
   if (error != 0) {
-    std::fprintf(stderr, "set_quorvine_block: cannot write %s (error %d)\n", argv[1], error);
+    std::fprintf(stderr, "set-quorvine-block: cannot write %s (error %d)\n", argv[1], error);
     return 1;
   }
   return 0;

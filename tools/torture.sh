@@ -19,17 +19,17 @@ trap 'rm -rf "$work"' EXIT
 
 board="$work/board"
 mkdir -p "$board/Misc"
-"$bin/make_sample_board" --log "$board/MAX.LOG" --calls 60000 --span-days 30 --users 2000 \
+"$bin/make-sample-board" --log "$board/MAX.LOG" --calls 60000 --span-days 30 --users 2000 \
   --sysop "Sysop Sam" >/dev/null
 now=$(last_call_clock "$board/MAX.LOG")
 LC_ALL=C sed -nE 's/^.{23}(.*) calling .*U#=([0-9]+)\).*/\2 \1/p' "$board/MAX.LOG" |
   sort -un -k1,1 >"$work/users.txt"
-"$bin/make_maximus_users" "$board/User.BBS" 2001 1988 "$work/users.txt"
+"$bin/make-maximus-users" "$board/User.BBS" 2001 1988 "$work/users.txt"
 printf 'maxlog MAX.LOG\r\ncallers Misc\\recent.mec\r\ndays 7\r\n' >"$board/callers.ctl"
 veskar_cfg 0 "Sysop Sam" "Sample Board" "" "Misc/" "MAX.LOG" "TODAY" "USERLIST" >"$work/VESKAR.CFG"
-"$bin/make_opus_users" 32767 "$board/USER.DAT"
+"$bin/make-opus-users" 32767 "$board/USER.DAT"
 cp "$bin/quorvine" "$work/quorvine"
-"$bin/set_quorvine_block" "$work/quorvine" "user_file=USER.DAT" "output_file=Misc\\TOP10.BBS" \
+"$bin/set-quorvine-block" "$work/quorvine" "user_file=USER.DAT" "output_file=Misc\\TOP10.BBS" \
   "append_file="
 
 # The files each program writes, and its command line.
