@@ -1,0 +1,36 @@
+// The answers that every program and tool of the suite gives, before it
+// reads or writes anything, to --help (also -h and /?) and --version, and the
+// hint for a misspelt long option.
+#ifndef PLATFORM_USAGE_H_
+#define PLATFORM_USAGE_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The suite's version, one for every program and tool.
+std::string_view suite_version();
+
+// What the arguments ask before a run.
+enum class UsageRequest { kNone, kHelp, kVersion };
+
+// Returns kHelp when any argument is --help, -h or /?, else kVersion when any
+// is --version, else kNone.
+UsageRequest usage_request(const std::vector<std::string>& args);
+
+// Answers `request` on standard output: `help` as it stands, or the line
+// "PROGRAM (board tools) VERSION". Returns true when it answered (the run
+// then ends with exit 0), false for kNone.
+bool answer_usage(UsageRequest request, std::string_view program, std::string_view help);
+
+// For each argument that starts with "--" and is none of `known` (nor
+// --help or --version), writes "PROGRAM: unknown option ARG (see PROGRAM
+// --help)" on standard error. The run goes on.
+void hint_unknown_options(std::string_view program, const std::vector<std::string>& args,
+                          const std::vector<std::string_view>& known = {});
+
+}  // namespace platform
+
+#endif  // PLATFORM_USAGE_H_
