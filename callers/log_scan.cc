@@ -1,5 +1,7 @@
 #include "callers/log_scan.h"
 
+#include <deque>
+
 #include "platform/dos_path.h"
 #include "platform/dos_text_reader.h"
 #include "platform/maximus_log.h"
@@ -16,8 +18,10 @@ using platform::maximus_log::message_text;
 using platform::maximus_log::month_text;
 using platform::maximus_log::two_column_number;
 
+using platform::maximus_log::kYearMinutes;
+using platform::maximus_log::LogYears;
+
 constexpr size_t kPieceSize = 254;
-constexpr int32_t kYearMinutes = 535680;  // twelve months of 31 days
 using platform::maximus_log::kCalling;
 constexpr std::string_view kOffLine = "off-line.";
 
@@ -26,17 +30,19 @@ bool is_calling_line(std::string_view line) {
          message_text(line).find(kCalling) != std::string_view::npos;
 }
 
-// Returns true when the calling line's time lies inside the window. The log
-// carries no year: a date later than now belongs to the year before.
-bool inside_window(std::string_view line, const ScanWindow& w) {
+// Returns how many years before the current one a calling line of this date
+// and time would have to lie to be inside the window: 0 or 1, or -1 when it
+// lies outside in every year (the window is shorter than a year).
+int years_back_in_window(std::string_view line, const ScanWindow& w) {
   int month = platform::maximus_log::month_number(month_text(line));
-  if (month == platform::maximus_log::kNoMonth) return false;
+  if (month == platform::maximus_log::kNoMonth) return -1;
   int day = two_column_number(line, kDayIndex);
   int hour = two_column_number(line, kHourIndex);
   int minute = two_column_number(line, kMinuteIndex);
   int32_t stamp = minute_stamp(day, month, hour, minute, w.year);
-  stamp -= stamp > w.current ? kYearMinutes : 0;  // the stamp of the year before
-  return stamp >= w.start;
+  if (stamp >= w.start && stamp <= w.current) return 0;
+  stamp -= kYearMinutes;
+  return stamp >= w.start && stamp <= w.current ? 1 : -1;
 }
 
 bool excluded(std::string_view message, const std::vector<std::string>& exclude_list) {
@@ -46,21 +52,63 @@ bool excluded(std::string_view message, const std::vector<std::string>& exclude_
   return false;
 }
 
-// Reads the next piece of the log into `view`; `copy` holds it when it had
-// to be put together. Returns false at the end of the log.
-bool next_piece(platform::DosTextReader& log, std::string* copy, std::string_view* view) {
-  if (log.read_piece_view(view, kPieceSize)) return true;
-  if (!log.read_piece(copy, kPieceSize)) return false;
-  *view = *copy;
-  return true;
+// The log as the scan reads it, piece by piece, with the head of every line
+// shown to the year count on the way.
+class LogPieces {
+ public:
+  explicit LogPieces(platform::DosTextReader& log)
+      : log_(log), seen_([this](std::string_view line) { years_.see(line); }) {}
+  LogPieces(const LogPieces&) = delete;
+  LogPieces& operator=(const LogPieces&) = delete;
+
+  // Reads the next piece into `view`; `copy_` holds it when it had to be put
+  // together. Returns false at the end of the log.
+  bool next(std::string_view* view) {
+    bool line_start = log_.at_line_start();
+    if (!log_.read_piece_view(view, kPieceSize)) {
+      if (!log_.read_piece(&copy_, kPieceSize)) return false;
+      *view = copy_;
+    }
+    if (line_start) years_.see(*view);
+    return true;
+  }
+
+  // Passes over the lines that cannot start a call that `wanted` takes.
+  void skip(const platform::DosTextReader::HeadFilter& wanted) {
+    log_.skip_lines_by_head(kCalling, platform::maximus_log::kHeadSize, wanted, kPieceSize, seen_);
+  }
+
+  const LogYears& years() const { return years_; }
+
+ private:
+  platform::DosTextReader& log_;
+  std::string copy_;
+  LogYears years_;
+  const platform::DosTextReader::LineObserver seen_;
+};
+
+// A call found inside the window in some year, held until the end of the
+// log tells its year.
+struct HeldRow {
+  int64_t year_index;  // of its calling line
+  int years_back;      // the year it must lie in: 0 the current, 1 the one before
+  CallRow row;
+};
+
+// Lets go of the rows that can no longer lie in the window: their calling
+// line lies more years back than the window reaches.
+void drop_past_years(const LogYears& years, std::deque<HeldRow>* held) {
+  while (!held->empty() && years.year_index() - held->front().year_index > held->front().years_back) {
+    held->pop_front();
+  }
 }
 
 // Follows one call from its calling line to the line that closes it. The
 // lines read here are used up. Returns true and fills `row` when it closed.
-bool find_closing_line(platform::DosTextReader& log, const std::vector<std::string>& exclude_list,
-                       std::string* copy, CallRow* row) {
+bool find_closing_line(LogPieces& log, const std::vector<std::string>& exclude_list,
+                       CallRow* row) {
   std::string_view line;
-  while (next_piece(log, copy, &line)) {
+  while (log.next(&line)) {
     if (line.empty() || line[0] != kCallPriority) continue;
     std::string_view message = message_text(line);
     if (starts_with_ignoring_case(message, "Begin,")) return false;
@@ -79,15 +127,11 @@ bool find_closing_line(platform::DosTextReader& log, const std::vector<std::stri
 
 }  // namespace
 
-int32_t minute_stamp(int day, int month, int hour, int minute, int year) {
-  int64_t stamp = minute + 60LL * hour + 1440LL * day + 44640LL * month + 535680LL * (year - 1980);
-  return static_cast<int32_t>(stamp);
-}
-
 ScanWindow fix_window(const std::tm& now, int32_t days) {
   ScanWindow w;
+  w.now = now;
   w.year = now.tm_year + 1900;
-  w.current = minute_stamp(now.tm_mday, now.tm_mon + 1, now.tm_hour, now.tm_min, w.year);
+  w.current = minute_stamp(now);
   w.start = static_cast<int32_t>(w.current - 1440LL * days);
   return w;
 }
@@ -106,28 +150,37 @@ void parse_closing_values(std::string_view message, std::string* calls_to_date,
   *time_online = std::string(online);
 }
 
-int32_t scan_log(platform::DosTextReader& log, const std::vector<std::string>& exclude_list,
+int32_t scan_log(platform::DosTextReader& reader, const std::vector<std::string>& exclude_list,
                  const ScanWindow& window, const RowSink& sink) {
-  int32_t count = 0;
-  std::string copy;
+  LogPieces log(reader);
+  std::deque<HeldRow> held;
   std::string_view line;
   CallRow row;
   // Calling lines outside the window are passed over inside the reader,
   // judged by their first columns (priority, date and time) alone.
   const platform::DosTextReader::HeadFilter wanted = [&window](std::string_view head) {
-    return head[0] == kCallPriority && inside_window(head, window);
+    return head[0] == kCallPriority && years_back_in_window(head, window) >= 0;
   };
   for (;;) {
-    log.skip_lines_by_head(kCalling, platform::maximus_log::kHeadSize, wanted, kPieceSize);
-    if (!next_piece(log, &copy, &line)) break;
-    if (!is_calling_line(line) || !inside_window(line, window)) continue;
+    log.skip(wanted);
+    if (!log.next(&line)) break;
+    if (!is_calling_line(line)) continue;
+    int years_back = years_back_in_window(line, window);
+    if (years_back < 0) continue;
+    int64_t year_index = log.years().year_index();
     std::string_view message = message_text(line);
     size_t at = message.find(kCalling);
     row.user_name = std::string(message.substr(0, at == 0 ? 0 : at - 1));
-    if (find_closing_line(log, exclude_list, &copy, &row)) {
-      sink(row);
-      ++count;
+    if (find_closing_line(log, exclude_list, &row)) {
+      drop_past_years(log.years(), &held);
+      held.push_back(HeldRow{year_index, years_back, row});
     }
+  }
+  int32_t count = 0;
+  for (const HeldRow& h : held) {
+    if (log.years().year_of(h.year_index, window.now) != window.year - h.years_back) continue;
+    sink(h.row);
+    ++count;
   }
   return count;
 }

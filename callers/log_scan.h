@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/maximus_log.h"
+
 namespace platform {
 class DosTextReader;
 }
@@ -31,11 +33,12 @@ struct CallRow {
 
 using RowSink = std::function<void(const CallRow&)>;
 
-// Returns the stamp in minutes in which every month has 31 days.
-int32_t minute_stamp(int day, int month, int hour, int minute, int year);
+// The stamp in minutes in which every month has 31 days.
+using platform::maximus_log::minute_stamp;
 
 // The window of one run: calls whose calling line lies in [start, current].
 struct ScanWindow {
+  std::tm now{};        // the local time of the run
   int year = 1980;      // the current year
   int32_t current = 0;  // the stamp of now
   int32_t start = 0;    // the stamp `days` days before now
@@ -45,7 +48,12 @@ struct ScanWindow {
 ScanWindow fix_window(const std::tm& now, int32_t days);
 
 // Reads the log from where it stands to its end and calls `sink` once for
-// each call inside the window, in log order. Returns the number of rows.
+// each call inside the window, in log order. The log carries no year: the
+// years come from the order of its lines (platform::maximus_log::LogYears),
+// so a call is known to lie in the window only once the whole log has been
+// read; the rows are handed on then. Only the calls that may still lie in
+// the window are held meanwhile: those of the last two years read.
+// Returns the number of rows.
 int32_t scan_log(platform::DosTextReader& log, const std::vector<std::string>& exclude_list,
                  const ScanWindow& window, const RowSink& sink);
 

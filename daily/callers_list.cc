@@ -1,5 +1,7 @@
 #include "daily/callers_list.h"
 
+#include <vector>
+
 #include "daily/text_format.h"
 #include "platform/ansi.h"
 #include "platform/avatar.h"
@@ -95,41 +97,96 @@ std::string call_row(std::string_view caller, const UserRecord& user, std::strin
   return row;
 }
 
-ScanResult scan_log(platform::DosTextReader& log, const ScanInput& in, platform::DisplayFile& list,
-                    platform::Console& console, IoLatch* latch) {
+namespace {
+
+// A call of today found in the log, written once its year is known.
+struct HeldCall {
+  std::string line;   // the calling line
+  std::string logon;  // columns 10-17 of the calling line
+  int32_t minutes;    // online
+};
+
+// The log as the scan reads it, with every line shown to the year count.
+class LogLines {
+ public:
+  explicit LogLines(platform::DosTextReader& log)
+      : log_(log), seen_([this](std::string_view line) { years_.see(line); }) {}
+  LogLines(const LogLines&) = delete;
+  LogLines& operator=(const LogLines&) = delete;
+
+  std::string read() {
+    std::string line = read_line(log_);
+    years_.see(line);
+    return line;
+  }
+
+  // Passes over the lines that cannot be a call of `today`.
+  void skip(LogDate today) {
+    constexpr size_t kDateHead =
+        platform::maximus_log::kMonthIndex + platform::maximus_log::kMonthSize;
+    log_.skip_lines_by_head(
+        kCalling, kDateHead, [today](std::string_view head) { return is_dated(head, today); }, 0,
+        seen_);
+  }
+
+  const platform::maximus_log::LogYears& years() const { return years_; }
+
+ private:
+  platform::DosTextReader& log_;
+  platform::maximus_log::LogYears years_;
+  const platform::DosTextReader::LineObserver seen_;
+};
+
+}  // namespace
+
+ScanResult scan_log(platform::DosTextReader& reader, const ScanInput& in,
+                    platform::DisplayFile& list, platform::Console& console, IoLatch* latch) {
+  const LogDate today{in.now.tm_mday, in.now.tm_mon + 1};
+  LogLines log(reader);
   ScanResult found;
+  std::vector<HeldCall> held;  // today's calls of the year `held_year`
+  int64_t held_year = 0;
   for (;;) {
     // Lines without "calling" can never be listed, nor can other days' call
     // lines; they are passed over fast.
-    constexpr size_t kDateHead =
-        platform::maximus_log::kMonthIndex + platform::maximus_log::kMonthSize;
-    log.skip_lines_by_head(kCalling, kDateHead,
-                           [&](std::string_view head) { return is_dated(head, in.today); });
-    int64_t line_start = log.position();
-    std::string line = read_line(log);
-    if (log.at_end()) break;  // the last line is never examined
+    log.skip(today);
+    int64_t line_start = reader.position();
+    std::string line = log.read();
+    if (reader.at_end()) break;  // the last line is never examined
     if (line.find(kCalling) == std::string::npos) continue;
-    if (!is_dated(line, in.today)) continue;
+    if (!is_dated(line, today)) continue;
     if (is_sysops_call(line, in.sysop_name)) continue;
+    // A new year since the calls held: they were today's date of another.
+    if (log.years().year_index() != held_year) {
+      held.clear();
+      found.first_call.reset();
+      held_year = log.years().year_index();
+    }
     if (!found.first_call) found.first_call = line_start;
-    if (read_line(log).find("not in userlist") != std::string::npos) continue;
+    if (log.read().find("not in userlist") != std::string::npos) continue;
 
+    std::string logon(copy_text(line, 10, 8));
+    std::string last = line;
+    for (std::string next = log.read(); !next.empty(); next = log.read()) last = next;
+    std::string end = trim(copy_text(last, 10, 8));
+    held.push_back(HeldCall{std::move(line), logon, minutes_online(trim(logon), end)});
+  }
+  found.read = reader.status();
+  const int this_year = in.now.tm_year + 1900;
+  if (log.years().year_index() != held_year || log.years().year_of(held_year, in.now) != this_year) {
+    held.clear();
+    found.first_call.reset();
+  }
+  for (const HeldCall& call : held) {
     // A record that can't be read counts as empty, never as the last caller's.
     UserRecord user;
-    read_user_record(in.user_file, &user, user_record_number(line), latch);
+    read_user_record(in.user_file, &user, user_record_number(call.line), latch);
     if (latch->take() != 0) user = UserRecord{};
     console.write(platform::ansi::horizontal_vertical_position(1, 7) +
                   "Processing Maximus LOG file -> ");
     console.write_caller_text(pad_right(platform::blank_controls(user.name), 35));
-
-    std::string logon(copy_text(line, 10, 8));
-    std::string start = trim(logon);
-    std::string last = line;
-    for (std::string next = read_line(log); !next.empty(); next = read_line(log)) last = next;
-    std::string end = trim(copy_text(last, 10, 8));
-    list.write(call_row(caller_name(line), user, logon, minutes_online(start, end)));
+    list.write(call_row(caller_name(call.line), user, call.logon, call.minutes));
   }
-  found.read = log.status();
   return found;
 }
 

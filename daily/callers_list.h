@@ -4,6 +4,7 @@
 #define DAILY_CALLERS_LIST_H_
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,21 +43,24 @@ inline std::string callers_list_tail() { return "\r\n\x01"; }
 struct ScanInput {
   std::string_view sysop_name;  // call lines holding it are not listed
   std::string_view user_file;   // DOS-style name of User.BBS
-  LogDate today;
+  std::tm now;                  // the local time of the run: today
 };
 
 // What a scan of the log found.
 struct ScanResult {
-  // The log offset of today's first call line that is not the sysop's,
-  // listed or not; empty when there is none.
+  // The log offset of today's first call line of this year that is not the
+  // sysop's, listed or not; empty when there is none.
   std::optional<int64_t> first_call;
   // How reading the log ended; a read failure ends the text, and the scan.
   platform::IoStatus read;
 };
 
-// Scans `log` from its current position to its end, writing one row per
-// listed call to `list` as it is found and the progress to `console`. User
-// records are read through `latch`.
+// Scans `log` from its current position to its end and writes one row per
+// call of today to `list`, and the progress to `console`. The log carries no
+// year: a call dated today lies in this year only when no later line starts a
+// new one (platform::maximus_log::LogYears), so the calls of today are held
+// until the end of the log and then written; those of one year at most are
+// held. User records are read through `latch`.
 ScanResult scan_log(platform::DosTextReader& log, const ScanInput& in, platform::DisplayFile& list,
                     platform::Console& console, IoLatch* latch);
 

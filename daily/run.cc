@@ -174,7 +174,7 @@ Outcome write_callers_list(Devices& d, Settings* s) {
   list.write(callers_list_head(s->board_name));
   std::string user_file = s->maximus_dir + "User.BBS";
   report_refused_user_file(user_file);
-  ScanInput in{s->sysop_name, user_file, LogDate{date.tm_mday, date.tm_mon + 1}};
+  ScanInput in{s->sysop_name, user_file, date};
   ScanResult found = scan_log(log, in, list, d.console, &d.latch);
   if (!found.read.ok()) return Outcome::RuntimeError(found.read.dos, "read_log");
   // An offset that the settings record can't hold is not saved.

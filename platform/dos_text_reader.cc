@@ -264,18 +264,40 @@ bool DosTextReader::read_line_cut(std::string* out, size_t max) {
   return true;
 }
 
+namespace {
+
+// Shows `seen` each line of p[0, n), which holds whole lines only, each
+// ending with LF and holding no CR but the one before its LF.
+void show_lines(const char* p, size_t n, const DosTextReader::LineObserver& seen) {
+  if (!seen) return;
+  for (size_t at = 0; at < n;) {
+    const char* lf = static_cast<const char*>(std::memchr(p + at, '\n', n - at));
+    size_t end = static_cast<size_t>(lf - p);
+    size_t content = end > at && p[end - 1] == '\r' ? end - 1 : end;
+    seen(std::string_view(p + at, content - at));
+    at = end + 1;
+  }
+}
+
+}  // namespace
+
 void DosTextReader::skip_lines_by_head(std::string_view needle, size_t head_size,
-                                       const HeadFilter& wanted, size_t first_piece) {
+                                       const HeadFilter& wanted, size_t first_piece,
+                                       const LineObserver& seen) {
   if (!at_line_start_) return;
   for (;;) {
     size_t avail = end_ - pos_;
     const char* start = buf_.data() + pos_;
-    size_t from = 0;  // where the search goes on; pos_ stays at a line start
+    size_t from = 0;    // where the search goes on; pos_ stays at a line start
+    size_t shown = 0;   // the lines before this line start have been shown
     while (from < avail) {
       size_t ev = from + find_text_event(start + from, avail - from, needle);
       if (ev >= avail) break;
       const void* ls = memrchr(start, '\n', ev);
       size_t line_start = ls ? static_cast<size_t>(static_cast<const char*>(ls) - start) + 1 : 0;
+      // The lines up to this one held no event, or only rejected ones.
+      if (line_start > shown) show_lines(start + shown, line_start - shown, seen);
+      shown = line_start;
       bool plain = start[ev] != '\r' && line_start + head_size <= avail &&
                    (first_piece == 0 || ev - line_start < first_piece);
       // Up to `ev` the scan has seen no stray CR and, by the line start, no
@@ -289,17 +311,20 @@ void DosTextReader::skip_lines_by_head(std::string_view needle, size_t head_size
       }
       from = ev + 1;
     }
-    if (!refill_after_skip()) return;
+    pos_ += shown;
+    if (!refill_after_skip(seen)) return;
   }
 }
 
-bool DosTextReader::refill_after_skip() {
+bool DosTextReader::refill_after_skip(const LineObserver& seen) {
   size_t avail = end_ - pos_;
   if (avail > 0) {
     const char* start = buf_.data() + pos_;
     const void* last_lf = memrchr(start, '\n', avail);
     if (last_lf) {
-      pos_ += static_cast<size_t>(static_cast<const char*>(last_lf) - start) + 1;
+      size_t whole = static_cast<size_t>(static_cast<const char*>(last_lf) - start) + 1;
+      show_lines(start, whole, seen);
+      pos_ += whole;
     } else if (avail >= buf_.size() / 2) {
       return false;  // a very long line: leave it to the piece reader
     }

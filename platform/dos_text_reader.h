@@ -74,10 +74,17 @@ class DosTextReader {
   // stop the skip. With `first_piece` (see read_piece), an occurrence that
   // starts that many bytes or more into its line stops the skip too: it lies
   // in a later piece, whose head is another. Never skips a line whose head
-  // `wanted` would take. REQUIRES: !needle.empty(), needle holds no CR or LF.
+  // `wanted` would take. `seen`, when given, is shown every line the skip
+  // passes over, in order and without its line end, before the skip
+  // returns; the line it stops at is not shown. REQUIRES: !needle.empty(),
+  // needle holds no CR or LF.
   using HeadFilter = std::function<bool(std::string_view head)>;
+  using LineObserver = std::function<void(std::string_view line)>;
   void skip_lines_by_head(std::string_view needle, size_t head_size, const HeadFilter& wanted,
-                          size_t first_piece = 0);
+                          size_t first_piece = 0, const LineObserver& seen = nullptr);
+
+  // Returns true when the next character begins a line.
+  bool at_line_start() const { return at_line_start_; }
 
   // Returns true when no character is left (the physical end or a byte 26).
   bool at_end();
@@ -99,8 +106,9 @@ class DosTextReader {
   bool fill();
   // After a skip found nothing more in the buffer: keeps only its last,
   // unfinished line and reads more behind it. Returns false when the skip
-  // must stop (the end, or one line filling half the buffer).
-  bool refill_after_skip();
+  // must stop (the end, or one line filling half the buffer). The whole
+  // lines it lets go are shown to `seen` first.
+  bool refill_after_skip(const LineObserver& seen);
 
   int fd_ = -1;
   std::vector<char> buf_;

@@ -77,4 +77,36 @@ bool names_month(std::string_view line, int month) {
          month_key(line.substr(kMonthIndex)) == kMonthKeys[static_cast<size_t>(month - 1)];
 }
 
+int32_t minute_stamp(int day, int month, int hour, int minute, int year) {
+  int64_t stamp = minute + 60LL * hour + 1440LL * day + 44640LL * month + 535680LL * (year - 1980);
+  return static_cast<int32_t>(stamp);
+}
+
+int32_t minute_stamp(const std::tm& now) {
+  return minute_stamp(now.tm_mday, now.tm_mon + 1, now.tm_hour, now.tm_min, now.tm_year + 1900);
+}
+
+bool LogYears::see_month(std::string_view line) {
+  int month = month_number(line.substr(kMonthIndex, kMonthSize));
+  if (month == kNoMonth) return false;
+  constexpr int kNewYearFall = 6;
+  if (month_ != 0 && month_ - month >= kNewYearFall) ++boundaries_;
+  month_ = month;
+  std::memcpy(month_text_, line.data() + kMonthIndex, kMonthSize);
+  return true;
+}
+
+int LogYears::year_of(int64_t index, const std::tm& now) const {
+  int year = now.tm_year + 1900;
+  if (month_ != 0) {
+    std::string_view last(last_head_, last_size_);
+    int32_t stamp = minute_stamp(two_column_number(last, kDayIndex), month_,
+                                 two_column_number(last, kHourIndex),
+                                 two_column_number(last, kMinuteIndex), year);
+    constexpr int32_t kClockAhead = 1440;  // a day
+    if (stamp > minute_stamp(now) + kClockAhead) --year;
+  }
+  return year - static_cast<int>(boundaries_ - index);
+}
+
 }  // namespace platform::maximus_log

@@ -8,12 +8,16 @@
 //   | day (3-4, column 2 a blank)
 //   priority character (1)
 //
-// A line carries no year. These functions only look at a line: its text is
-// never converted or copied.
+// A line carries no year: LogYears below works the years out from the order
+// of the lines. These functions only look at a line: its text is never
+// converted.
 #ifndef PLATFORM_MAXIMUS_LOG_H_
 #define PLATFORM_MAXIMUS_LOG_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
 #include <string_view>
 
 namespace platform::maximus_log {
@@ -60,6 +64,62 @@ int month_number(std::string_view name);
 // Returns true when columns 6-8 of `line` name `month`, ignoring the case of
 // A-Z. REQUIRES: 1 <= month <= 12.
 bool names_month(std::string_view line, int month);
+
+// Returns the stamp in minutes of a moment, every month counted as 31 days and
+// every year as 12 such months: minute + 60 hour + 1440 day + 44640 month
+// + 535680 (year - 1980). Not a calendar count.
+int32_t minute_stamp(int day, int month, int hour, int minute, int year);
+constexpr int32_t kYearMinutes = 535680;  // twelve months of 31 days
+
+// Returns the stamp of the local time `now`, seconds dropped.
+int32_t minute_stamp(const std::tm& now);
+
+// The years of a log, worked out from the order of its lines. The log is
+// written in time order (nodes may interleave their lines by minutes, and a
+// clock may be set back a little), so between two successive dated lines
+// (lines whose columns 6-8 name a month) a month that falls by six or more
+// starts a new year at the later line; smaller falls are no boundary. The
+// lines after the last boundary belong to the current year, or to the year
+// before when the last dated line lies more than a day after now (a node's
+// clock may run a little ahead); each boundary back is one year earlier.
+// Memory is constant, whatever the length of the log.
+//
+// Usage: see() every line of the log in order; a line's year index is
+// year_index() just after it was seen; once the log has been read to its
+// end, year_of(index, now) is the year of the lines of that index.
+class LogYears {
+ public:
+  // Takes the next line of the log: the whole line, or at least its first
+  // kHeadSize characters. A line without a month name changes nothing.
+  void see(std::string_view line) {
+    if (line.size() < kMonthIndex + kMonthSize) return;
+    // Most lines name the month of the line before, as it stood there.
+    if (month_ == 0 || std::memcmp(line.data() + kMonthIndex, month_text_, kMonthSize) != 0) {
+      if (!see_month(line)) return;
+    }
+    last_size_ = line.size() < kHeadSize ? line.size() : kHeadSize;
+    std::memcpy(last_head_, line.data(), last_size_);
+  }
+
+  // The number of boundaries seen so far: every line seen since the last
+  // boundary has this index.
+  int64_t year_index() const { return boundaries_; }
+
+  // Returns the year of the lines of `index` (at most year_index()) for the
+  // local time `now`, once every line of the log has been seen.
+  int year_of(int64_t index, const std::tm& now) const;
+
+ private:
+  // Takes the month of a line that does not repeat the last month's text.
+  // Returns false when the line names no month.
+  bool see_month(std::string_view line);
+
+  int64_t boundaries_ = 0;
+  int month_ = 0;  // the last dated line's month, 0 before the first
+  char month_text_[kMonthSize] = {};
+  char last_head_[kHeadSize] = {};  // the last dated line's first columns
+  size_t last_size_ = 0;
+};
 
 }  // namespace platform::maximus_log
 

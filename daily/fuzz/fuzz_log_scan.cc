@@ -7,6 +7,7 @@
 // byte 3 whether the last unfinished line is read, bytes 4-5 the offset the
 // scan resumes from (modulo the log's size plus one); the rest is the log.
 #include <cstdint>
+#include <ctime>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -51,7 +52,7 @@ struct Scan {
 };
 
 Scan scan(const std::string& log_path, size_t buffer, bool whole_lines, int64_t from,
-          daily::LogDate today) {
+          const std::tm& today) {
   static const std::string list_path = platform::fuzz::scratch_dir() + "/TODAY.BBS";
   platform::DosTextReader log(buffer);
   if (!log.open(log_path).ok()) std::abort();
@@ -85,7 +86,11 @@ void check_rows(std::string_view list) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kHeader) return 0;
-  daily::LogDate today{1 + data[0] % 31, 1 + data[1] % 12};
+  std::tm today{};  // noon of a day of 2026
+  today.tm_year = 2026 - 1900;
+  today.tm_mon = data[1] % 12;
+  today.tm_mday = 1 + data[0] % 31;
+  today.tm_hour = 12;
   size_t small_buffer = 16 + data[2];
   bool whole_lines = (data[3] & 1) != 0;
   std::string_view text = platform::fuzz::as_text(data + kHeader, size - kHeader);
