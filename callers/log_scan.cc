@@ -98,15 +98,15 @@ struct HeldRow {
 // Lets go of the rows that can no longer lie in the window: their calling
 // line lies more years back than the window reaches.
 void drop_past_years(const LogYears& years, std::deque<HeldRow>* held) {
-  while (!held->empty() && years.year_index() - held->front().year_index > held->front().years_back) {
+  while (!held->empty() &&
+         years.year_index() - held->front().year_index > held->front().years_back) {
     held->pop_front();
   }
 }
 
 // Follows one call from its calling line to the line that closes it. The
 // lines read here are used up. Returns true and fills `row` when it closed.
-bool find_closing_line(LogPieces& log, const std::vector<std::string>& exclude_list,
-                       CallRow* row) {
+bool find_closing_line(LogPieces& log, const std::vector<std::string>& exclude_list, CallRow* row) {
   std::string_view line;
   while (log.next(&line)) {
     if (line.empty() || line[0] != kCallPriority) continue;

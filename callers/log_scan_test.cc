@@ -95,6 +95,110 @@ TEST(LogScan, WindowAcrossMonthAndYearEnds) {
   }
 }
 
+// A task line on the 10th of every month from `first` to `last`, going on
+// from December to January: the months of a log that runs on.
+std::string months(int first, int last) {
+  static const char* const kNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::string out;
+  for (int m = first;; m = m % 12 + 1) {
+    out += std::string("  10 ") + kNames[m - 1] + " 12:00:00 MAX1 Read messages in area 1\r\n";
+    if (m == last) break;
+  }
+  return out;
+}
+
+std::string closed_call(const char* date_time, const std::string& name) {
+  return call(date_time, name, 1) + off(date_time, name, "1", "1");
+}
+
+TEST(LogScan, OnlyTheCallsOfTheLastDaysOfTheirYear) {
+  struct Case {
+    const char* what;
+    std::string log;
+    std::tm now;
+    int32_t days;
+    Names listed;
+  };
+  const std::tm mid_march = at(2026, 3, 15, 12, 0);
+  const Case kCases[] = {
+      {"two years, the same date in each",
+       closed_call("14 Mar 09:00:00", "Last Year") + months(4, 2) +
+           closed_call("14 Mar 09:00:00", "This Year"),
+       mid_march,
+       7,
+       {"This Year"}},
+      {"five years, the same dates in each",
+       closed_call("14 Mar 09:00:00", "Year 1") + months(4, 3) +
+           closed_call("14 Mar 09:00:00", "Year 2") + months(4, 3) +
+           closed_call("14 Mar 09:00:00", "Year 3") + months(4, 3) +
+           closed_call("14 Mar 09:00:00", "Year 4") + months(4, 3) +
+           closed_call("14 Mar 09:00:00", "Year 5") + closed_call("15 Mar 11:00:00", "Year 5b"),
+       mid_march,
+       7,
+       {"Year 5", "Year 5b"}},
+      {"December to January, one day",
+       closed_call("31 Dec 23:00:00", "A Year Before") + months(1, 12) +
+           closed_call("31 Dec 23:00:00", "Old Year") + closed_call("01 Jan 00:10:00", "New Year"),
+       at(2027, 1, 1, 0, 30),
+       1,
+       {"Old Year", "New Year"}},
+      {"December to January, seven days",
+       closed_call("28 Dec 10:00:00", "A Year Before") + months(1, 12) +
+           closed_call("26 Dec 23:59:00", "Too Early") +
+           closed_call("27 Dec 10:00:00", "Old Year") + months(1, 1) +
+           closed_call("02 Jan 09:00:00", "New Year"),
+       at(2027, 1, 3, 10, 0),
+       7,
+       {"Old Year", "New Year"}},
+      {"the last line lies in the year before",
+       closed_call("29 Dec 10:00:00", "Two Years Back") + months(1, 11) +
+           closed_call("29 Dec 10:00:00", "Last Days") +
+           closed_call("30 Dec 18:00:00", "Last Call"),
+       at(2027, 1, 2, 12, 0),
+       7,
+       {"Last Days", "Last Call"}},
+      {"nodes interleaved around the end of a month",
+       closed_call("31 Mar 23:50:00", "Node One") + line("01 Apr 00:00:10", "Given 60 minutes") +
+           closed_call("31 Mar 23:59:00", "Node Two") + closed_call("01 Apr 00:05:00", "Node One"),
+       at(2026, 4, 1, 0, 30),
+       1,
+       {"Node One", "Node Two", "Node One"}},
+      {"nodes interleaved around the new year",
+       closed_call("30 Dec 20:00:00", "Old Year") + line("01 Jan 00:00:30", "Given 60 minutes") +
+           closed_call("31 Dec 23:59:50", "Node Two") + closed_call("01 Jan 00:05:00", "New Year"),
+       at(2027, 1, 2, 12, 0),
+       7,
+       {"Old Year", "Node Two", "New Year"}},
+      {"a clock set back five months is no new year",
+       months(6, 8) + closed_call("14 Mar 09:00:00", "Set Back"),
+       mid_march,
+       7,
+       {"Set Back"}},
+      {"a gap of more than six months is a new year",
+       closed_call("14 Mar 09:00:00", "Before The Gap") + months(4, 10) +
+           closed_call("14 Mar 09:00:00", "After The Gap"),
+       mid_march,
+       7,
+       {"After The Gap"}},
+      {"lines without a month name change no year",
+       closed_call("14 Mar 09:00:00", "Last Year") + months(4, 12) +
+           "+ 10 Xyz 12:00:00 MAX1 odd\r\n" + months(1, 2) +
+           closed_call("14 Mar 09:00:00", "This Year"),
+       mid_march,
+       7,
+       {"This Year"}},
+      {"a node clock minutes ahead of now",
+       closed_call("15 Mar 11:00:00", "Now") + line("15 Mar 12:10:00", "Given 60 minutes"),
+       mid_march,
+       1,
+       {"Now"}},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(c.listed, names(scan(c.log, c.now, c.days))) << c.what;
+  }
+}
+
 TEST(LogScan, RowTakesTheClosingLineAndItsValues) {
   std::string log = call(" 4 Mar 23:50:00", "A. User", 7) +
                     line(" 4 Mar 23:50:01", "A. User not in userlist") +

@@ -157,10 +157,12 @@ ScanResult scan_log(platform::DosTextReader& reader, const ScanInput& in,
     if (!is_dated(line, today)) continue;
     if (is_sysops_call(line, in.sysop_name)) continue;
     // A new year since the calls held: they were today's date of another.
-    if (log.years().year_index() != held_year) {
+    const int64_t year_index = log.years().year_index();
+    if (year_index < held_year) continue;  // an old year's line between the new one's
+    if (year_index > held_year) {
       held.clear();
       found.first_call.reset();
-      held_year = log.years().year_index();
+      held_year = year_index;
     }
     if (!found.first_call) found.first_call = line_start;
     if (log.read().find("not in userlist") != std::string::npos) continue;
@@ -173,7 +175,7 @@ ScanResult scan_log(platform::DosTextReader& reader, const ScanInput& in,
   }
   found.read = reader.status();
   const int this_year = in.now.tm_year + 1900;
-  if (log.years().year_index() != held_year || log.years().year_of(held_year, in.now) != this_year) {
+  if (log.years().year_of(held_year, in.now) != this_year) {
     held.clear();
     found.first_call.reset();
   }

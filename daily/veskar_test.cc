@@ -39,6 +39,21 @@ std::string row(const std::string& name, const std::string& location, const std:
          "\r\n";
 }
 
+using Names = std::vector<std::string>;
+
+// Returns the caller names of the rows of a list, blanks at their ends dropped.
+Names listed_names(const std::string& list) {
+  Names out;
+  const std::string start = colour(11);
+  for (size_t at = list.find(start); at != std::string::npos; at = list.find(start, at + 1)) {
+    size_t end = list.find('\x16', at + start.size());
+    std::string name = list.substr(at + start.size(), end - at - start.size());
+    name.erase(name.find_last_not_of(' ') + 1);
+    out.push_back(name);
+  }
+  return out;
+}
+
 TEST(Veskar, WritesTodaysCallersByteForByte) {
   Board b;
   b.write_settings();
@@ -131,6 +146,105 @@ TEST(Veskar, ResumesFromTheSavedOffset) {
   ASSERT_EQ(0, b.run({}, "2026-12-21 08:00:00").exit_code);
   EXPECT_EQ(static_cast<int32_t>(fake.size() + first.size()), b.saved().log_offset);
   EXPECT_EQ(std::string::npos, b.today().find("Ann Lee"));
+}
+
+// A task line on the 10th of every month from `first` to `last`, going on
+// from December to January: the months of a log that runs on.
+std::string months(int first, int last) {
+  static const char* const kNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::string out;
+  for (int m = first;; m = m % 12 + 1) {
+    out += line(std::string("10 ") + kNames[m - 1], "12:00:00", "Read messages in area 1");
+    if (m == last) break;
+  }
+  return out;
+}
+
+TEST(Veskar, TodaysCallsOfThisYearOnly) {
+  struct Case {
+    const char* what;
+    std::string before;  // what lies before this year's first call of today
+    std::string today;   // from there on
+    const char* now;
+    Names listed;
+  };
+  const std::string this_year = block("20 Dec", "09:00:00", "09:10:00", "This Year", 0);
+  const Case kCases[] = {
+      {"two years, the same date in each",
+       block("20 Dec", "08:00:00", "08:10:00", "Last Year", 1) + months(1, 11),
+       this_year,
+       kNow,
+       {"This Year"}},
+      {"five years",
+       block("20 Dec", "08:00:00", "08:10:00", "Year 1", 1) + months(1, 12) +
+           block("20 Dec", "08:00:00", "08:10:00", "Year 2", 1) + months(1, 12) +
+           block("20 Dec", "08:00:00", "08:10:00", "Year 3", 1) + months(1, 12) +
+           block("20 Dec", "08:00:00", "08:10:00", "Year 4", 1) + months(1, 11),
+       this_year + block("20 Dec", "10:00:00", "10:01:00", "Year 5", 1),
+       kNow,
+       {"This Year", "Year 5"}},
+      {"nodes interleaved around the end of a month",
+       block("31 Dec", "23:58:00", "23:59:00", "Old Day", 1) + line("01 Jan", "00:00:10", "Node 2"),
+       block("01 Jan", "00:01:00", "00:02:00", "New Day", 0) +
+           line("31 Dec", "23:59:50", "Node 3") +
+           block("01 Jan", "00:03:00", "00:04:00", "Next", 1),
+       "2027-01-01 08:00:00",
+       {"New Day", "Next"}},
+      {"a gap of more than six months",
+       block("20 Dec", "08:00:00", "08:10:00", "Before The Gap", 1) + months(6, 6),
+       this_year,
+       kNow,
+       {"This Year"}},
+      {"a clock set back a little",
+       line("21 Dec", "00:00:10", "Node 2"),
+       this_year,
+       kNow,
+       {"This Year"}},
+  };
+  for (const Case& c : kCases) {
+    Board b;
+    b.write_settings();
+    b.dir().write("max/MAX.LOG", c.before + c.today + "end\r\n");
+    ASSERT_EQ(0, b.run({}, c.now).exit_code) << c.what;
+    EXPECT_EQ(c.listed, listed_names(b.today())) << c.what;
+    EXPECT_EQ(static_cast<int32_t>(c.before.size()), b.saved().log_offset) << c.what;
+  }
+}
+
+TEST(Veskar, NoCallOfTodayWhenTheLogEndedLastYear) {
+  // The board stopped on 30 December; its 2 January calls are a year old.
+  Board b;
+  b.settings().log_offset = 0;
+  b.write_settings();
+  b.dir().write("max/MAX.LOG", block("02 Jan", "08:00:00", "08:10:00", "Old Caller", 1) +
+                                   months(2, 12) + line("30 Dec", "18:00:00", "Last words") +
+                                   "end\r\n");
+  ASSERT_EQ(0, b.run({}, "2027-01-02 12:00:00").exit_code);
+  EXPECT_EQ(Names{}, listed_names(b.today()));
+  EXPECT_EQ(0, b.saved().log_offset);
+}
+
+TEST(Veskar, AfterAFirstRunOverYearsTheNextReadsOnlyThisYearsTail) {
+  Board b;
+  b.write_settings();
+  std::string years = block("20 Dec", "08:00:00", "08:10:00", "Two Years", 1) + months(1, 12) +
+                      block("20 Dec", "08:00:00", "08:10:00", "One Year", 1) + months(1, 11);
+  std::string first = block("20 Dec", "09:00:00", "09:10:00", "This Year", 0);
+  b.dir().write("max/MAX.LOG", years + first + "end\r\n");
+  ASSERT_EQ(0, b.run({}, "2026-12-20 12:00:00").exit_code);
+  ASSERT_EQ(static_cast<int32_t>(years.size()), b.saved().log_offset);
+
+  // The years before the saved position are not read again: a call of today
+  // written over them is not listed, and no boundary there counts.
+  std::string fake = call("20 Dec", "01:00:00", "Fake Caller", 1);
+  fake.resize(years.size() - 2, 'x');
+  fake += "\r\n";
+  b.dir().write("max/MAX.LOG",
+                fake + first + block("20 Dec", "13:00:00", "13:01:00", "Later", 1) + "end\r\n");
+  ASSERT_EQ(0, b.run({}, "2026-12-20 14:00:00").exit_code);
+  EXPECT_EQ((Names{"This Year", "Later"}), listed_names(b.today()));
+  EXPECT_EQ(static_cast<int32_t>(years.size()), b.saved().log_offset);
 }
 
 TEST(Veskar, OffsetBeyondOrAtTheEndOfTheLog) {

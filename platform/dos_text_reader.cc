@@ -288,8 +288,8 @@ void DosTextReader::skip_lines_by_head(std::string_view needle, size_t head_size
   for (;;) {
     size_t avail = end_ - pos_;
     const char* start = buf_.data() + pos_;
-    size_t from = 0;    // where the search goes on; pos_ stays at a line start
-    size_t shown = 0;   // the lines before this line start have been shown
+    size_t from = 0;   // where the search goes on; pos_ stays at a line start
+    size_t shown = 0;  // the lines before this line start have been shown
     while (from < avail) {
       size_t ev = from + find_text_event(start + from, avail - from, needle);
       if (ev >= avail) break;

@@ -197,6 +197,36 @@ TEST(DosTextReader, SkippingByHeadNeverLosesAWantedLine) {
   }
 }
 
+// Every line is either shown to the observer by a skip or read after it:
+// together, in order, they are the lines of the text, whatever the buffer.
+TEST(DosTextReader, SkippingShowsEveryLineItPassesOver) {
+  std::mt19937 rng(12);
+  const char* const kWords[] = {"+1 ", "+2 ", "x1", "calling", "cal\rling", "\r\n",
+                                "\n",  "\r",  "1",  "\x1a",    "  ",        "+1calling"};
+  auto wanted = [](std::string_view head) { return head[1] == '1'; };
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    int n = static_cast<int>(rng() % 120);
+    for (int i = 0; i < n; ++i) text += kWords[rng() % std::size(kWords)];
+    TempDir dir;
+    dir.write("t.txt", text);
+    std::vector<std::string> want, got;
+    std::string line;
+    DosTextReader plain(4096);
+    ASSERT_TRUE(plain.open(dir.file("t.txt")).ok());
+    while (plain.read_line_cut(&line, 4000)) want.push_back(line);
+    DosTextReader skipping(16 + rng() % 40);
+    ASSERT_TRUE(skipping.open(dir.file("t.txt")).ok());
+    auto seen = [&got](std::string_view shown) { got.emplace_back(shown); };
+    for (;;) {
+      skipping.skip_lines_by_head("calling", 3, wanted, 0, seen);
+      if (!skipping.read_line_cut(&line, 4000)) break;
+      got.push_back(line);
+    }
+    ASSERT_EQ(want, got) << "round " << round;
+  }
+}
+
 TEST(DosTextReader, FindEventSeesNeedleAndStrayCr) {
   struct Case {
     std::string text;

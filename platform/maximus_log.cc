@@ -86,11 +86,32 @@ int32_t minute_stamp(const std::tm& now) {
   return minute_stamp(now.tm_mday, now.tm_mon + 1, now.tm_hour, now.tm_min, now.tm_year + 1900);
 }
 
+namespace {
+
+// Returns the stamp within its year of a line whose month is `month`.
+int32_t stamp_in_year(std::string_view line, int month) {
+  return minute_stamp(two_column_number(line, kDayIndex), month,
+                      two_column_number(line, kHourIndex), two_column_number(line, kMinuteIndex),
+                      1980);
+}
+
+constexpr int32_t kDayMinutes = 1440;
+
+}  // namespace
+
 bool LogYears::see_month(std::string_view line) {
   int month = month_number(line.substr(kMonthIndex, kMonthSize));
   if (month == kNoMonth) return false;
   constexpr int kNewYearFall = 6;
-  if (month_ != 0 && month_ - month >= kNewYearFall) ++boundaries_;
+  if (month_ != 0 && month - month_ >= kNewYearFall) {
+    int32_t behind = stamp_in_year(std::string_view(last_head_, last_size_), month_) -
+                     stamp_in_year(line, month) + kYearMinutes;
+    if (behind <= kDayMinutes) {
+      line_index_ = boundaries_ - 1;
+      return false;
+    }
+  }
+  if (month_ != 0 && month_ - month >= kNewYearFall) line_index_ = ++boundaries_;
   month_ = month;
   std::memcpy(month_text_, line.data() + kMonthIndex, kMonthSize);
   return true;
@@ -103,8 +124,7 @@ int LogYears::year_of(int64_t index, const std::tm& now) const {
     int32_t stamp = minute_stamp(two_column_number(last, kDayIndex), month_,
                                  two_column_number(last, kHourIndex),
                                  two_column_number(last, kMinuteIndex), year);
-    constexpr int32_t kClockAhead = 1440;  // a day
-    if (stamp > minute_stamp(now) + kClockAhead) --year;
+    if (stamp > minute_stamp(now) + kDayMinutes) --year;  // a node's clock may run ahead
   }
   return year - static_cast<int>(boundaries_ - index);
 }

@@ -78,13 +78,16 @@ int32_t minute_stamp(const std::tm& now);
 // written in time order (nodes may interleave their lines by minutes, and a
 // clock may be set back a little), so between two successive dated lines
 // (lines whose columns 6-8 name a month) a month that falls by six or more
-// starts a new year at the later line; smaller falls are no boundary. The
-// lines after the last boundary belong to the current year, or to the year
-// before when the last dated line lies more than a day after now (a node's
-// clock may run a little ahead); each boundary back is one year earlier.
-// Memory is constant, whatever the length of the log.
+// starts a new year at the later line; smaller falls are no boundary. A line
+// whose month rises by six or more but which lies less than a day before
+// the last dated line (31 December just after 1 January: another node, a
+// little behind) belongs to the year before and moves nothing. The lines
+// after the last boundary belong to the current year, or to the year before
+// when the last dated line lies more than a day after now (a node's clock
+// may run a little ahead); each boundary back is one year earlier. Memory
+// is constant, whatever the length of the log.
 //
-// Usage: see() every line of the log in order; a line's year index is
+// Usage: see() every line of the log in order; the year index of a line is
 // year_index() just after it was seen; once the log has been read to its
 // end, year_of(index, now) is the year of the lines of that index.
 class LogYears {
@@ -92,6 +95,7 @@ class LogYears {
   // Takes the next line of the log: the whole line, or at least its first
   // kHeadSize characters. A line without a month name changes nothing.
   void see(std::string_view line) {
+    line_index_ = boundaries_;
     if (line.size() < kMonthIndex + kMonthSize) return;
     // Most lines name the month of the line before, as it stood there.
     if (month_ == 0 || std::memcmp(line.data() + kMonthIndex, month_text_, kMonthSize) != 0) {
@@ -101,20 +105,21 @@ class LogYears {
     std::memcpy(last_head_, line.data(), last_size_);
   }
 
-  // The number of boundaries seen so far: every line seen since the last
-  // boundary has this index.
-  int64_t year_index() const { return boundaries_; }
+  // The year index of the line seen last: the number of boundaries before
+  // it, one less for a line of the year before.
+  int64_t year_index() const { return line_index_; }
 
-  // Returns the year of the lines of `index` (at most year_index()) for the
-  // local time `now`, once every line of the log has been seen.
+  // Returns the year of the lines of `index` for the local time `now`, once
+  // every line of the log has been seen.
   int year_of(int64_t index, const std::tm& now) const;
 
  private:
   // Takes the month of a line that does not repeat the last month's text.
-  // Returns false when the line names no month.
+  // Returns false when the line is no dated line that moves the year on.
   bool see_month(std::string_view line);
 
   int64_t boundaries_ = 0;
+  int64_t line_index_ = 0;
   int month_ = 0;  // the last dated line's month, 0 before the first
   char month_text_[kMonthSize] = {};
   char last_head_[kHeadSize] = {};  // the last dated line's first columns

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
+#include <vector>
 
 namespace platform::maximus_log {
 namespace {
@@ -89,6 +91,70 @@ TEST(MaximusLog, TwoColumnNumbers) {
   for (const Case& c : kCases) {
     EXPECT_EQ(c.want, two_column_number(c.line, c.index)) << c.line << " at " << c.index;
   }
+}
+
+std::tm at(int year, int month, int day, int hour, int minute) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  return t;
+}
+
+// Each line's year by the order of the lines ("dd Mon hh:mm" each), for the
+// clock `now`.
+std::vector<int> years_of(const std::vector<std::string>& dates, const std::tm& now) {
+  LogYears years;
+  std::vector<int64_t> index;
+  for (const std::string& d : dates) {
+    years.see("+ " + d + ":00 MAX1 text");
+    index.push_back(years.year_index());
+  }
+  std::vector<int> out;
+  for (int64_t i : index) out.push_back(years.year_of(i, now));
+  return out;
+}
+
+TEST(LogYears, YearsFromTheOrderOfTheLines) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> dates;
+    std::tm now;
+    std::vector<int> years;
+  };
+  const std::tm mid_march = at(2026, 3, 15, 12, 0);
+  const Case kCases[] = {
+      {"one year", {"10 Jan 10:00", "14 Mar 10:00"}, mid_march, {2026, 2026}},
+      {"December to January",
+       {"20 Dec 10:00", "02 Jan 10:00", "14 Mar 10:00"},
+       mid_march,
+       {2025, 2026, 2026}},
+      {"a fall of five months is no new year",
+       {"10 Aug 10:00", "14 Mar 10:00"},
+       mid_march,
+       {2026, 2026}},
+      {"a fall of six is one", {"10 Sep 10:00", "14 Mar 10:00"}, mid_march, {2025, 2026}},
+      {"three years",
+       {"14 Mar 10:00", "10 Oct 10:00", "14 Mar 10:00", "10 Oct 10:00", "14 Mar 10:00"},
+       mid_march,
+       {2024, 2024, 2025, 2025, 2026}},
+      {"interleaved at the new year",
+       {"31 Dec 23:59", "01 Jan 00:00", "31 Dec 23:59", "01 Jan 00:01"},
+       at(2027, 1, 1, 1, 0),
+       {2026, 2027, 2026, 2027}},
+      {"the last line lies in the year before",
+       {"10 Jan 10:00", "30 Dec 10:00"},
+       at(2027, 1, 2, 12, 0),
+       {2026, 2026}},
+      {"the last line minutes ahead of now", {"15 Mar 12:10"}, mid_march, {2026}},
+      {"lines without a month change nothing",
+       {"20 Dec 10:00", "10 Xyz 10:00", "02 Jan 10:00"},
+       mid_march,
+       {2025, 2025, 2026}},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(c.years, years_of(c.dates, c.now)) << c.what;
 }
 
 }  // namespace

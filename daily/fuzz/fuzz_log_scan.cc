@@ -7,8 +7,8 @@
 // byte 3 whether the last unfinished line is read, bytes 4-5 the offset the
 // scan resumes from (modulo the log's size plus one); the rest is the log.
 #include <cstdint>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,0 +1,76 @@
+// The years of the system log, as both programs meet them: a log of less
+// than a year lists exactly what it listed before the years were worked out
+// (the expected files under data/one_year were written by that build), and a
+// log of many years lists only the last days, or today, of this year.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/testing/run_program.h"
+#include "platform/testing/temp_dir.h"
+
+namespace {
+
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::TempDir;
+
+// A VESKAR.CFG: seven texts of a length byte and 255 places, then the saved
+// log position as four little-endian bytes.
+std::string veskar_settings(const std::string& dir, int32_t offset) {
+  std::string out;
+  for (std::string text : {std::string("Sysop Sam"), std::string("Test Board"), dir + "/",
+                           dir + "/", std::string("MAX.LOG"), std::string("TODAY"),
+                           std::string("USERLIST")}) {
+    out += static_cast<char>(text.size());
+    text.resize(255, '\0');
+    out += text;
+  }
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((offset >> (8 * i)) & 0xff);
+  return out;
+}
+
+RunResult run_in(const TempDir& dir, const std::string& program,
+                 const std::vector<std::string>& args, const std::string& clock = "") {
+  RunOptions o;
+  o.cwd = dir.path();
+  o.faketime = clock;
+  return testing_support::run_program(program, args, o);
+}
+
+// Writes a board whose log holds 340 days of calls up to `clock`.
+void make_board(const TempDir& dir, const std::string& clock) {
+  ASSERT_EQ(0, run_in(dir, BIN_MAKE_SAMPLE_BOARD,
+                      {"--log", dir.file("MAX.LOG"), "--calls", "4000", "--span-days", "340",
+                       "--end", clock, "--users", "150", "--seed", "3", "--sysop", "Sysop Sam"})
+                   .exit_code);
+  ASSERT_EQ(0, run_in(dir, BIN_MAKE_MAXIMUS_USERS, {dir.file("User.BBS"), "150"}).exit_code);
+}
+
+std::string expected(const std::string& name) {
+  return testing_support::read_file(std::string(SOURCE_DIR) + "/tests/data/one_year/" + name);
+}
+
+TEST(LogYears, OneYearLogListsAsBefore) {
+  // Midsummer, the first days of a new year, and just after a short month.
+  for (std::string clock : {"2026-07-15 12:00:00", "2027-01-03 10:00:00", "2026-03-01 00:30:00"}) {
+    SCOPED_TRACE(clock);
+    const std::string tag = clock.substr(0, 10);
+    TempDir dir;
+    make_board(dir, clock);
+    for (std::string days : {"1", "7"}) {
+      dir.write("callers.ctl", "maxlog MAX.LOG\ncallers recent.mec\ndays " + days + "\n");
+      RunResult r = run_in(dir, BIN_CALLERS, {}, clock);
+      ASSERT_EQ(0, r.exit_code) << r.err;
+      EXPECT_EQ(expected("callers-" + tag + "-" + days + ".out"), r.out) << days;
+      EXPECT_EQ(expected("callers-" + tag + "-" + days + ".mec"), dir.read("recent.mec")) << days;
+    }
+    dir.write("VESKAR.CFG", veskar_settings(dir.path(), 0));
+    RunResult r = run_in(dir, BIN_VESKAR, {}, clock);
+    ASSERT_EQ(0, r.exit_code) << r.err;
+    EXPECT_EQ(expected("veskar-" + tag + ".bbs"), dir.read("TODAY.BBS"));
+  }
+}
+
+}  // namespace
