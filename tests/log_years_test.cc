@@ -73,4 +73,40 @@ TEST(LogYears, OneYearLogListsAsBefore) {
   }
 }
 
+// Returns the number of rows in a callers display file.
+size_t rows_of(const std::string& list) {
+  size_t rows = 0;
+  for (size_t at = list.find("  [lightgreen]"); at != std::string::npos;
+       at = list.find("  [lightgreen]", at + 1)) {
+    ++rows;
+  }
+  return rows;
+}
+
+TEST(LogYears, ThreeYearLogListsTheRowsOfTheLastDaysOnly) {
+  // The generator knows the calls of the last days, and the clock of its
+  // log's last line.
+  for (std::string end : {"2027-01-02 12:00", "2026-07-10 08:00", "2026-03-02 12:00"}) {
+    for (std::string days : {"1", "7"}) {
+      SCOPED_TRACE(end + ", " + days + " days");
+      TempDir dir;
+      RunResult made = run_in(dir, BIN_MAKE_SAMPLE_BOARD,
+                              {"--log", dir.file("MAX.LOG"), "--calls", "6000", "--span-days",
+                               "1100", "--window-days", days, "--end", end, "--seed", "5"});
+      ASSERT_EQ(0, made.exit_code) << made.err;
+      size_t at = made.out.find("clock ");
+      size_t rows_at = made.out.find("rows ");
+      ASSERT_NE(std::string::npos, at);
+      ASSERT_NE(std::string::npos, rows_at);
+      const std::string clock = made.out.substr(at + 6, 19);
+      const size_t rows = std::stoul(made.out.substr(rows_at + 5));
+      ASSERT_GT(rows, 0u);
+      dir.write("callers.ctl", "maxlog MAX.LOG\ncallers recent.mec\ndays " + days + "\n");
+      RunResult r = run_in(dir, BIN_CALLERS, {}, clock);
+      ASSERT_EQ(0, r.exit_code) << r.err;
+      EXPECT_EQ(rows, rows_of(dir.read("recent.mec")));
+    }
+  }
+}
+
 }  // namespace

@@ -16,9 +16,12 @@ dir=$(cd "$dir" && pwd)
 log="$dir/max-1g.log"
 size=$((1024 * 1024 * 1024))
 
-if [ ! -f "$log" ] || [ "$(stat -c %s "$log")" -lt $((size - 1024 * 1024)) ]; then
+# The generator also tells the clock of the log's last line and the rows that
+# a listing of the 7 days before it holds (in $log.window).
+if [ ! -f "$log" ] || [ ! -f "$log.window" ] || [ "$(stat -c %s "$log")" -lt $((size - 1024 * 1024)) ]; then
   echo "generating $log ..."
-  "$bin/make-sample-board" --log "$log" --size "$size" --span-days 1500 --users 3000 --seed 7
+  "$bin/make-sample-board" --log "$log" --size "$size" --span-days 1500 --users 3000 --seed 7 \
+    --window-days 7 >"$log.window"
 fi
 
 # Wall time in seconds of running "$@" once.
@@ -43,7 +46,8 @@ callers recent.mec
 days 7
 CTL
 # The log's last calls must lie in the window: fix the clock at its end.
-now=$(last_call_clock "$log")
+now=$(sed -n 's/^clock //p' "$log.window")
+expected_rows=$(sed -n 's/^rows //p' "$log.window")
 fake_lib=$(faketime_library "$build")
 
 run_callers; run_grep  # warm-up: the file in the page cache
@@ -58,7 +62,8 @@ t_grep=$(median <"$dir/t_grep")
 rss=$(cd "$dir/callers-run" && faked /usr/bin/time -v "$bin/callers" 2>&1 >/dev/null | awk -F: '/Maximum resident/ {gsub(/ /, "", $2); print $2}')
 rows=$(grep -c 'lightgreen\]' "$dir/callers-run/recent.mec" || true)
 
-echo "callers on a $(($(stat -c %s "$log") / 1024 / 1024)) MiB log (clock at $now, $rows rows in the 7-day window):"
+echo "callers on a $(($(stat -c %s "$log") / 1024 / 1024)) MiB log of about four years (clock at $now):"
+echo "  rows listed for the last 7 days: $rows (the generator's calls of those days: $expected_rows)"
 echo "  callers median wall time:       ${t_callers} s"
 echo "  grep -c calling median:         ${t_grep} s"
 echo "  ratio callers / grep:           $(awk -v a="$t_callers" -v b="$t_grep" 'BEGIN {printf "%.2f", a / b}') (target <= 0.8)"

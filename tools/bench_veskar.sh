@@ -119,7 +119,8 @@ echo "  peak RSS: tail run $rss_tail KiB, first run $rss_first KiB (target at mo
 sample=$build/bench/max-1g.log
 if [ -f "$sample" ] && fake_lib=$(faketime_library "$build"); then
   mkdir -p "$work/sample"
-  clock=$(last_call_clock "$sample")
+  clock=$(sed -n 's/^clock //p' "$sample.window" 2>/dev/null)
+  [ -n "$clock" ] || clock=$(last_call_clock "$sample")
   # The board directory: a link to the log, and a user file beside it.
   mkdir -p "$work/sample/max"
   ln -sf "$(cd "$(dirname "$sample")" && pwd)/$(basename "$sample")" "$work/sample/max/MAX.LOG"
@@ -137,5 +138,5 @@ if [ -f "$sample" ] && fake_lib=$(faketime_library "$build"); then
   read -r t_tail_sample _ < <(time_pair tail_sample in_sample none none)
   echo "  sample board log ($(stat -c %s "$sample") bytes, clock at $clock):"
   echo "    first run $(ms "$t_first_sample"), grep -c calling $(ms "$t_grep_sample"), ratio $(awk -v a="$t_first_sample" -v b="$t_grep_sample" 'BEGIN {printf "%.2f", a / b}')"
-  echo "    saved position $sample_offset; the run after it $(ms "$t_tail_sample")"
+  echo "    saved position $sample_offset (of this year's first call today); the run after it $(ms "$t_tail_sample"), ratio to the 1 MiB tail run $(awk -v a="$t_tail_sample" -v b="$t_tail_small" 'BEGIN {printf "%.2f", a / b}')"
 fi

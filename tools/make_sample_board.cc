@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,7 +24,77 @@ struct Options {
   int users = 120;      // distinct regular callers
   unsigned seed = 1;
   std::string sysop = "Sysop Sam";
+  int window_days = 0;  // when set, tell the calls that a listing of these days holds
 };
+
+// What the generator knows of one call, to tell which calls a listing of the
+// last days holds.
+struct CallFacts {
+  std::time_t start;
+  std::string name;
+  bool closed;
+  bool begin_before;       // a "Begin," line stands just before its calling line
+  std::time_t last_line;   // the moment of its last line
+  int64_t end_offset;      // where its block ends in the log
+};
+
+// Returns the minute stamp (every month 31 days) of `t` in local time.
+int64_t stamp_of(std::time_t t) {
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return tm.tm_min + 60LL * tm.tm_hour + 1440LL * tm.tm_mday + 44640LL * (tm.tm_mon + 1) +
+         535680LL * (tm.tm_year + 1900 - 1980);
+}
+
+bool starts_with_ignoring_case(const std::string& text, const std::string& prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) !=
+        std::tolower(static_cast<unsigned char>(prefix[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Returns the number of rows that callers, with the default control file
+// (the entry "sysop" excluded), lists for the `days` days before `now`:
+// calls whose calling line lies in the window and whose end a search forward
+// finds. The search passes over excluded callers' closing lines, ends at a
+// "Begin," line, and closes a call by the next closing line that begins
+// with its caller's name; the calls whose lines it reads are not looked at.
+int64_t rows_in_window(const std::deque<CallFacts>& calls, std::time_t now, int days) {
+  const int64_t current = stamp_of(now);
+  const int64_t start = current - 1440LL * days;
+  auto closes = [&calls](size_t k, size_t c) {
+    const std::string message = calls[k].name + " off-line.";
+    return calls[k].closed && !starts_with_ignoring_case(message, "sysop") &&
+           starts_with_ignoring_case(message, calls[c].name);
+  };
+  int64_t rows = 0;
+  size_t c = 0;
+  while (c < calls.size()) {
+    int64_t at = stamp_of(calls[c].start);
+    size_t next = c + 1;
+    if (at >= start && at <= current && !closes(c, c)) {
+      for (size_t k = c + 1; k < calls.size(); ++k) {
+        if (calls[k].begin_before) {  // the search ends at the "Begin," line
+          next = k;
+          break;
+        }
+        next = k + 1;  // the lines of call k are read by the search
+        if (closes(k, c)) {
+          ++rows;
+          break;
+        }
+      }
+    } else if (at >= start && at <= current) {
+      ++rows;
+    }
+    c = next;
+  }
+  return rows;
+}
 
 const char* const kFirst[] = {"John", "Mary",  "Peter", "Anna", "Lars", "Ingrid", "Tom",  "Eva",
                               "Rolf", "Karen", "Jim",   "Sue",  "Bert", "Olga",   "Hank", "Lena",
@@ -77,7 +149,9 @@ void usage() {
   std::fprintf(stderr,
                "usage: make-sample-board [--log PATH] [--size BYTES | --calls N]\n"
                "         [--end 'YYYY-MM-DD HH:MM'] [--span-days D] [--users N] [--seed S]\n"
-               "         [--sysop NAME]\n");
+               "         [--sysop NAME] [--window-days D]\n"
+               "With --window-days, prints the clock of the log's last line and the rows\n"
+               "that a listing of the D days before it holds.\n");
   std::exit(2);
 }
 
@@ -106,6 +180,8 @@ int main(int argc, char** argv) {
       o.seed = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
     else if (a == "--sysop")
       o.sysop = v;
+    else if (a == "--window-days")
+      o.window_days = std::atoi(v);
     else
       usage();
   }
@@ -134,6 +210,7 @@ int main(int argc, char** argv) {
   }
   std::string out;
   int64_t written = 0;
+  std::deque<CallFacts> recent;  // the calls of the last days, with --window-days
   for (int64_t c = 0; o.size > 0 ? written < o.size : c < o.calls; ++c) {
     std::time_t t = start + static_cast<std::time_t>(step * static_cast<double>(c + 1));
     if (c % 25 == 0) line(&out, '+', t - 30, "Begin, v2.02");
@@ -152,21 +229,31 @@ int main(int argc, char** argv) {
                                                                      : longest > 45 ? 45
                                                                                     : longest));
     std::time_t when = t + 2;
+    std::time_t last_line = t;
     int tasks = static_cast<int>(rng() % 5);
     for (int k = 0; k < tasks; ++k) {
       when += static_cast<std::time_t>(rng() % 120);
       line(&out, kPriorities[rng() % std::size(kPriorities)], when,
            kTasks[rng() % std::size(kTasks)]);
     }
+    last_line = when > last_line ? when : last_line;
     // One call in fifty drops carrier and never logs its end.
-    if (rng() % 50 != 0) {
+    bool closed = rng() % 50 != 0;
+    if (closed) {
       int total = sysop ? 999 : ++calls_to_date[static_cast<size_t>(user)] + 10;
       std::time_t off = t + minutes * 60;
+      last_line = off > last_line ? off : last_line;
       line(&out, '+', off,
            name + " off-line. Calls=" + std::to_string(total) + ", Len=" + std::to_string(minutes) +
                ", Today=" + std::to_string(minutes + static_cast<int>(rng() % 20)));
     }
     out += "\r\n";
+    if (o.window_days > 0) {
+      const std::time_t keep_from = t - static_cast<std::time_t>(o.window_days + 2) * 86400;
+      while (!recent.empty() && recent.front().start < keep_from) recent.pop_front();
+      recent.push_back(CallFacts{t, name, closed, c % 25 == 0, last_line,
+                                 written + static_cast<int64_t>(out.size())});
+    }
     if (out.size() >= (1 << 20) ||
         (o.size > 0 && written + static_cast<int64_t>(out.size()) >= o.size)) {
       size_t n = out.size();
@@ -191,6 +278,18 @@ int main(int argc, char** argv) {
   if (std::fclose(f) != 0) {
     std::perror(o.log.c_str());
     return 1;
+  }
+  if (o.window_days > 0) {
+    // The calls written, up to the cut; the clock at the log's last line.
+    written += static_cast<int64_t>(out.size());
+    while (!recent.empty() && recent.back().end_offset > written) recent.pop_back();
+    std::time_t clock = recent.empty() ? o.end : recent.back().last_line;
+    std::tm tm{};
+    localtime_r(&clock, &tm);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &tm);
+    std::printf("clock %s\nrows %lld\n", when,
+                static_cast<long long>(rows_in_window(recent, clock, o.window_days)));
   }
   return 0;
 }
