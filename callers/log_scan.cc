@@ -57,7 +57,7 @@ bool excluded(std::string_view message, const std::vector<std::string>& exclude_
 class LogPieces {
  public:
   explicit LogPieces(platform::DosTextReader& log)
-      : log_(log), seen_([this](std::string_view line) { years_.see(line); }) {}
+      : log_(log), seen_([this](std::string_view lines) { years_.see_lines(lines); }) {}
   LogPieces(const LogPieces&) = delete;
   LogPieces& operator=(const LogPieces&) = delete;
 

@@ -110,7 +110,7 @@ struct HeldCall {
 class LogLines {
  public:
   explicit LogLines(platform::DosTextReader& log)
-      : log_(log), seen_([this](std::string_view line) { years_.see(line); }) {}
+      : log_(log), seen_([this](std::string_view lines) { years_.see_lines(lines); }) {}
   LogLines(const LogLines&) = delete;
   LogLines& operator=(const LogLines&) = delete;
 

@@ -266,17 +266,9 @@ bool DosTextReader::read_line_cut(std::string* out, size_t max) {
 
 namespace {
 
-// Shows `seen` each line of p[0, n), which holds whole lines only, each
-// ending with LF and holding no CR but the one before its LF.
+// Shows `seen` the whole lines p[0, n), if any.
 void show_lines(const char* p, size_t n, const DosTextReader::LineObserver& seen) {
-  if (!seen) return;
-  for (size_t at = 0; at < n;) {
-    const char* lf = static_cast<const char*>(std::memchr(p + at, '\n', n - at));
-    size_t end = static_cast<size_t>(lf - p);
-    size_t content = end > at && p[end - 1] == '\r' ? end - 1 : end;
-    seen(std::string_view(p + at, content - at));
-    at = end + 1;
-  }
+  if (seen && n > 0) seen(std::string_view(p, n));
 }
 
 }  // namespace
@@ -288,16 +280,12 @@ void DosTextReader::skip_lines_by_head(std::string_view needle, size_t head_size
   for (;;) {
     size_t avail = end_ - pos_;
     const char* start = buf_.data() + pos_;
-    size_t from = 0;   // where the search goes on; pos_ stays at a line start
-    size_t shown = 0;  // the lines before this line start have been shown
+    size_t from = 0;  // where the search goes on; pos_ stays at a line start
     while (from < avail) {
       size_t ev = from + find_text_event(start + from, avail - from, needle);
       if (ev >= avail) break;
       const void* ls = memrchr(start, '\n', ev);
       size_t line_start = ls ? static_cast<size_t>(static_cast<const char*>(ls) - start) + 1 : 0;
-      // The lines up to this one held no event, or only rejected ones.
-      if (line_start > shown) show_lines(start + shown, line_start - shown, seen);
-      shown = line_start;
       bool plain = start[ev] != '\r' && line_start + head_size <= avail &&
                    (first_piece == 0 || ev - line_start < first_piece);
       // Up to `ev` the scan has seen no stray CR and, by the line start, no
@@ -306,12 +294,13 @@ void DosTextReader::skip_lines_by_head(std::string_view needle, size_t head_size
         plain = start[i] != '\r' && start[i] != '\n';
       }
       if (!plain || wanted(std::string_view(start + line_start, head_size))) {
+        // The lines before it held no event, or only rejected ones.
+        show_lines(start, line_start, seen);
         pos_ += line_start;
         return;
       }
       from = ev + 1;
     }
-    pos_ += shown;
     if (!refill_after_skip(seen)) return;
   }
 }

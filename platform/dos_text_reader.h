@@ -74,12 +74,13 @@ class DosTextReader {
   // stop the skip. With `first_piece` (see read_piece), an occurrence that
   // starts that many bytes or more into its line stops the skip too: it lies
   // in a later piece, whose head is another. Never skips a line whose head
-  // `wanted` would take. `seen`, when given, is shown every line the skip
-  // passes over, in order and without its line end, before the skip
-  // returns; the line it stops at is not shown. REQUIRES: !needle.empty(),
+  // `wanted` would take. `seen`, when given, is shown the lines the skip
+  // passes over, in order, before the skip returns, in runs of whole lines:
+  // each line of a run ends with its LF, and holds no CR but one just before
+  // it. The line the skip stops at is not shown. REQUIRES: !needle.empty(),
   // needle holds no CR or LF.
   using HeadFilter = std::function<bool(std::string_view head)>;
-  using LineObserver = std::function<void(std::string_view line)>;
+  using LineObserver = std::function<void(std::string_view lines)>;
   void skip_lines_by_head(std::string_view needle, size_t head_size, const HeadFilter& wanted,
                           size_t first_piece = 0, const LineObserver& seen = nullptr);
 

@@ -197,7 +197,8 @@ TEST(DosTextReader, SkippingByHeadNeverLosesAWantedLine) {
   }
 }
 
-// Every line is either shown to the observer by a skip or read after it:
+// Every line is either shown to the observer by a skip, whole and without a
+// stray CR, or read after it:
 // together, in order, they are the lines of the text, whatever the buffer.
 TEST(DosTextReader, SkippingShowsEveryLineItPassesOver) {
   std::mt19937 rng(12);
@@ -217,7 +218,16 @@ TEST(DosTextReader, SkippingShowsEveryLineItPassesOver) {
     while (plain.read_line_cut(&line, 4000)) want.push_back(line);
     DosTextReader skipping(16 + rng() % 40);
     ASSERT_TRUE(skipping.open(dir.file("t.txt")).ok());
-    auto seen = [&got](std::string_view shown) { got.emplace_back(shown); };
+    auto seen = [&got](std::string_view lines) {
+      ASSERT_EQ('\n', lines.back());
+      for (size_t lf = lines.find('\n'); lf != std::string_view::npos; lf = lines.find('\n')) {
+        std::string_view one = lines.substr(0, lf);
+        if (!one.empty() && one.back() == '\r') one.remove_suffix(1);
+        ASSERT_EQ(std::string_view::npos, one.find('\r'));
+        got.emplace_back(one);
+        lines.remove_prefix(lf + 1);
+      }
+    };
     for (;;) {
       skipping.skip_lines_by_head("calling", 3, wanted, 0, seen);
       if (!skipping.read_line_cut(&line, 4000)) break;

@@ -105,6 +105,10 @@ class LogYears {
     std::memcpy(last_head_, line.data(), last_size_);
   }
 
+  // Takes the next lines of the log, whole: each ends with LF, and holds no
+  // CR but one just before it. Gives what see() gives for each, faster.
+  void see_lines(std::string_view lines);
+
   // The year index of the line seen last: the number of boundaries before
   // it, one less for a line of the year before.
   int64_t year_index() const { return line_index_; }
@@ -117,6 +121,12 @@ class LogYears {
   // Takes the month of a line that does not repeat the last month's text.
   // Returns false when the line is no dated line that moves the year on.
   bool see_month(std::string_view line);
+  // Sees the line at `start` of p[0, n); returns the start of the next.
+  size_t see_line_at(const char* p, size_t n, size_t start);
+  // Keeps the head of the line at `start` as the last dated line's, when it
+  // is long enough to name a month.
+  void keep_head_of(const char* p, size_t n, size_t start);
+  size_t see_repeats_avx2(const char* p, size_t n, size_t start);
 
   int64_t boundaries_ = 0;
   int64_t line_index_ = 0;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -155,6 +158,53 @@ TEST(LogYears, YearsFromTheOrderOfTheLines) {
        {2025, 2025, 2026}},
   };
   for (const Case& c : kCases) EXPECT_EQ(c.years, years_of(c.dates, c.now)) << c.what;
+}
+
+// Lines seen in runs give the same years as lines seen one by one, whatever
+// the mix of months, empty and short lines, and old-year lines between.
+TEST(LogYears, RunsOfLinesGiveTheYearsOfSingleLines) {
+  std::minstd_rand rng(5);
+  const char* const kOdd[] = {"", "\r", "x", "+ 1", "+ 12 De", "\x01\x02", "+ 31 Dec 23:59"};
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    int month = 1 + static_cast<int>(rng() % 12);
+    int lines = static_cast<int>(rng() % 300);
+    for (int k = 0; k < lines; ++k) {
+      unsigned pick = static_cast<unsigned>(rng() % 100);
+      if (pick < 8) {
+        text += std::string(kOdd[rng() % std::size(kOdd)]) + "\r\n";
+        continue;
+      }
+      if (pick < 14) month = 1 + static_cast<int>(rng() % 12);  // a jump, maybe a new year
+      if (pick < 16) month = month % 12 + 1;
+      char line[64];
+      std::snprintf(line, sizeof line, "+ %2u %s %02u:%02u:00 MAX1 text%s\n",
+                    1 + static_cast<unsigned>(rng() % 31), kMonthNames[month - 1].data(),
+                    static_cast<unsigned>(rng() % 24), static_cast<unsigned>(rng() % 60),
+                    rng() % 2 ? "\r" : "");
+      text += line;
+    }
+    LogYears one_by_one, in_runs;
+    for (size_t at = 0; at < text.size();) {
+      size_t lf = text.find('\n', at);
+      std::string_view line(text.data() + at, lf - at);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      one_by_one.see(line);
+      at = lf + 1;
+    }
+    // Runs of whole lines cut at random line ends.
+    for (size_t at = 0; at < text.size();) {
+      size_t end = text.find('\n', std::min(text.size() - 1, at + rng() % 3000));
+      in_runs.see_lines(std::string_view(text.data() + at, end + 1 - at));
+      at = end + 1;
+    }
+    for (const std::tm& now :
+         {at(2026, 3, 15, 12, 0), at(2026, 12, 31, 23, 0), at(2027, 1, 1, 0, 5)}) {
+      for (int64_t index = 0; index <= one_by_one.year_index() + 1; ++index) {
+        ASSERT_EQ(one_by_one.year_of(index, now), in_runs.year_of(index, now)) << "round " << round;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -20,9 +20,9 @@ using testing_support::TempDir;
 // log position as four little-endian bytes.
 std::string veskar_settings(const std::string& dir, int32_t offset) {
   std::string out;
-  for (std::string text : {std::string("Sysop Sam"), std::string("Test Board"), dir + "/",
-                           dir + "/", std::string("MAX.LOG"), std::string("TODAY"),
-                           std::string("USERLIST")}) {
+  for (std::string text :
+       {std::string("Sysop Sam"), std::string("Test Board"), dir + "/", dir + "/",
+        std::string("MAX.LOG"), std::string("TODAY"), std::string("USERLIST")}) {
     out += static_cast<char>(text.size());
     text.resize(255, '\0');
     out += text;

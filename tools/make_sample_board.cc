@@ -2,10 +2,10 @@
 // and benchmarks: call blocks with calling, "not in userlist", task and
 // closing lines, "Begin," lines, empty block separators, and regular callers
 // who call again, spread over the days before a given moment.
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cctype>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -33,9 +33,9 @@ struct CallFacts {
   std::time_t start;
   std::string name;
   bool closed;
-  bool begin_before;       // a "Begin," line stands just before its calling line
-  std::time_t last_line;   // the moment of its last line
-  int64_t end_offset;      // where its block ends in the log
+  bool begin_before;      // a "Begin," line stands just before its calling line
+  std::time_t last_line;  // the moment of its last line
+  int64_t end_offset;     // where its block ends in the log
 };
 
 // Returns the minute stamp (every month 31 days) of `t` in local time.
