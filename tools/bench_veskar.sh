@@ -135,8 +135,22 @@ if [ -f "$sample" ] && fake_lib=$(faketime_library "$build"); then
   read -r t_first_sample t_grep_sample < <(time_pair first_sample in_sample none grep_sample)
   sample_offset=$(od -An -td4 -j1792 -N4 "$work/sample/VESKAR.CFG" | tr -d ' ')
   tail_sample() { sample_cfg "$sample_offset"; }
-  read -r t_tail_sample _ < <(time_pair tail_sample in_sample none none)
+  # The same tail alone: the last MiB before the saved position on, in a log
+  # of its own, with the position moved to match.
+  mkdir -p "$work/sample-tail/max"
+  cut_from=$((sample_offset > 1048576 ? sample_offset - 1048576 : 0))
+  tail -c +$((cut_from + 1)) "$sample" | { IFS= read -r first; cat; } >"$work/sample-tail/max/MAX.LOG"
+  tail_offset=$((sample_offset - ($(stat -c %s "$sample") - $(stat -c %s "$work/sample-tail/max/MAX.LOG"))))
+  cp "$work/sample/max/User.BBS" "$work/sample-tail/max/User.BBS"
+  tail_alone() {
+    veskar_cfg "$tail_offset" "Sysop Sam" "Bench Board" "$work/sample-tail/max/" "$work/sample-tail/" \
+      "MAX.LOG" "TODAY" "USERLIST" >"$work/sample-tail/VESKAR.CFG"
+  }
+  in_tail() { (cd "$work/sample-tail" && FAKETIME="$clock" LD_PRELOAD="$fake_lib" "$veskar"); }
+  read -r t_tail_sample t_tail_alone < <(time_pair tail_sample in_sample tail_alone in_tail)
   echo "  sample board log ($(stat -c %s "$sample") bytes, clock at $clock):"
   echo "    first run $(ms "$t_first_sample"), grep -c calling $(ms "$t_grep_sample"), ratio $(awk -v a="$t_first_sample" -v b="$t_grep_sample" 'BEGIN {printf "%.2f", a / b}')"
-  echo "    saved position $sample_offset (of this year's first call today); the run after it $(ms "$t_tail_sample"), ratio to the 1 MiB tail run $(awk -v a="$t_tail_sample" -v b="$t_tail_small" 'BEGIN {printf "%.2f", a / b}')"
+  echo "    saved position $sample_offset (this year's first call of today)"
+  echo "    the run after it $(ms "$t_tail_sample"); the same tail as a log of $(stat -c %s "$work/sample-tail/max/MAX.LOG") bytes $(ms "$t_tail_alone"); ratio $(awk -v a="$t_tail_sample" -v b="$t_tail_alone" 'BEGIN {printf "%.2f", a / b}') (target at most 1.5)"
+  cmp -s "$work/sample/TODAY.BBS" "$work/sample-tail/TODAY.BBS" || echo "    the two lists differ!"
 fi
