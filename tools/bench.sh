@@ -18,7 +18,7 @@ size=$((1024 * 1024 * 1024))
 
 if [ ! -f "$log" ] || [ "$(stat -c %s "$log")" -lt $((size - 1024 * 1024)) ]; then
   echo "generating $log ..."
-  "$bin/make-sample-board" --log "$log" --size "$size" --span-days 1500 --users 3000 --seed 7
+  "$bin/make-sample-board" --force --log "$log" --size "$size" --span-days 1500 --users 3000 --seed 7
 fi
 
 # Wall time in seconds of running "$@" once.

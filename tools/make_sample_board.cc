@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/record_writer.h"
+
 namespace {
 
 struct Options {
@@ -22,6 +24,7 @@ struct Options {
   int users = 120;      // distinct regular callers
   unsigned seed = 1;
   std::string sysop = "Sysop Sam";
+  bool force = false;  // overwrite an existing log
 };
 
 const char* const kFirst[] = {"John", "Mary",  "Peter", "Anna", "Lars", "Ingrid", "Tom",  "Eva",
@@ -77,7 +80,8 @@ void usage() {
   std::fprintf(stderr,
                "usage: make-sample-board [--log PATH] [--size BYTES | --calls N]\n"
                "         [--end 'YYYY-MM-DD HH:MM'] [--span-days D] [--users N] [--seed S]\n"
-               "         [--sysop NAME]\n");
+               "         [--sysop NAME] [--force]\n"
+               "An existing log is refused unless --force.\n");
   std::exit(2);
 }
 
@@ -88,6 +92,10 @@ int main(int argc, char** argv) {
   o.end = std::time(nullptr);
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
+    if (a == "--force") {
+      o.force = true;
+      continue;
+    }
     if (i + 1 >= argc) usage();
     const char* v = argv[++i];
     if (a == "--log")
@@ -127,11 +135,8 @@ int main(int argc, char** argv) {
   std::time_t last_start = o.end - 46 * 60;
   std::time_t start = last_start - static_cast<std::time_t>(o.span_days) * 86400;
 
-  std::FILE* f = std::fopen(o.log.c_str(), "wb");
-  if (f == nullptr) {
-    std::perror(o.log.c_str());
-    return 1;
-  }
+  std::FILE* f = tools::open_new_file(o.log.c_str(), o.force);
+  if (f == nullptr) return 1;
   std::string out;
   int64_t written = 0;
   for (int64_t c = 0; o.size > 0 ? written < o.size : c < o.calls; ++c) {
