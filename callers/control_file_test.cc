@@ -125,5 +125,32 @@ TEST(ControlFile, ExcludeLineIsConsumedEvenWhenFull) {
   EXPECT_EQ(1, read_text(text).days);
 }
 
+// Every setting as one list of texts, to compare two readings whole.
+Strings all_of(const ControlSettings& s) {
+  Strings all = {s.maxlog,  s.callers,  std::to_string(s.days),
+                 s.system,  s.c_header, s.c_system,
+                 s.c_table, s.c_line,   s.c_data,
+                 s.c_name};
+  all.insert(all.end(), s.exclude_list.begin(), s.exclude_list.end());
+  return all;
+}
+
+// The file has no comment syntax: a ";" line is read like any other, so its
+// words take effect (the demo's old heading set `callers` to "list.").
+TEST(ControlFile, ASemicolonLineIsNoCommentAndTheDemoFileHasNoneThatActs) {
+  EXPECT_EQ("list.", read_text("; Control file of the board for the callers list.\r\n").callers);
+  std::string demo = testing_support::read_file(SOURCE_DIR "/demo/callers.ctl");
+  ASSERT_NE("<missing>", demo);
+  size_t start = 0;
+  while (start < demo.size()) {
+    size_t end = demo.find('\n', start);
+    std::string line = demo.substr(start, end == std::string::npos ? end : end + 1 - start);
+    if (line.rfind(';', 0) == 0) {
+      EXPECT_EQ(all_of(read_text("")), all_of(read_text(line))) << line;
+    }
+    start = end == std::string::npos ? demo.size() : end + 1;
+  }
+}
+
 }  // namespace
 }  // namespace callers

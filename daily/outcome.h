@@ -10,9 +10,16 @@
 namespace daily {
 
 // The failures that the program reports itself, each with a console message
-// of its own but kSettingsLocked (standard error only); each ends the run
-// with exit code 1.
-enum class Stop { kNone, kBadOutput, kLogNotFound, kLogSeekError, kSettingsLocked };
+// of its own but kSettingsLocked and kTerminalTooSmall (standard error only);
+// each ends the run with exit code 1.
+enum class Stop {
+  kNone,
+  kBadOutput,
+  kLogNotFound,
+  kLogSeekError,
+  kSettingsLocked,
+  kTerminalTooSmall,
+};
 
 struct Outcome {
   Stop stop = Stop::kNone;

@@ -81,10 +81,21 @@ void write_cursor_state(platform::Console& console, const char* sequence) {
   console.write(sequence);
 }
 
+// Runs the setup form on the terminal's alternate screen; the lists that
+// follow are made on the shell's screen. A terminal too small for the form
+// stops the run before anything is drawn or written.
 Outcome run_setup(Devices& d, Settings* s, SettingsFile* file) {
+  if (std::string small = platform::Screen::terminal_too_small(); !small.empty()) {
+    return Outcome::Stopped(Stop::kTerminalTooSmall, "",
+                            "the setup form cannot be shown: " + small +
+                                "; make the window larger, or set the fields with veskar-settings");
+  }
   d.keyboard.start();
+  d.screen.enter_alternate_screen();
   d.screen.hide_cursor();
-  return setup_screen(d.screen, d.keyboard, s, file);
+  Outcome o = setup_screen(d.screen, d.keyboard, s, file);
+  d.screen.leave_alternate_screen();
+  return o;
 }
 
 // Opens "VESKAR.CFG" and reads its record into `s`; a first run fills in
@@ -202,6 +213,7 @@ std::string message_of(const Outcome& o) {
     case Stop::kLogSeekError:
       return "Log file Seek error.\n";
     case Stop::kSettingsLocked:
+    case Stop::kTerminalTooSmall:
       return "";
   }
   return "";

@@ -66,6 +66,11 @@ class SettingsFile {
   // Writes `s` as record 0; the bytes behind it stay as they are.
   // REQUIRES: is_open().
   int save(const Settings& s);
+  // Forgets the bytes behind record 0, so that the next save writes a file
+  // of exactly one record: a new file in the place of the old one.
+  void drop_tail() {
+    contents_.resize(contents_.size() < kSettingsRecordSize ? 0 : kSettingsRecordSize);
+  }
   // Lets go of the file and its lock.
   void close();
   bool is_open() const { return open_; }

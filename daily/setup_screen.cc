@@ -1,5 +1,6 @@
 #include "daily/setup_screen.h"
 
+#include "daily/settings_fields.h"
 #include "daily/text_format.h"
 #include "platform/dos_path.h"
 #include "platform/field_editor.h"
@@ -19,32 +20,13 @@ constexpr int kValueColumn = 31;
 constexpr platform::FieldStyle kFieldStyle{
     .prompt = kControl, .value = kValue, .control = kControl};
 
-struct Field {
-  int row;
-  const char* caption;
-  std::string Settings::*value;
-  int maximum;
-  bool directory;
-};
-
-// The form's fields in screen order.
-constexpr Field kFields[] = {
-    {3, "Your name                 : ", &Settings::sysop_name, 35, false},
-    {4, "Your BBS name             : ", &Settings::board_name, 45, false},
-    {5, "Maximus system directory  : ", &Settings::maximus_dir, 40, true},
-    {6, "Maximus LOG file name     : ", &Settings::log_file_name, 12, false},
-    {7, "Output file directory     : ", &Settings::output_dir, 40, true},
-    {8, "Callers output file       : ", &Settings::callers_file_name, 8, false},
-    {9, "Userlist output file      : ", &Settings::userlist_file_name, 8, false},
-};
-
 void blank_box(platform::Screen& screen) {
   for (int row = 15; row <= 17; ++row) screen.write_at(5, row, std::string(70, ' '), kText);
 }
 
 // Adds the backslash, shows the field so and warns when the directory is
 // missing; the value stays either way.
-void check_directory(platform::Screen& screen, platform::CharReader& keys, const Field& f,
+void check_directory(platform::Screen& screen, platform::CharReader& keys, const SettingsField& f,
                      std::string* value) {
   *value = platform::add_backslash(*value);
   screen.write_at(kValueColumn, f.row, *value + " ", kValue);
@@ -90,12 +72,12 @@ Outcome setup_screen(platform::Screen& screen, platform::KeySource& keys, Settin
   screen.clear();
   screen.draw_frame(1, 1, 80, 25, kFormFrame, kTitle, " Setup ");
   for (;;) {
-    for (const Field& f : kFields) {
+    for (const SettingsField& f : kSettingsFields) {
       screen.write_at(3, f.row, f.caption, kCaption);
       screen.write_at(kValueColumn, f.row,
                       pad_right(s->*f.value, static_cast<size_t>(f.maximum) + 1), kValue);
     }
-    for (const Field& f : kFields) {
+    for (const SettingsField& f : kSettingsFields) {
       bool escaped = false;  // Esc keeps the old value; the form goes on
       platform::edit_field(screen, keys,
                            {.column = kValueColumn, .row = f.row, .maximum = f.maximum}, "",

@@ -6,10 +6,15 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "daily/settings.h"
+#include "platform/ansi.h"
 #include "platform/console.h"
 #include "platform/testing/key_list.h"
 #include "platform/testing/pty_terminal.h"
@@ -233,6 +238,112 @@ TEST(SetupForm, AnInterruptedFirstRunLeavesNoSettingsFile) {
   EXPECT_TRUE(p.colours_reset());
   EXPECT_TRUE(p.cursor_visible());
   EXPECT_FALSE(dir.exists("VESKAR.CFG"));
+}
+
+// Returns the names in `dir`, sorted.
+std::vector<std::string> names_in(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+size_t count_of(const std::string& text, std::string_view part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Ctrl-C typed in the form, or SIGINT, on a first run and on /SETUP: the run
+// ends at once with 130, nothing is written, and the shell's screen is back.
+TEST(SetupForm, CtrlCAndSigintLeaveAtOnceWithNothingWritten) {
+  struct Case {
+    bool first_run;
+    bool signal;  // SIGINT sent, else Ctrl-C typed
+  };
+  for (Case c : {Case{true, false}, Case{false, false}, Case{true, true}, Case{false, true}}) {
+    SCOPED_TRACE(std::string(c.first_run ? "first run" : "/SETUP") + (c.signal ? ", SIGINT" : ""));
+    TempDir dir;
+    if (!c.first_run) write_settings(dir, default_settings());
+    std::string before = dir.read("VESKAR.CFG");
+    PtyOptions o;
+    o.cwd = dir.path();
+    std::string command = std::string("printf 'shell text\\n'; exec ") + BIN_VESKAR;
+    if (!c.first_run) command += " /SETUP";
+    PtyProgram p("/bin/sh", {"-c", command}, o);
+    ASSERT_TRUE(p.wait_for_text_at(31, 3, "Kelbo Urvind")) << p.screen_text();
+    EXPECT_TRUE(p.on_alternate_screen());
+    // Halfway through the form: one field changed, a second one being typed.
+    ASSERT_TRUE(p.send("Changed\r\r\r"));
+    ASSERT_TRUE(p.wait_for_text("not found!"));
+    ASSERT_TRUE(p.send("\rhalf"));
+    ASSERT_TRUE(p.wait_for_text_at(31, 6, "half"));
+    if (c.signal) {
+      p.kill(SIGINT);
+    } else {
+      ASSERT_TRUE(p.send("\x03"));
+    }
+    EXPECT_EQ(130, p.wait_exit());
+    EXPECT_TRUE(p.terminal_restored());
+    EXPECT_FALSE(p.on_alternate_screen());
+    EXPECT_EQ("shell text", p.row_text(1).substr(0, 10)) << p.screen_text();
+    EXPECT_EQ(std::string::npos, p.screen_text().find("Setup")) << p.screen_text();
+    EXPECT_EQ(1u, count_of(p.output(), platform::ansi::kEnterAlternateScreen));
+    EXPECT_EQ(1u, count_of(p.output(), platform::ansi::kLeaveAlternateScreen));
+    EXPECT_EQ(c.first_run ? std::vector<std::string>{} : std::vector<std::string>{"VESKAR.CFG"},
+              names_in(dir));
+    EXPECT_EQ(before, dir.read("VESKAR.CFG"));
+  }
+}
+
+// The run-time error report of a failed save stands on the shell's screen.
+TEST(SetupForm, TheRunTimeErrorReportLeavesTheAlternateScreenFirst) {
+  TempDir dir;
+  write_settings(dir, default_settings());
+  chmod(dir.file("VESKAR.CFG").c_str(), 0444);
+  PtyProgram p(BIN_VESKAR, {}, options(dir));
+  ASSERT_TRUE(p.wait_for_text_at(31, 3, "Kelbo Urvind")) << p.screen_text();
+  ASSERT_TRUE(p.send(std::string(9, '\r') + "y"));
+  EXPECT_EQ(5, p.wait_exit());
+  EXPECT_FALSE(p.on_alternate_screen());
+  EXPECT_NE(std::string::npos, p.screen_text().find("Runtime error 5 at create_settings."))
+      << p.screen_text();
+  EXPECT_EQ(std::string::npos, p.screen_text().find("Setup"));
+  EXPECT_TRUE(p.terminal_restored());
+}
+
+// The form needs 80 x 25: a smaller terminal is told so before anything is
+// drawn or written; a larger one shows the form.
+TEST(SetupForm, ATerminalTooSmallForTheFormIsRefused) {
+  struct Case {
+    int columns, rows;
+  };
+  for (Case c : {Case{80, 24}, Case{79, 25}, Case{132, 43}}) {
+    SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+    TempDir dir;
+    PtyOptions o = options(dir);
+    o.columns = c.columns;
+    o.rows = c.rows;
+    PtyProgram p(BIN_VESKAR, {}, o);
+    if (c.columns >= 80 && c.rows >= 25) {
+      ASSERT_TRUE(p.wait_for_text_at(31, 3, "Kelbo Urvind")) << p.screen_text();
+      ASSERT_TRUE(p.send("\x03"));
+      EXPECT_EQ(130, p.wait_exit());
+      continue;
+    }
+    EXPECT_EQ(1, p.wait_exit());
+    std::string why = "veskar: the setup form cannot be shown: the terminal is " +
+                      std::to_string(c.columns) + " x " + std::to_string(c.rows) +
+                      ", the form needs at least 80 x 25; make the window larger, or set the "
+                      "fields with veskar-settings";
+    EXPECT_NE(std::string::npos, p.output().find(why + "\r\n")) << p.output();
+    EXPECT_EQ(std::string::npos, p.output().find(platform::ansi::kEnterAlternateScreen));
+    EXPECT_EQ(std::string::npos, p.screen_text().find("Setup"));
+    EXPECT_TRUE(p.terminal_restored());
+    EXPECT_FALSE(dir.exists("VESKAR.CFG"));
+  }
 }
 
 TEST(SetupForm, DrivenFromAPipe) {

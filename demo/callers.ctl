@@ -1,4 +1,3 @@
-; Control file of the sample board for the callers list.
 maxlog   MAX.LOG
 callers  Misc\recent.mec
 days     3

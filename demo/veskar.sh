@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Demo of veskar on the sample board: writes its VESKAR.CFG directly (not
-# through the setup form), a User.BBS to match the log, runs "veskar /ULIST"
-# in the board directory and shows both lists.
+# Demo of veskar on the sample board: writes its VESKAR.CFG with
+# veskar-settings (not through the setup form), a User.BBS to match the log,
+# runs "veskar /ULIST" in the board directory and shows both lists.
 #
 #   demo/veskar.sh BUILD_DIR BOARD_DIR
 set -euo pipefail
@@ -32,11 +32,14 @@ fi
 LC_ALL=C sed -nE 's/^.{23}(.*) calling .*U#=([0-9]+)\).*/\2 \1/p' "$board/MAX.LOG" |
   sort -un -k1,1 >"$board/users.txt"
 top=$(tail -n 1 "$board/users.txt" | cut -d' ' -f1)
-"$build/bin/make-maximus-users" "$board/User.BBS" $(( ${top:-20} + 1 )) 1988 "$board/users.txt"
+"$build/bin/make-maximus-users" --force "$board/User.BBS" $(( ${top:-20} + 1 )) 1988 "$board/users.txt"
 mkdir -p "$board/Misc"
 
-veskar_cfg 0 "Sysop Sam" "Sample Board" "$board/" "$board/Misc/" "MAX.LOG" "TODAY" "USERLIST" \
-  >"$board/VESKAR.CFG"
+# Directories relative to the board, where veskar runs: the log beside the
+# settings, the lists in Misc.
+(cd "$board" &&
+  veskar_cfg "$build" VESKAR.CFG 0 "Sysop Sam" "Sample Board" "" "Misc/" MAX.LOG TODAY USERLIST)
+"$build/bin/veskar-settings" -f "$board/VESKAR.CFG"
 
 # The console output holds screen control sequences; keep it out of the way.
 (cd "$board" && "$build/bin/veskar" /ULIST >"$board/veskar.console")

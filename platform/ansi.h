@@ -19,6 +19,9 @@ constexpr char kShowCursor[] = "\x1b[?25h";
 constexpr char kBlockCursorShape[] = "\x1b[1 q";
 constexpr char kUnderlineCursorShape[] = "\x1b[3 q";
 constexpr char kTerminalCursorShape[] = "\x1b[0 q";  // the terminal's own shape
+// xterm's alternate screen, with the cursor saved on entry and restored on leaving.
+constexpr char kEnterAlternateScreen[] = "\x1b[?1049h";
+constexpr char kLeaveAlternateScreen[] = "\x1b[?1049l";
 
 // Returns "ESC[row;columnH" (cursor position), both counted from 1.
 std::string cursor_position(int column, int row);

@@ -47,6 +47,16 @@ std::string IoStatus::text() const {
   switch (dos) {
     case kDosOk:
       return "Success";
+    case kDosFileNotFound:
+      return "File not found";
+    case kDosPathNotFound:
+      return "Path not found";
+    case kDosTooManyOpenFiles:
+      return "Too many open files";
+    case kDosAccessDenied:
+      return "Access denied";
+    case kDosInvalidHandle:
+      return "Invalid handle";
     case kDosInvalidFormat:
       return "Invalid format";
     case kDosReadFault:

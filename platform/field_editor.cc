@@ -40,7 +40,8 @@ struct KeyAction {
 constexpr KeyAction kKeys[] = {
     {char_key(kEnter), Action::kAccept},
     {char_key(kEscape), Action::kEscape},
-    {char_key(kCtrlC), Action::kEscape},  // Ctrl-Break
+    {char_key(kCtrlC), Action::kEscape},  // Ctrl-Break, as a script gives it
+    {extended_key(0), Action::kEscape},   // Ctrl-Break at a terminal: its break, or a NUL
     {extended_key(kLeft), Action::kLeft},
     {char_key(ctrl('S')), Action::kLeft},
     {extended_key(kRight), Action::kRight},
@@ -166,7 +167,7 @@ class FieldEditor {
       case Action::kRestore: text_ = original_; pos_ = text_.size(); break;
       case Action::kInsertMode: insert_ = !insert_; break;
       case Action::kLiteral: {
-        Key next = keys.read_key();
+        Key next = keys.read_literal_key();
         if (!next.extended()) enter(next.code);
         break;
       }

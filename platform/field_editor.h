@@ -35,15 +35,17 @@ struct FieldStyle {
 // characters shown as the letter code + 64 in `style.control`. Starts in
 // insert mode with the cursor behind the text; a character as the very first
 // key replaces the whole value, any other first key keeps it for editing.
-// Enter keeps the edit; Esc or Ctrl-Break (kCtrlC) gives back the value on
-// entry (cut to the maximum) and sets `*escaped`. The result is stored
+// Enter keeps the edit; Esc or Ctrl-Break (kCtrlC, as a pipe gives it; at a
+// terminal, where Ctrl-C ends the program, the break or a NUL) gives back the
+// value on entry (cut to the maximum) and sets `*escaped`. The result is stored
 // without leading and trailing blanks and shown in the field; the cursor's
 // state is restored.
 //
 // Keys: Left/^S, Right/^D, Ctrl-Left/^A, Ctrl-Right/^F (words), Home/^Q S,
 // End/^Q D, Backspace/^H, Del/^G, ^T (word right), Ctrl-End/^Q Y (to the
 // end), Ctrl-Home (to the start), ^Y/^X (all), ^R/^Q L (restore), Ins
-// (insert/overtype), ^P (next key taken as a character), F1 (nothing).
+// (insert/overtype), ^P (next key taken as a character, read with
+// read_literal_key, so ^P ^C enters a 3), F1 (nothing).
 // Other keys with a code of 32 and above, but not 127, are characters; the
 // rest are ignored.
 void edit_field(Screen& screen, KeySource& keys, const FieldPlace& place, std::string_view prompt,

@@ -230,7 +230,7 @@ Keyboard::Keyboard(int fd) : fd_(fd), decoder_(locale_is_utf8()) {}
 void Keyboard::start() {
   if (raw_tried_) return;
   raw_tried_ = true;
-  if (fd_ == STDIN_FILENO) enter_raw_mode();
+  if (fd_ == STDIN_FILENO) on_terminal_ = enter_raw_mode();
 }
 
 Keyboard::Fill Keyboard::fill(int timeout_ms) {
@@ -251,6 +251,15 @@ Keyboard::Fill Keyboard::fill(int timeout_ms) {
 }
 
 Key Keyboard::read_key() {
+  Key key = next_key();
+  if (on_terminal_ && key == char_key(kCtrlC)) interrupt_exit();
+  return key;
+}
+
+Key Keyboard::read_literal_key() { return next_key(); }
+
+Key Keyboard::next_key() {
+  start();
   Key key;
   for (;;) {
     if (decoder_.next(&key)) return key;

@@ -88,16 +88,21 @@ class KeySource {
   virtual ~KeySource() = default;
   // Waits for the next key.
   virtual Key read_key() = 0;
+  // Waits for the next key and takes it as it is, Ctrl-C too (the field
+  // editor's Ctrl-P, which enters the next key as a character).
+  virtual Key read_literal_key() { return read_key(); }
   // Returns true when read_key would not wait (for long): a key, the start
   // of one or the end of input is there.
   virtual bool key_ready() = 0;
 };
 
 // Keys from a file descriptor (standard input by default). On a terminal it
-// goes into raw mode at the first read. A lone Esc is told from the start of
-// a sequence by a wait of 50 ms. When the input ends while a key is awaited,
-// the terminal is restored and the program ends with a message on standard
-// error and exit code 1.
+// goes into raw mode at the first read, and Ctrl-C typed there ends the
+// program as SIGINT does (interrupt_exit, process.h): nothing is saved, the
+// terminal is restored; from a pipe the byte 3 is a key like any other. A
+// lone Esc is told from the start of a sequence by a wait of 50 ms. When the
+// input ends while a key is awaited, the terminal is restored and the
+// program ends with a message on standard error and exit code 1.
 class Keyboard : public KeySource {
  public:
   explicit Keyboard(int fd = 0);
@@ -109,15 +114,18 @@ class Keyboard : public KeySource {
   void start();
 
   Key read_key() override;
+  Key read_literal_key() override;
   bool key_ready() override;
 
  private:
   enum class Fill { kData, kNothing, kEnd };
   // Reads what is there, waiting at most `timeout_ms` (-1: forever).
   Fill fill(int timeout_ms);
+  Key next_key();
 
   int fd_;
   bool raw_tried_ = false;
+  bool on_terminal_ = false;  // read raw from a terminal: Ctrl-C is the way out
   bool at_end_ = false;
   KeyDecoder decoder_;
 };

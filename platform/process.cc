@@ -35,16 +35,20 @@ void keep_standard_streams() {
   }
 }
 
-void on_signal(int sig) {
-  int saved_errno = errno;
-  run_exit_hooks();
-  // Die of the same signal, so the parent sees the honest cause.
+// Dies of `sig`, so the parent sees the honest cause.
+void die_of(int sig) {
   signal(sig, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, sig);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(sig);
+}
+
+void on_signal(int sig) {
+  int saved_errno = errno;
+  run_exit_hooks();
+  die_of(sig);
   errno = saved_errno;
 }
 
@@ -107,6 +111,12 @@ void runtime_error_exit(int number, std::string_view location) {
   line.append(location);
   write_stderr_line(line + ".");
   std::exit(number);
+}
+
+void interrupt_exit() {
+  run_exit_hooks();
+  die_of(SIGINT);
+  _exit(128 + SIGINT);  // not reached: SIGINT's default action ends the program
 }
 
 void warn(std::string_view message) {

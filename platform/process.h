@@ -51,6 +51,11 @@ void run_exit_hooks();
 // on standard error and ends the program with exit code N.
 [[noreturn]] void runtime_error_exit(int number, std::string_view location);
 
+// Ends the run the way SIGINT does: runs the exit hooks and ends the program
+// by SIGINT, which a shell reports as exit status 130. For Ctrl-C typed at a
+// form, which reads the keyboard raw and so gets the key, not the signal.
+[[noreturn]] void interrupt_exit();
+
 // Writes "PROGRAM: MESSAGE" and a line end on standard error, at once.
 void warn(std::string_view message);
 

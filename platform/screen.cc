@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "platform/ansi.h"
 #include "platform/cp437.h"
@@ -19,6 +21,25 @@ Screen::Screen(Console* console) : console_(console) {}
 
 bool Screen::on_standard_output() const {
   return console_ != nullptr && console_->fd() == STDOUT_FILENO;
+}
+
+bool Screen::enter_alternate_screen() {
+  if (!on_standard_output()) return false;
+  console_->flush();  // what the program wrote before the form stays on the shell's screen
+  return platform::enter_alternate_screen();
+}
+
+void Screen::leave_alternate_screen() {
+  if (!on_standard_output()) return;
+  console_->flush();
+  platform::leave_alternate_screen();
+}
+
+std::string Screen::terminal_too_small() {
+  std::optional<TerminalSize> size = terminal_size();
+  if (!size || (size->columns >= kColumns && size->rows >= kRows)) return "";
+  return "the terminal is " + std::to_string(size->columns) + " x " + std::to_string(size->rows) +
+         ", the form needs at least " + std::to_string(kColumns) + " x " + std::to_string(kRows);
 }
 
 void Screen::note_shape() {

@@ -105,6 +105,19 @@ class Screen {
   // Returns the 80 characters of `row`.
   std::string row_text(int row) const;
 
+  // A form on the terminal's alternate screen: the shell's screen comes back
+  // when leave_alternate_screen is called or the run ends, however it ends
+  // (terminal.h). Only when the screen draws on standard output and that is
+  // a terminal (returns true then); the bytes of the form itself are the
+  // same either way.
+  bool enter_alternate_screen();
+  void leave_alternate_screen();
+
+  // Returns an empty text when the terminal on standard output shows the
+  // whole screen (80 x 25), or when standard output is no terminal; else
+  // "the terminal is C x R, the form needs at least 80 x 25".
+  static std::string terminal_too_small();
+
  private:
   bool on_standard_output() const;
   // Tells the restore about what reached standard output.

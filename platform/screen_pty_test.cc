@@ -86,9 +86,8 @@ TEST(ScreenOnTerminal, KeysArriveRawAsPcKeys) {
     const char* shown;
   };
   const Case kCases[] = {
-      {"\x1b[1;5C", "KEY 0 116"}, {"\x1bOP", "KEY 0 59"}, {"\x1b", "KEY 27 0"},
-      {"\x03", "KEY 3 0"},        {"\x7f", "KEY 8 0"},    {"\xC3\xB6", "KEY 148 0"},
-      {"\x1b[6;5~", "KEY 0 118"},
+      {"\x1b[1;5C", "KEY 0 116"}, {"\x1bOP", "KEY 0 59"},    {"\x1b", "KEY 27 0"},
+      {"\x7f", "KEY 8 0"},        {"\xC3\xB6", "KEY 148 0"}, {"\x1b[6;5~", "KEY 0 118"},
   };
   for (const Case& c : kCases) {
     ASSERT_TRUE(p.send(c.bytes));
@@ -118,6 +117,25 @@ TEST(ScreenOnTerminal, EveryEndRestoresTheTerminal) {
     EXPECT_TRUE(p.colours_reset()) << sig;
     EXPECT_TRUE(p.cursor_visible()) << sig;
   }
+}
+
+// Ctrl-C at a terminal is the way out, as SIGINT; Ctrl-P still enters it as
+// a character, and from a pipe the byte 3 is Ctrl-Break (Esc) as before.
+TEST(ScreenOnTerminal, CtrlCEndsTheRunAsSigintButCtrlPEntersIt) {
+  PtyProgram p(BIN_SCREEN_DEMO, {"form", "abc"});
+  ASSERT_TRUE(p.wait_for_text_at(31, 3, "abc"));
+  ASSERT_TRUE(p.send(std::string(keys::kRight) + "\x10\x03"));
+  ASSERT_TRUE(p.wait_for_text_at(31, 3, "abcC")) << p.row_text(3);
+  EXPECT_EQ(0x01, p.cell(34, 3).pc_attribute());  // a control character, in its attribute
+  ASSERT_TRUE(p.send("\x03"));
+  EXPECT_EQ(128 + SIGINT, p.wait_exit());
+  EXPECT_TRUE(p.terminal_restored());
+
+  testing_support::RunOptions o;
+  o.input = "x\x03\r";
+  testing_support::RunResult r = testing_support::run_program(BIN_SCREEN_DEMO, {"form", "abc"}, o);
+  EXPECT_EQ(0, r.exit_code) << r.err;
+  EXPECT_NE(std::string::npos, r.out.find("value=[abc] escaped=1 yes=1"));
 }
 
 TEST(ScreenOnTerminal, RuntimeErrorReportRestoresFirst) {

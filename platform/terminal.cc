@@ -1,6 +1,7 @@
 #include "platform/terminal.h"
 
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@ termios saved_termios;
 volatile sig_atomic_t raw_active = 0;
 volatile sig_atomic_t screen_dirty = 0;
 volatile sig_atomic_t shape_dirty = 0;
+volatile sig_atomic_t alternate_active = 0;
 
 }  // namespace
 
@@ -41,11 +43,35 @@ void note_screen_output(bool cursor_shape) {
   if (cursor_shape) shape_dirty = 1;
 }
 
+bool enter_alternate_screen() {
+  if (alternate_active) return true;
+  if (!isatty(STDOUT_FILENO)) return false;
+  add_exit_hook(restore_terminal);
+  alternate_active = 1;
+  write_all(STDOUT_FILENO, ansi::kEnterAlternateScreen);
+  return true;
+}
+
+void leave_alternate_screen() {
+  if (!alternate_active) return;
+  alternate_active = 0;
+  write_all(STDOUT_FILENO, ansi::kLeaveAlternateScreen);
+}
+
+std::optional<TerminalSize> terminal_size() {
+  winsize size = {};
+  if (!isatty(STDOUT_FILENO) || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return std::nullopt;
+  if (size.ws_col == 0 || size.ws_row == 0) return std::nullopt;  // a terminal that tells none
+  return TerminalSize{size.ws_col, size.ws_row};
+}
+
 void restore_terminal() {
   if (raw_active) {
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
     raw_active = 0;
   }
+  // The shell's screen first: the resets below then act on it.
+  leave_alternate_screen();
   if (screen_dirty) {
     write_all(STDOUT_FILENO, ansi::kResetAttributes);
     write_all(STDOUT_FILENO, ansi::kShowCursor);

@@ -207,11 +207,12 @@ TEST(Hardening, TheSecondOfTwoOpenFormsIsRefusedAndSaysWhy) {
   save_name(second.get(), "Second Board");
   EXPECT_EQ(1, second->wait_exit());
   EXPECT_TRUE(second->terminal_restored());
-  EXPECT_EQ("Error writing to Executable.", second->row_cp437(8).substr(0, 28));
-  EXPECT_NE(std::string::npos,
-            second->screen_text().find("quorvine: the program file changed while the form "
-                                       "was open; run install again"))
-      << second->screen_text();
+  // Told on the shell's screen, where the form's own line went with its screen.
+  std::string shown = second->screen_text();
+  EXPECT_NE(std::string::npos, shown.find("quorvine: Error writing to Executable.")) << shown;
+  EXPECT_NE(std::string::npos, shown.find("quorvine: the program file changed while the form "
+                                          "was open; run install again"))
+      << shown;
   EXPECT_EQ(saved, read_file(program));
   // A form opened afresh saves over the first save.
   auto third = start_form(program, dir);

@@ -33,13 +33,17 @@ SettingsBlock block_in(const std::string& program) {
   return block;
 }
 
-// Starts the install form of `program` and waits until it stands.
+// Starts the install form of `program` and waits until it stands. With
+// `last_screen`, the form's last screen stays readable after the exit (the
+// emulator ignores the alternate screen).
 std::unique_ptr<PtyProgram> start_form(const std::string& program, const TempDir& dir,
                                        const char* argument = "install",
-                                       const std::vector<std::string>& env = {}) {
+                                       const std::vector<std::string>& env = {},
+                                       bool last_screen = false) {
   PtyOptions options;
   options.cwd = dir.path();
   options.env = env;
+  options.ignore_alternate_screen = last_screen;
   auto p = std::make_unique<PtyProgram>(program, std::vector<std::string>{argument}, options);
   // The caption of field 1 is the last thing drawn before the first key is read.
   EXPECT_TRUE(p->wait_for_text_at(3, 24, "BBS name to use at top of report")) << p->screen_text();
@@ -114,7 +118,7 @@ TEST(InstallOnTerminal, NoLeavesTheFileAsItWas) {
   TempDir dir;
   std::string program = program_copy(dir, block_for(dir));
   std::string before = read_file(program);
-  auto p = start_form(program, dir, "INSTALL");
+  auto p = start_form(program, dir, "INSTALL", {}, true);
   ASSERT_TRUE(p->send(std::string(keys::kEnter) + "Changed" + keys::kEnter));
   ASSERT_TRUE(p->wait_for_text_at(31, 10, "Changed"));
   ASSERT_TRUE(p->send(keys::kEscape));
@@ -135,7 +139,7 @@ TEST(InstallOnTerminal, AReadOnlyProgramFileIsRefused) {
   std::string program = program_copy(dir, block_for(dir));
   ASSERT_EQ(0, chmod(program.c_str(), 0555));
   std::string before = read_file(program);
-  auto p = start_form(program, dir, "Idle");
+  auto p = start_form(program, dir, "Idle", {}, true);
   ASSERT_TRUE(p->send(std::string(keys::kEnter) + "Changed" + keys::kEnter + keys::kEscape));
   ASSERT_TRUE(p->wait_for_text("Save changes to EXE?"));
   ASSERT_TRUE(p->send("Y"));
@@ -143,6 +147,64 @@ TEST(InstallOnTerminal, AReadOnlyProgramFileIsRefused) {
   EXPECT_EQ("Error writing to Executable.", p->row_cp437(8).substr(0, 28));
   EXPECT_EQ(0x7C, p->cell(1, 8).pc_attribute());  // light red on light grey
   EXPECT_TRUE(p->terminal_restored());
+  EXPECT_EQ(before, read_file(program));
+}
+
+// Ctrl-C typed anywhere in the form, or SIGINT: the run ends at once with
+// 130, the program file stays as it was, and the shell's screen is back.
+TEST(InstallOnTerminal, CtrlCAndSigintLeaveAtOnceWithTheFileUnchanged) {
+  enum class Way { kWhileEditing, kAtTheQuestion, kSigint };
+  for (Way way : {Way::kWhileEditing, Way::kAtTheQuestion, Way::kSigint}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    TempDir dir;
+    std::string program = program_copy(dir, block_for(dir));
+    std::string before = read_file(program);
+    PtyOptions options;
+    options.cwd = dir.path();
+    PtyProgram p("/bin/sh", {"-c", "printf 'shell text\\n'; exec " + program + " install"},
+                 options);
+    ASSERT_TRUE(p.wait_for_text_at(3, 24, "BBS name to use at top of report")) << p.screen_text();
+    EXPECT_TRUE(p.on_alternate_screen());
+    ASSERT_TRUE(p.send(std::string(keys::kEnter) + "Changed"));
+    ASSERT_TRUE(p.wait_for_text_at(31, 10, "Changed"));
+    if (way == Way::kAtTheQuestion) {
+      ASSERT_TRUE(p.send(std::string(keys::kEnter) + keys::kEscape));
+      ASSERT_TRUE(p.wait_for_text("Save changes to EXE?"));
+    }
+    if (way == Way::kSigint) {
+      p.kill(SIGINT);
+    } else {
+      ASSERT_TRUE(p.send("\x03"));
+    }
+    EXPECT_EQ(130, p.wait_exit());
+    EXPECT_TRUE(p.terminal_restored());
+    EXPECT_FALSE(p.on_alternate_screen());
+    EXPECT_EQ("shell text", p.row_text(1).substr(0, 10)) << p.screen_text();
+    EXPECT_EQ(std::string::npos, p.screen_text().find("Install Mode")) << p.screen_text();
+    EXPECT_EQ(before, read_file(program));
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+      EXPECT_NE(0u, e.path().filename().string().rfind(".quorvine", 0)) << e.path();
+    }
+  }
+}
+
+// The form needs 80 x 25: on 80 x 24 it is refused before anything is drawn.
+TEST(InstallOnTerminal, ATerminalTooSmallForTheFormIsRefused) {
+  TempDir dir;
+  std::string program = program_copy(dir, block_for(dir));
+  std::string before = read_file(program);
+  PtyOptions options;
+  options.cwd = dir.path();
+  options.rows = 24;
+  PtyProgram p(program, {"install"}, options);
+  EXPECT_EQ(1, p.wait_exit());
+  EXPECT_NE(std::string::npos,
+            p.output().find("quorvine: the install form cannot be shown: the terminal is 80 x 24, "
+                            "the form needs at least 80 x 25; make the window larger, or set the "
+                            "fields with set-quorvine-block\r\n"))
+      << p.output();
+  EXPECT_EQ(std::string::npos, p.screen_text().find("Quorvine")) << "no banner drawn";
+  EXPECT_TRUE(p.terminal_restored());
   EXPECT_EQ(before, read_file(program));
 }
 

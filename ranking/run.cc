@@ -124,20 +124,27 @@ void show_run_time(platform::Screen* screen, ExitCode code, int64_t elapsed_ms) 
   screen->write(std::string(23, ' ') + "\r");
 }
 
-// Runs the install mode; a save refused for a reason of its own says why
-// once the form has ended.
+// Runs the install mode on the terminal's alternate screen. A terminal too
+// small for the form stops it before anything is drawn. A failed save is
+// told again on the shell's screen, where the form's own line went with the
+// alternate screen, and a save refused for a reason of its own says why.
 ExitCode install(platform::Screen* screen, SettingsBlock* settings) {
+  if (std::string small = platform::Screen::terminal_too_small(); !small.empty()) {
+    report_why("the install form cannot be shown: " + small +
+               "; make the window larger, or set the fields with set-quorvine-block");
+    return ExitCode::kFailure;
+  }
   platform::Keyboard keys;
   keys.start();  // raw before the form is drawn, so keys typed meanwhile are not echoed onto it
+  bool alternate = screen->enter_alternate_screen();
   platform::IoStatus saved;
   ExitCode code = install_mode(screen, settings, &keys, [&saved](const SettingsBlock& block) {
     saved = write_settings_block(block);
     return saved.dos;
   });
-  if (saved.reason != nullptr) {
-    platform::restore_terminal();
-    report_why(saved.reason);
-  }
+  platform::restore_terminal();
+  if (alternate && code != ExitCode::kOk) report_why("Error writing to Executable.");
+  if (saved.reason != nullptr) report_why(saved.reason);
   return code;
 }
 

@@ -20,7 +20,7 @@ size=$((1024 * 1024 * 1024))
 # a listing of the 7 days before it holds (in $log.window).
 if [ ! -f "$log" ] || [ ! -f "$log.window" ] || [ "$(stat -c %s "$log")" -lt $((size - 1024 * 1024)) ]; then
   echo "generating $log ..."
-  "$bin/make-sample-board" --log "$log" --size "$size" --span-days 1500 --users 3000 --seed 7 \
+  "$bin/make-sample-board" --force --log "$log" --size "$size" --span-days 1500 --users 3000 --seed 7 \
     --window-days 7 >"$log.window"
 fi
 

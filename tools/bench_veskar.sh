@@ -49,11 +49,11 @@ chunks=$(( (1024 * 1024 * 1024) / chunk_size ))
 for ((i = 0; i < chunks; i++)); do cat "$work/old.chunk"; done >"$work/big/MAX.LOG"
 cat "$work/today.tail" >>"$work/big/MAX.LOG"
 cat "$work/old.chunk" "$work/today.tail" >"$work/small/MAX.LOG"
-"$build/bin/make-maximus-users" "$work/big/User.BBS" 200
+"$build/bin/make-maximus-users" --force "$work/big/User.BBS" 200
 cp "$work/big/User.BBS" "$work/small/User.BBS"
 
-write_cfg() {  # dir log_offset
-  veskar_cfg "$2" "Sysop" "Bench Board" "$1/" "$1/" "MAX.LOG" "TODAY" "USERLIST" >"$1/VESKAR.CFG"
+write_cfg() {  # dir log_offset; the runs are made in dir, so both directories are it
+  veskar_cfg "$build" "$1/VESKAR.CFG" "$2" "Sysop" "Bench Board" "" "" MAX.LOG TODAY USERLIST
 }
 
 now() { echo "${EPOCHREALTIME/[.,]/}"; }
@@ -124,10 +124,10 @@ if [ -f "$sample" ] && fake_lib=$(faketime_library "$build"); then
   # The board directory: a link to the log, and a user file beside it.
   mkdir -p "$work/sample/max"
   ln -sf "$(cd "$(dirname "$sample")" && pwd)/$(basename "$sample")" "$work/sample/max/MAX.LOG"
-  "$build/bin/make-maximus-users" "$work/sample/max/User.BBS" 3000
+  "$build/bin/make-maximus-users" --force "$work/sample/max/User.BBS" 3000
   sample_cfg() {  # log_offset
-    veskar_cfg "$1" "Sysop Sam" "Bench Board" "$work/sample/max/" "$work/sample/" "MAX.LOG" \
-      "TODAY" "USERLIST" >"$work/sample/VESKAR.CFG"
+    (cd "$work/sample" && veskar_cfg "$build" VESKAR.CFG "$1" "Sysop Sam" "Bench Board" "max/" "" \
+      MAX.LOG TODAY USERLIST)
   }
   in_sample() { (cd "$work/sample" && FAKETIME="$clock" LD_PRELOAD="$fake_lib" "$veskar"); }
   first_sample() { sample_cfg 0; }

@@ -26,18 +26,14 @@ last_call_clock() {
     '+%Y-%m-%d %H:%M:%S'
 }
 
-# veskar_cfg OFFSET TEXT... prints a VESKAR.CFG: each TEXT as a length byte
-# and 255 places, zero-filled, then OFFSET (the saved log position) as four
-# little-endian bytes. The texts are sysop, board name, log and display
-# directories, log file, today's and user list file names.
+# veskar_cfg BUILD_DIR FILE OFFSET SYSOP BOARD LOG_DIR LIST_DIR LOG TODAY USERLIST
+# writes a new VESKAR.CFG at FILE (replacing one that is there) through
+# veskar-settings, byte for byte as the setup form would write it: the
+# sysop, the board name, the log and display directories (relative ones
+# count from where veskar runs), the log file, today's and the user list's
+# file names, and OFFSET as the saved log position.
 veskar_cfg() {
-  local offset=$1 s
-  shift
-  for s in "$@"; do
-    printf "\\$(printf '%03o' "${#s}")"
-    printf '%s' "$s"
-    head -c $((255 - ${#s})) /dev/zero
-  done
-  printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((offset & 255)) $(((offset >> 8) & 255)) \
-    $(((offset >> 16) & 255)) $(((offset >> 24) & 255)))"
+  "$1/bin/veskar-settings" --new --force -f "$2" "log_offset=$3" "sysop_name=$4" \
+    "board_name=$5" "maximus_dir=$6" "output_dir=$7" "log_file_name=$8" \
+    "callers_file_name=$9" "userlist_file_name=${10}"
 }

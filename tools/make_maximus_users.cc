@@ -4,7 +4,8 @@
 // is a file of lines "USER-NUMBER NAME" (numbers from 0) whose names the
 // records take, so that a sample log and its user file agree.
 //
-//   make-maximus-users FILE N [SEED [NAMES]]
+//   make-maximus-users [--force] FILE N [SEED [NAMES]]
+// An existing FILE is refused unless --force.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -49,15 +50,16 @@ std::map<long, std::string> read_names(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool force = tools::take_force(&argc, argv);
   if (argc < 3) {
-    std::fprintf(stderr, "usage: make-maximus-users FILE N [SEED [NAMES]]\n");
+    std::fprintf(stderr, "usage: make-maximus-users [--force] FILE N [SEED [NAMES]]\n");
     return 2;
   }
   long count = std::strtol(argv[2], nullptr, 10);
   std::mt19937 rng(static_cast<unsigned>(tools::number_argument(argc, argv, 3, 1988)));
   std::map<long, std::string> names;
   if (argc > 4) names = read_names(argv[4]);
-  return tools::write_records(argv[1], count, kRecordSize, [&](long i, unsigned char* rec) {
+  return tools::write_records(argv[1], count, kRecordSize, force, [&](long i, unsigned char* rec) {
     std::string name = std::string(pick(kFirst, rng)) + " " + pick(kLast, rng);
     if (auto it = names.find(i); it != names.end()) name = it->second;
     tools::put_text(rec, 36, name);

@@ -2,7 +2,8 @@
 // for the demo, the tests and the benchmark: made-up names, calls, upload
 // and download totals, the same for the same seed.
 //
-//   make-opus-users COUNT PATH [SEED]
+//   make-opus-users [--force] COUNT PATH [SEED]
+// An existing PATH is refused unless --force.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -30,24 +31,27 @@ const char* const kLast[] = {"Aalders",     "Brink",    "Claassen",  "Dijkstra",
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool force = tools::take_force(&argc, argv);
   if (argc < 3) {
-    std::fprintf(stderr, "usage: make-opus-users COUNT PATH [SEED]\n");
+    std::fprintf(stderr, "usage: make-opus-users [--force] COUNT PATH [SEED]\n");
     return 2;
   }
   long count = std::strtol(argv[1], nullptr, 10);
   std::mt19937 random(static_cast<unsigned>(tools::number_argument(argc, argv, 3, 1990)));
   std::geometric_distribution<int> calls(0.01);
   std::geometric_distribution<int> kilobytes(0.0005);
-  return tools::write_records(argv[2], count, kRecordSize, [&](long i, unsigned char* record) {
-    std::string name = i == 0 ? std::string("Kelbo Urvind")  // the sysop, left out by default
-                              : std::string(kFirst[random() % std::size(kFirst)]) + " " +
-                                    kLast[random() % std::size(kLast)];
-    if (i > 0 && random() % 4 == 0) name += " " + std::to_string(i);  // keeps names apart
-    tools::put_text(record, 36, name);
-    tools::put_text(record + 36, 36, "Somewhere, NL");  // city, not read by the ranking
-    platform::encode_fixed16(record + 136, static_cast<uint16_t>(std::min(calls(random), 65535)));
-    platform::encode_fixed32(record + 160,
-                             static_cast<uint32_t>(random() % 3 == 0 ? 0 : kilobytes(random)));
-    platform::encode_fixed32(record + 164, static_cast<uint32_t>(kilobytes(random)));
-  });
+  return tools::write_records(
+      argv[2], count, kRecordSize, force, [&](long i, unsigned char* record) {
+        std::string name = i == 0 ? std::string("Kelbo Urvind")  // the sysop, left out by default
+                                  : std::string(kFirst[random() % std::size(kFirst)]) + " " +
+                                        kLast[random() % std::size(kLast)];
+        if (i > 0 && random() % 4 == 0) name += " " + std::to_string(i);  // keeps names apart
+        tools::put_text(record, 36, name);
+        tools::put_text(record + 36, 36, "Somewhere, NL");  // city, not read by the ranking
+        platform::encode_fixed16(record + 136,
+                                 static_cast<uint16_t>(std::min(calls(random), 65535)));
+        platform::encode_fixed32(record + 160,
+                                 static_cast<uint32_t>(random() % 3 == 0 ? 0 : kilobytes(random)));
+        platform::encode_fixed32(record + 164, static_cast<uint32_t>(kilobytes(random)));
+      });
 }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/record_writer.h"
+
 namespace {
 
 struct Options {
@@ -25,6 +27,7 @@ struct Options {
   unsigned seed = 1;
   std::string sysop = "Sysop Sam";
   int window_days = 0;  // when set, tell the calls that a listing of these days holds
+  bool force = false;  // overwrite an existing log
 };
 
 // What the generator knows of one call, to tell which calls a listing of the
@@ -149,9 +152,10 @@ void usage() {
   std::fprintf(stderr,
                "usage: make-sample-board [--log PATH] [--size BYTES | --calls N]\n"
                "         [--end 'YYYY-MM-DD HH:MM'] [--span-days D] [--users N] [--seed S]\n"
-               "         [--sysop NAME] [--window-days D]\n"
-               "With --window-days, prints the clock of the log's last line and the rows\n"
-               "that a listing of the D days before it holds.\n");
+               "         [--sysop NAME] [--window-days D] [--force]\n"
+               "An existing log is refused unless --force. With --window-days, prints the\n"
+               "clock of the log's last line and the rows that a listing of the D days\n"
+               "before it holds.\n");
   std::exit(2);
 }
 
@@ -162,6 +166,10 @@ int main(int argc, char** argv) {
   o.end = std::time(nullptr);
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
+    if (a == "--force") {
+      o.force = true;
+      continue;
+    }
     if (i + 1 >= argc) usage();
     const char* v = argv[++i];
     if (a == "--log")
@@ -203,11 +211,8 @@ int main(int argc, char** argv) {
   std::time_t last_start = o.end - 46 * 60;
   std::time_t start = last_start - static_cast<std::time_t>(o.span_days) * 86400;
 
-  std::FILE* f = std::fopen(o.log.c_str(), "wb");
-  if (f == nullptr) {
-    std::perror(o.log.c_str());
-    return 1;
-  }
+  std::FILE* f = tools::open_new_file(o.log.c_str(), o.force);
+  if (f == nullptr) return 1;
   std::string out;
   int64_t written = 0;
   std::deque<CallFacts> recent;  // the calls of the last days, with --window-days

@@ -1,9 +1,11 @@
-// What the user file generators share: their number arguments, text fields
-// and writing a file of fixed-size records, a failure told on stderr.
+// What the user file generators share: their number arguments and --force,
+// text fields and writing a file of fixed-size records, a failure told on
+// stderr.
 #ifndef TOOLS_RECORD_WRITER_H_
 #define TOOLS_RECORD_WRITER_H_
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,36 @@ inline unsigned long number_argument(int argc, char** argv, int index, unsigned 
   return index < argc ? std::strtoul(argv[index], nullptr, 10) : fallback;
 }
 
+// Takes every "--force" out of the arguments (argc shrinks); returns true
+// when there was one: the generator may then overwrite an existing file.
+inline bool take_force(int* argc, char** argv) {
+  bool force = false;
+  int kept = 1;
+  for (int i = 1; i < *argc; ++i) {
+    if (std::strcmp(argv[i], "--force") == 0) {
+      force = true;
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  *argc = kept;
+  return force;
+}
+
+// Opens `path` for writing a new file: one that is already there is refused
+// ("PATH: already there; --force overwrites it" on stderr) unless `force`.
+// Returns nullptr once the reason is on stderr.
+inline std::FILE* open_new_file(const char* path, bool force) {
+  std::FILE* out = std::fopen(path, force ? "wb" : "wbx");
+  if (out != nullptr) return out;
+  if (errno == EEXIST) {
+    std::fprintf(stderr, "%s: already there; --force overwrites it\n", path);
+  } else {
+    std::perror(path);
+  }
+  return nullptr;
+}
+
 // Copies `text` into a zeroed field of `width` bytes, cut so that at least
 // one zero byte ends it.
 inline void put_text(unsigned char* field, size_t width, const std::string& text) {
@@ -29,20 +61,17 @@ inline void put_text(unsigned char* field, size_t width, const std::string& text
 // Fills a zeroed record of the file; `index` counts from 0.
 using RecordFiller = std::function<void(long index, unsigned char* record)>;
 
-// Writes `count` records of `record_size` bytes to `path`, each made by
-// `fill`, in order. Returns the exit code: 0, or 1 once "PATH: reason" is on
-// stderr.
-inline int write_records(const char* path, long count, size_t record_size,
+// Writes `count` records of `record_size` bytes to the new file `path`
+// (an existing one only with `force`), each made by `fill`, in order.
+// Returns the exit code: 0, or 1 once "PATH: reason" is on stderr.
+inline int write_records(const char* path, long count, size_t record_size, bool force,
                          const RecordFiller& fill) {
   if (count < 0) {
     std::fprintf(stderr, "%s: a negative number of records\n", path);
     return 1;
   }
-  std::FILE* out = std::fopen(path, "wb");
-  if (out == nullptr) {
-    std::perror(path);
-    return 1;
-  }
+  std::FILE* out = open_new_file(path, force);
+  if (out == nullptr) return 1;
   std::vector<unsigned char> record(record_size);
   for (long i = 0; i < count; ++i) {
     std::fill(record.begin(), record.end(), 0);

@@ -1,74 +1,185 @@
-// Sets settings in the block of a copy of quorvine, through the same block
-// writer as the install mode's save. For the demo and the benchmark, which
-// need a copy that points at their sample board.
+// set-quorvine-block: the settings block of a quorvine program file without
+// the install form. Prints the fifteen settings as FIELD=VALUE lines, which it
+// takes back as they are; sets the fields given; and copies the block of an
+// older program file into a new build (--from), the upgrade path. Writes
+// through the same block writer as the install form's save: a copy of the
+// program file with only the 261 bytes changed, renamed over it.
 //
-//   set-quorvine-block PROGRAM NAME=VALUE...
+//   set-quorvine-block PROGRAM [--from OLD] [FIELD=VALUE...]
 //   names: those of the settings table (ranking/settings_table.h), such as
 //          bbs_name, user_file or colour_header
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/dos_error.h"
 #include "platform/files.h"
+#include "platform/process.h"
+#include "platform/usage.h"
 #include "ranking/program_file.h"
 #include "ranking/settings_block.h"
 #include "ranking/settings_table.h"
+#include "tools/settings_tool.h"
 
 namespace {
 
-bool set_setting(ranking::SettingsBlock* block, std::string_view name, std::string_view value) {
+using tools::for_printing;
+using tools::from_command_line;
+using tools::kFileFailure;
+using tools::kUsageFailure;
+
+constexpr char kProgram[] = "set-quorvine-block";
+
+constexpr char kHelp[] =
+    "Usage: set-quorvine-block PROGRAM [--from OLD] [FIELD=VALUE...]\n"
+    "\n"
+    "The settings block inside a quorvine program file, without the install form.\n"
+    "With PROGRAM alone, prints its fifteen settings as FIELD=VALUE lines, which\n"
+    "this tool takes back as they are. With FIELD=VALUE arguments, sets those\n"
+    "fields in PROGRAM and keeps the others. With --from OLD, PROGRAM takes the\n"
+    "whole settings block of the program file OLD first (an older build, when a\n"
+    "new one is installed), then the fields given.\n"
+    "\n"
+    "Fields: bbs_name, append_file, user_file, output_file (texts of up to 50\n"
+    "characters), excluded_user (up to 36), and the colours colour_header,\n"
+    "colour_underline, colour_box, colour_titles, colour_top_caller,\n"
+    "colour_top_uploader, colour_top_downloader, colour_others, colour_totals,\n"
+    "colour_final_prompt (PC text attributes, -32768 to 32767; the report writes\n"
+    "the low 8 bits).\n"
+    "\n"
+    "Options:\n"
+    "  --from OLD       copy the settings block of the program file OLD\n"
+    "  -h, --help, /?   show this help\n"
+    "  --version        show the version\n"
+    "\n"
+    "PROGRAM is replaced whole and safely, as the install form saves it, with its\n"
+    "permission bits. Exit status: 0 done, 1 a program file could not be read or\n"
+    "written, 2 a field or value is refused. See quorvine(1).\n";
+
+int complain(const std::string& message, int code) {
+  return tools::complain(kProgram, message, code);
+}
+
+std::optional<int16_t> parse_number(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  long value = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || value < INT16_MIN || value > INT16_MAX) return std::nullopt;
+  return static_cast<int16_t>(value);
+}
+
+// Reads the block of the program file `path` into `block`; returns 0 or the
+// exit code once the reason is told.
+int read_block(const std::string& path, ranking::SettingsBlock* block) {
+  std::string image;
+  if (platform::IoStatus read = platform::read_whole_file(path, &image); !read.ok()) {
+    return complain(path + ": " + read.text(), kFileFailure);
+  }
+  std::optional<size_t> at = ranking::find_block_offset(image);
+  if (!at) return complain(path + ": holds no settings block of quorvine", kFileFailure);
+  std::memcpy(block->bytes.data(), image.data() + *at, ranking::kBlockSize);
+  return 0;
+}
+
+// Sets `name` to `value`; returns 0 or the exit code once the mistake is told.
+int set_setting(ranking::SettingsBlock* block, std::string_view name, const std::string& value) {
   for (const ranking::Setting& s : ranking::kSettings) {
     if (name != s.name) continue;
     if (s.kind == ranking::SettingKind::kNumber) {
-      block->set_number(s, static_cast<int16_t>(std::atoi(std::string(value).c_str())));
-      return true;
+      std::optional<int16_t> number = parse_number(value);
+      if (!number) {
+        return complain(
+            std::string(s.name) + " takes a number from -32768 to 32767, not '" + value + "'",
+            kUsageFailure);
+      }
+      block->set_number(s, *number);
+      return 0;
     }
     if (value.size() > s.capacity) {
-      std::fprintf(stderr, "set-quorvine-block: %s holds at most %zu characters\n", s.name,
-                   s.capacity);
-      return false;
+      return complain(
+          std::string(s.name) + " holds at most " + std::to_string(s.capacity) + " characters",
+          kUsageFailure);
     }
     block->set_text(s, value);
-    return true;
+    return 0;
   }
-  std::fprintf(stderr, "set-quorvine-block: no field %.*s\n", static_cast<int>(name.size()),
-               name.data());
-  return false;
+  return complain("no field " + std::string(name) + " (see " + kProgram + " --help)",
+                  kUsageFailure);
+}
+
+void print_block(const ranking::SettingsBlock& block) {
+  for (const ranking::Setting& s : ranking::kSettings) {
+    std::string value = s.kind == ranking::SettingKind::kNumber ? std::to_string(block.number(s))
+                                                                : for_printing(block.text(s));
+    std::printf("%s=%s\n", s.name, value.c_str());
+  }
+}
+
+struct Options {
+  std::string program;
+  std::string from;
+  std::vector<std::string> assignments;
+};
+
+// Reads the command line into `o`; returns 0 or the exit code of a mistake.
+int parse(const std::vector<std::string>& args, Options* o) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--from") {
+      if (i + 1 >= args.size()) return complain("--from needs the OLD program file", kUsageFailure);
+      o->from = args[++i];
+    } else if (a.rfind("--from=", 0) == 0) {
+      o->from = a.substr(7);
+    } else if (a.rfind("-", 0) == 0) {
+      return complain("unknown option " + a + " (see " + kProgram + " --help)", kUsageFailure);
+    } else if (o->program.empty()) {
+      o->program = a;
+    } else if (a.find('=') != std::string::npos) {
+      o->assignments.push_back(a);
+    } else {
+      return complain("expected FIELD=VALUE, not '" + a + "'", kUsageFailure);
+    }
+  }
+  if (o->program.empty()) {
+    return complain("no PROGRAM given (see " + std::string(kProgram) + " --help)", kUsageFailure);
+  }
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: set-quorvine-block PROGRAM FIELD=VALUE...\n");
-    return 2;
-  }
-  std::string program = argv[1];
-  std::string image;
-  platform::read_whole_file(program, &image);
-  std::optional<size_t> at = ranking::find_block_offset(image);
-  if (!at) {
-    std::fprintf(stderr, "set-quorvine-block: %s holds no settings block\n", argv[1]);
-    return 1;
-  }
+  platform::start_program();
+  std::vector<std::string> args = platform::arguments(argc, argv);
+  if (platform::answer_usage(platform::usage_request(args), kProgram, kHelp)) return 0;
+  Options o;
+  if (int code = parse(args, &o)) return code;
   ranking::SettingsBlock block;
-  for (size_t i = 0; i < ranking::kBlockSize; ++i) {
-    block.bytes[i] = static_cast<unsigned char>(image[*at + i]);
+  if (int code = read_block(o.program, &block)) return code;
+  if (o.from.empty() && o.assignments.empty()) {
+    print_block(block);
+    return std::fflush(stdout) == 0 ? 0 : kFileFailure;
   }
-  for (int i = 2; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    size_t eq = arg.find('=');
-    if (eq == std::string_view::npos ||
-        !set_setting(&block, arg.substr(0, eq), arg.substr(eq + 1))) {
-      return 2;
+  if (!o.from.empty()) {
+    if (int code = read_block(o.from, &block)) return code;
+  }
+  for (const std::string& a : o.assignments) {
+    size_t eq = a.find('=');
+    if (int code = set_setting(&block, a.substr(0, eq), from_command_line(a.substr(eq + 1)))) {
+      return code;
     }
   }
-  int error = ranking::write_block_into(program, block);
-  if (error != 0) {
-    std::fprintf(stderr, "set-quorvine-block: cannot write %s (error %d)\n", argv[1], error);
-    return 1;
+  if (int error = ranking::write_block_into(o.program, block)) {
+    std::string why = error == platform::kDosAccessDenied
+                          ? "Access denied (read-only, or not this user's to write)"
+                          : platform::IoStatus::Dos(error).text();
+    return complain(o.program + ": cannot be written: " + why, kFileFailure);
   }
   return 0;
 }

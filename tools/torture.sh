@@ -26,7 +26,8 @@ LC_ALL=C sed -nE 's/^.{23}(.*) calling .*U#=([0-9]+)\).*/\2 \1/p' "$board/MAX.LO
   sort -un -k1,1 >"$work/users.txt"
 "$bin/make-maximus-users" "$board/User.BBS" 2001 1988 "$work/users.txt"
 printf 'maxlog MAX.LOG\r\ncallers Misc\\recent.mec\r\ndays 7\r\n' >"$board/callers.ctl"
-veskar_cfg 0 "Sysop Sam" "Sample Board" "" "Misc/" "MAX.LOG" "TODAY" "USERLIST" >"$work/VESKAR.CFG"
+(cd "$board" && veskar_cfg "$build" "$work/VESKAR.CFG" 0 "Sysop Sam" "Sample Board" "" "Misc/" \
+  MAX.LOG TODAY USERLIST)
 "$bin/make-opus-users" 32767 "$board/USER.DAT"
 cp "$bin/quorvine" "$work/quorvine"
 "$bin/set-quorvine-block" "$work/quorvine" "user_file=USER.DAT" "output_file=Misc\\TOP10.BBS" \

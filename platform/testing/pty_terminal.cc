@@ -23,9 +23,6 @@ extern char** environ;
 namespace testing_support {
 namespace {
 
-constexpr int kRows = 25;
-constexpr int kColumns = 80;
-
 using Clock = std::chrono::steady_clock;
 
 int ms_left(Clock::time_point deadline) {
@@ -75,6 +72,7 @@ struct PtyCallbacks {
     auto* self = static_cast<PtyProgram*>(user);
     if (prop == VTERM_PROP_CURSORVISIBLE) self->cursor_visible_ = value->boolean != 0;
     if (prop == VTERM_PROP_CURSORSHAPE) self->cursor_shape_ = value->number;
+    if (prop == VTERM_PROP_ALTSCREEN) self->alternate_screen_ = value->boolean != 0;
     return 1;
   }
   static void output(const char* bytes, size_t size, void* user) {
@@ -133,17 +131,18 @@ PtyProgram::PtyProgram(const std::string& program, const std::vector<std::string
   slave_ = open(slave_name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (slave_ < 0) throw std::runtime_error("cannot open " + slave_name);
   winsize size = {};
-  size.ws_row = kRows;
-  size.ws_col = kColumns;
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  size.ws_col = static_cast<unsigned short>(options.columns);
   ioctl(slave_, TIOCSWINSZ, &size);
   tcgetattr(slave_, &before_);
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 
-  vt_ = vterm_new(kRows, kColumns);
+  vt_ = vterm_new(options.rows, options.columns);
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, PtyCallbacks::output, this);
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
+  vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
 
   std::vector<std::string> argv = {program};
@@ -200,10 +199,33 @@ bool PtyProgram::pump(int timeout_ms) {
     if (n <= 0) break;
     got = true;
     output_.append(buf, static_cast<size_t>(n));
-    vterm_input_write(vt_, buf, static_cast<size_t>(n));
+    emulate(std::string_view(buf, static_cast<size_t>(n)));
   }
   if (got) vterm_screen_flush_damage(screen_);
   return got;
+}
+
+void PtyProgram::emulate(std::string_view bytes) {
+  if (!options_.ignore_alternate_screen) {
+    vterm_input_write(vt_, bytes.data(), bytes.size());
+    return;
+  }
+  std::string text = held_ + std::string(bytes);
+  held_.clear();
+  for (std::string_view switch_ :
+       {platform::ansi::kEnterAlternateScreen, platform::ansi::kLeaveAlternateScreen}) {
+    for (size_t at = text.find(switch_); at != std::string::npos; at = text.find(switch_, at)) {
+      text.erase(at, switch_.size());
+    }
+  }
+  // A switch cut in two by the reads: hold its start back for the next read.
+  std::string_view prefix = "\x1b[?1049";
+  size_t esc = text.rfind('\x1b');
+  if (esc != std::string::npos && prefix.substr(0, text.size() - esc) == text.substr(esc)) {
+    held_ = text.substr(esc);
+    text.resize(esc);
+  }
+  vterm_input_write(vt_, text.data(), text.size());
 }
 
 bool PtyProgram::wait_until(const std::function<bool()>& condition, int timeout_ms) {
@@ -254,7 +276,7 @@ bool PtyProgram::wait_for_text_at(int column, int row, std::string_view text, in
   return wait_until(
       [&] {
         std::string line;
-        for (int c = column; c <= kColumns && line.size() < text.size(); ++c) {
+        for (int c = column; c <= options_.columns && line.size() < text.size(); ++c) {
           line += cell(c, row).text();
         }
         return line == text;  // cells hold 1 to 3 bytes: compare what fills `text`
@@ -299,7 +321,7 @@ std::string PtyProgram::cp437_at(int column, int row, int count) const {
 
 std::string PtyProgram::screen_text() const {
   std::string text;
-  for (int r = 1; r <= kRows; ++r) text += row_text(r) + "\n";
+  for (int r = 1; r <= options_.rows; ++r) text += row_text(r) + "\n";
   return text;
 }
 

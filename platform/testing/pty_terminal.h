@@ -1,8 +1,8 @@
-// Runs a built program on a pseudo-terminal of 80 x 25 and watches its
-// screen through libvterm, a real terminal emulator, the way a sysop at an
-// xterm sees it. Tests type keys, wait for text to appear, read the cells
-// (character, colours, blink), the cursor and its visibility, collect the
-// exit code, and check that the program left the terminal as it found it.
+// Runs a built program on a pseudo-terminal (80 x 25 unless told otherwise)
+// and watches its screen through libvterm, a real terminal emulator with an
+// alternate screen, the way a sysop at an xterm sees it. Tests type keys, wait for text to appear,
+// read the cells (character, colours, blink), the cursor and its visibility, collect the exit code,
+// and check that the program left the terminal as it found it.
 //
 // The program gets TERM=xterm, LANG=C.UTF-8 (code page 437 glyphs arrive as
 // UTF-8), TZ=UTC, and optionally a working directory, a faked clock
@@ -66,6 +66,12 @@ struct PtyOptions {
   std::string faketime;          // "2026-03-15 10:30:00", or empty for the real clock
   std::vector<std::string> env;  // extra "NAME=value" entries, overriding the defaults
   int timeout_ms = 5000;         // default limit of every wait
+  int columns = 80;              // the terminal's size
+  int rows = 25;
+  // The emulator does not act on the alternate-screen switches (they are
+  // taken out before it sees them; output() keeps them), so the last screen
+  // of a form stays readable after the program ended.
+  bool ignore_alternate_screen = false;
 };
 
 // One screen cell as the emulator shows it.
@@ -126,11 +132,13 @@ class PtyProgram {
   // The same as code page 437 bytes ('?' for a glyph outside it), to compare
   // with the bytes a program writes.
   std::string cp437_at(int column, int row, int count) const;
-  // Returns the 80 characters of `row`.
-  std::string row_text(int row) const { return text_at(1, row, 80); }
-  std::string row_cp437(int row) const { return cp437_at(1, row, 80); }
+  // Returns the characters of `row`, the terminal's width of them.
+  std::string row_text(int row) const { return text_at(1, row, options_.columns); }
+  std::string row_cp437(int row) const { return cp437_at(1, row, options_.columns); }
   // Returns all rows as UTF-8, each ended by "\n".
   std::string screen_text() const;
+  // Returns true while the program draws on the terminal's alternate screen.
+  bool on_alternate_screen() const { return alternate_screen_; }
   int cursor_column() const;
   int cursor_row() const;
   bool cursor_visible() const { return cursor_visible_; }
@@ -157,6 +165,9 @@ class PtyProgram {
   friend struct PtyCallbacks;
   // Reads what output arrives within `timeout_ms`; returns true if any came.
   bool pump(int timeout_ms);
+  // Gives `bytes` to the emulator, without the alternate-screen switches
+  // when the options say so.
+  void emulate(std::string_view bytes);
   int limit(int timeout_ms) const { return timeout_ms < 0 ? options_.timeout_ms : timeout_ms; }
   bool reap(int flags);
 
@@ -170,6 +181,8 @@ class PtyProgram {
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   bool cursor_visible_ = true;
+  bool alternate_screen_ = false;
+  std::string held_;  // the start of what may be an alternate-screen switch
   int cursor_shape_ = 1;
   std::string output_;
 };

@@ -1,0 +1,36 @@
+// What the two settings tools (veskar-settings, set-quorvine-block) share:
+// their exit statuses, the one-line complaint on standard error, and texts
+// between the command line (UTF-8 on a UTF-8 locale) and code page 437.
+#ifndef TOOLS_SETTINGS_TOOL_H_
+#define TOOLS_SETTINGS_TOOL_H_
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/cp437.h"
+
+namespace tools {
+
+constexpr int kFileFailure = 1;   // a file could not be read or written
+constexpr int kUsageFailure = 2;  // a field, value or option refused
+
+// Writes "PROGRAM: MESSAGE" on standard error; returns `code`.
+inline int complain(const char* program, const std::string& message, int code) {
+  std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+  return code;
+}
+
+// Returns a text typed on the command line as code page 437, as the forms
+// take typed keys; for_printing gives a stored text back the other way.
+inline std::string from_command_line(std::string_view text) {
+  return platform::locale_is_utf8() ? platform::utf8_to_cp437(text) : std::string(text);
+}
+inline std::string for_printing(std::string_view text) {
+  return platform::locale_is_utf8() ? platform::cp437_to_utf8(text) : std::string(text);
+}
+
+}  // namespace tools
+
+#endif  // TOOLS_SETTINGS_TOOL_H_

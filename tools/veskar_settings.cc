@@ -1,0 +1,253 @@
+// veskar-settings: the settings of veskar (VESKAR.CFG) without the setup
+// form. Prints every field as FIELD=VALUE lines, sets fields given as
+// FIELD=VALUE, or makes a new file with the defaults. Values are checked and
+// written as the form takes them (its lengths, blanks around a value dropped,
+// a backslash added to a directory), through the settings code of veskar
+// itself: the same lock, the same atomic save, the bytes behind record 0 kept.
+//
+//   veskar-settings [-f FILE] [FIELD=VALUE...]
+//   veskar-settings [-f FILE] --new [--force] [FIELD=VALUE...]
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "daily/settings.h"
+#include "daily/settings_fields.h"
+#include "daily/setup_screen.h"
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/usage.h"
+#include "tools/settings_tool.h"
+
+namespace {
+
+using tools::for_printing;
+using tools::from_command_line;
+using tools::kFileFailure;
+using tools::kUsageFailure;
+
+constexpr char kProgram[] = "veskar-settings";
+
+constexpr char kHelp[] =
+    "Usage: veskar-settings [-f FILE] [FIELD=VALUE...]\n"
+    "       veskar-settings [-f FILE] --new [--force] [FIELD=VALUE...]\n"
+    "\n"
+    "The settings of veskar without the setup form. With no FIELD=VALUE, prints\n"
+    "every field of the settings file as FIELD=VALUE lines, which this tool takes\n"
+    "back as they are. With FIELD=VALUE arguments, sets those fields and keeps\n"
+    "the others. The settings file is VESKAR.CFG in the current directory, where\n"
+    "veskar reads it, unless -f names another.\n"
+    "\n"
+    "Fields, in the order of the setup form, with the most characters it takes:\n"
+    "  sysop_name          35  Your name (call lines with it are not listed)\n"
+    "  board_name          45  Your BBS name (the lists' title)\n"
+    "  maximus_dir         40  Maximus system directory (a missing \\ is added)\n"
+    "  log_file_name       12  Maximus LOG file name\n"
+    "  output_dir          40  Output file directory (a missing \\ is added)\n"
+    "  callers_file_name    8  Callers output file (.BBS is added)\n"
+    "  userlist_file_name   8  Userlist output file (.BBS is added)\n"
+    "  log_offset              where the next run starts reading the log (a number)\n"
+    "Blanks around a value are dropped, as the form drops them.\n"
+    "\n"
+    "Options:\n"
+    "  -f, --file FILE  the settings file to read or write\n"
+    "  --new            write a new file with the defaults, then the fields given\n"
+    "  --force          with --new: replace a file that is already there\n"
+    "  -h, --help, /?   show this help\n"
+    "  --version        show the version\n"
+    "\n"
+    "The file is saved whole and safely, as veskar saves it, and waits (up to 5\n"
+    "seconds) for a run of veskar that holds it. Exit status: 0 done, 1 a file\n"
+    "could not be read or written, 2 a field or value is refused. See veskar(1).\n";
+
+struct Assignment {
+  std::string name;
+  std::string value;  // code page 437
+};
+
+struct Options {
+  std::string file = daily::kSettingsFileName;
+  bool create = false;
+  bool force = false;
+  std::vector<Assignment> assignments;
+};
+
+int complain(const std::string& message, int code) {
+  return tools::complain(kProgram, message, code);
+}
+
+const daily::SettingsField* field_named(std::string_view name) {
+  for (const daily::SettingsField& f : daily::kSettingsFields) {
+    if (name == f.name) return &f;
+  }
+  return nullptr;
+}
+
+std::string trim_blanks(std::string_view s) {
+  size_t first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "";
+  return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
+}
+
+std::optional<int32_t> parse_offset(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  long long value = std::strtoll(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(value);
+}
+
+// Checks every assignment before anything is written; returns 0 or the exit code.
+int check_assignments(const std::vector<Assignment>& assignments) {
+  for (const Assignment& a : assignments) {
+    if (a.name == daily::kLogOffsetName) {
+      if (!parse_offset(a.value)) {
+        return complain("log_offset takes a whole number of 32 bits, not '" + a.value + "'",
+                        kUsageFailure);
+      }
+      continue;
+    }
+    const daily::SettingsField* f = field_named(a.name);
+    if (f == nullptr) {
+      return complain("no field " + a.name + " (see " + kProgram + " --help)", kUsageFailure);
+    }
+    if (trim_blanks(a.value).size() > static_cast<size_t>(f->maximum)) {
+      return complain(a.name + " takes at most " + std::to_string(f->maximum) +
+                          " characters, as on the setup form",
+                      kUsageFailure);
+    }
+  }
+  return 0;
+}
+
+// Sets the fields as the form stores them; a directory that does not exist
+// is told, as the form warns of it, and kept.
+void apply(const std::vector<Assignment>& assignments, daily::Settings* s) {
+  for (const Assignment& a : assignments) {
+    if (a.name == daily::kLogOffsetName) {
+      s->log_offset = *parse_offset(a.value);
+      continue;
+    }
+    const daily::SettingsField& f = *field_named(a.name);
+    std::string value = trim_blanks(a.value);
+    if (f.directory) {
+      value = platform::add_backslash(value);
+      if (daily::test_directory(daily::without_last_char(value)) != 0) {
+        complain("warning: directory " + for_printing(value) + " not found (kept)", 0);
+      }
+    }
+    s->*f.value = value;
+  }
+}
+
+int print_settings(const std::string& file) {
+  std::string bytes;
+  platform::IoStatus read = platform::read_whole_file(platform::resolve_dos_path(file), &bytes);
+  if (!read.ok()) {
+    std::string why = read.text();
+    if (read.dos == platform::kDosFileNotFound) why += " (--new makes one)";
+    return complain(file + ": " + why, kFileFailure);
+  }
+  if (bytes.size() < daily::kSettingsRecordSize) {
+    return complain(file + ": shorter than one settings record", kFileFailure);
+  }
+  daily::SettingsRecord raw;
+  std::memcpy(raw.data(), bytes.data(), raw.size());
+  daily::Settings s = daily::unpack_settings(raw);
+  for (const daily::SettingsField& f : daily::kSettingsFields) {
+    std::printf("%s=%s\n", f.name, for_printing(s.*f.value).c_str());
+  }
+  std::printf("%s=%d\n", daily::kLogOffsetName, static_cast<int>(s.log_offset));
+  return std::fflush(stdout) == 0 ? 0 : kFileFailure;
+}
+
+// Opens the existing file for a change: locked, as a run of veskar holds it.
+int open_existing(const std::string& file, daily::SettingsFile* settings) {
+  platform::IoStatus opened = settings->open(file);
+  if (opened.ok()) return 0;
+  std::string why = opened.text();
+  if (opened.dos == platform::kDosFileNotFound) why += " (--new makes one)";
+  return complain(file + ": " + why, kFileFailure);
+}
+
+int save(const std::string& file, const daily::Settings& s, daily::SettingsFile* settings) {
+  if (int code = settings->save(s)) {
+    return complain(file + ": " + platform::IoStatus::Dos(code).text(), kFileFailure);
+  }
+  return 0;
+}
+
+int set_settings(const Options& o) {
+  daily::SettingsFile settings;
+  if (int code = open_existing(o.file, &settings)) return code;
+  daily::Settings s;
+  if (int code = settings.load(&s)) {
+    std::string why = code == platform::kDosReadFault ? "shorter than one settings record"
+                                                      : platform::IoStatus::Dos(code).text();
+    return complain(o.file + ": " + why, kFileFailure);
+  }
+  apply(o.assignments, &s);
+  return save(o.file, s, &settings);
+}
+
+int new_settings(const Options& o) {
+  daily::SettingsFile settings;
+  platform::FileInfo info;
+  bool exists = platform::file_info(platform::resolve_dos_path(o.file), &info).ok();
+  if (exists && !o.force) {
+    return complain(o.file + ": already there; --force replaces it", kFileFailure);
+  }
+  if (exists) {
+    if (int code = open_existing(o.file, &settings)) return code;
+    settings.drop_tail();
+  } else if (int code = settings.create(o.file)) {
+    return complain(o.file + ": " + platform::IoStatus::Dos(code).text(), kFileFailure);
+  }
+  daily::Settings s = daily::default_settings();
+  apply(o.assignments, &s);
+  return save(o.file, s, &settings);
+}
+
+// Reads the command line into `o`; returns 0 or the exit code of a mistake.
+int parse(const std::vector<std::string>& args, Options* o) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "-f" || a == "--file") {
+      if (i + 1 >= args.size()) return complain(a + " needs a FILE", kUsageFailure);
+      o->file = args[++i];
+    } else if (a.rfind("--file=", 0) == 0) {
+      o->file = a.substr(7);
+    } else if (a == "--new") {
+      o->create = true;
+    } else if (a == "--force") {
+      o->force = true;
+    } else if (size_t eq = a.find('='); eq != std::string::npos && a[0] != '-') {
+      o->assignments.push_back({a.substr(0, eq), from_command_line(a.substr(eq + 1))});
+    } else {
+      return complain("unknown argument " + a + " (see " + kProgram + " --help)", kUsageFailure);
+    }
+  }
+  if (o->force && !o->create) return complain("--force goes with --new", kUsageFailure);
+  return check_assignments(o->assignments);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::start_program();
+  std::vector<std::string> args = platform::arguments(argc, argv);
+  if (platform::answer_usage(platform::usage_request(args), kProgram, kHelp)) return 0;
+  Options o;
+  if (int code = parse(args, &o)) return code;
+  if (o.create) return new_settings(o);
+  if (!o.assignments.empty()) return set_settings(o);
+  return print_settings(o.file);
+}
