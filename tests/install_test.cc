@@ -100,12 +100,12 @@ TEST(Install, PutsEachFileInItsPlaceAndUninstallTakesThemAway) {
                               "../share/doc/boardtools/contrib/boardtools-nightly"}) {
     EXPECT_TRUE(executable(installed(stage, std::string("bin/") + program))) << program;
   }
-  for (const char* name : {"share/man/man1/callers.1", "share/man/man1/veskar.1",
-                           "share/man/man1/quorvine.1", "share/doc/boardtools/README.md",
-                           "share/doc/boardtools/examples/callers.ctl",
-                           "share/doc/boardtools/contrib/crontab.example",
-                           "share/doc/boardtools/contrib/boardtools-nightly.service",
-                           "share/doc/boardtools/contrib/boardtools-nightly.timer"}) {
+  for (const char* name :
+       {"share/man/man1/callers.1", "share/man/man1/veskar.1", "share/man/man1/quorvine.1",
+        "share/doc/boardtools/README.md", "share/doc/boardtools/examples/callers.ctl",
+        "share/doc/boardtools/contrib/crontab.example",
+        "share/doc/boardtools/contrib/boardtools-nightly.service",
+        "share/doc/boardtools/contrib/boardtools-nightly.timer"}) {
     EXPECT_TRUE(std::filesystem::is_regular_file(installed(stage, name))) << name;
   }
   EXPECT_EQ(read_file(std::string(SOURCE_DIR) + "/man/veskar.1"),
@@ -233,15 +233,17 @@ TEST(Install, TheNightlyBatchRunsEveryStepAndNamesTheOneThatFailed) {
   };
   const Case kCases[] = {
       {false, 0, ""},
-      {true, 1, "gone.log: No such file or directory\n"
-                "boardtools-nightly: callers in BOARD failed with exit code 1\n"},
+      {true, 1,
+       "gone.log: No such file or directory\n"
+       "boardtools-nightly: callers in BOARD failed with exit code 1\n"},
   };
   for (const Case& c : kCases) {
     TempDir board, tools;
     board_tests::callers_board().make(board);
     board_tests::veskar_board().make(board);
     board_tests::quorvine_board().make(board);
-    if (c.without_log) board.write("callers.ctl", "maxlog gone.log\r\ncallers Misc\\recent.mec\r\n");
+    if (c.without_log)
+      board.write("callers.ctl", "maxlog gone.log\r\ncallers Misc\\recent.mec\r\n");
     tools.write("mecca", "#!/bin/sh\necho \"$*\" >>compiled\n");
     std::filesystem::permissions(tools.file("mecca"), std::filesystem::perms::owner_all);
     RunOptions o;
