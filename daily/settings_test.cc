@@ -115,7 +115,7 @@ TEST(SettingsFile, AFailedSaveLeavesTheOldRecordWhole) {
 
 TEST(SettingsFile, ShortFileGivesError100AndStaysAsItWas) {
   TempDir dir;
-  for (size_t size : {0, 1795}) {
+  for (size_t size : {size_t{0}, size_t{1795}}) {
     dir.write("VESKAR.CFG", std::string(size, 'x'));
     SettingsFile file;
     ASSERT_TRUE(file.open(dir.file("VESKAR.CFG")).ok());

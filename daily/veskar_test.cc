@@ -376,7 +376,7 @@ TEST(Veskar, AClosedConsolePipeDoesNotStopTheRun) {
 TEST(Veskar, ShortSettingsFileIsARuntimeError) {
   Board b;
   b.dir().write("max/MAX.LOG", "x\r\n");
-  for (size_t size : {0, 1000}) {
+  for (size_t size : {size_t{0}, size_t{1000}}) {
     b.dir().write("VESKAR.CFG", std::string(size, '\0'));
     RunResult r = b.run();
     EXPECT_EQ(100, r.exit_code);

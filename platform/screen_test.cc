@@ -139,7 +139,7 @@ std::string sent(bool translate, void (*draw)(Screen&)) {
     draw(s);
   }
   std::string bytes(static_cast<size_t>(lseek(fd, 0, SEEK_END)), '\0');
-  pread(fd, bytes.data(), bytes.size(), 0);
+  EXPECT_EQ(static_cast<ssize_t>(bytes.size()), pread(fd, bytes.data(), bytes.size(), 0));
   close(fd);
   return bytes;
 }

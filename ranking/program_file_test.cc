@@ -39,13 +39,13 @@ TEST(ProgramFile, RefusesFilesWithoutExactlyOneBlock) {
   std::memcpy(&eh, image.data(), sizeof eh);
   Elf64_Shdr sh;
   uint32_t name = 0;
-  for (int i = 0; i < eh.e_shnum; ++i) {
+  for (size_t i = 0; i < eh.e_shnum; ++i) {
     std::memcpy(&sh, image.data() + eh.e_shoff + i * sizeof sh, sizeof sh);
     if (find_block_offset(image) == sh.sh_offset && sh.sh_type == SHT_PROGBITS) name = sh.sh_name;
   }
   ASSERT_NE(0u, name);
   std::string twice = image;
-  for (int i = 1; i < eh.e_shnum; ++i) {
+  for (size_t i = 1; i < eh.e_shnum; ++i) {
     size_t at = eh.e_shoff + i * sizeof sh;
     std::memcpy(&sh, twice.data() + at, sizeof sh);
     if (sh.sh_type == SHT_PROGBITS && sh.sh_name != name) {

@@ -65,7 +65,7 @@ TEST(Report, DefaultSettingsGiveTheKnownLines) {
   EXPECT_EQ("\xC0" + run + "\xC1" + run + "\xC1" + run + "\xD9", lines[22]);
   EXPECT_EQ("", lines[23]);
   EXPECT_EQ(avt(14) + "\x01\x0FSD:\\OPUS\\MISC\\EDTORIAL.BBS", lines[24]);
-  for (size_t i : {7, 8, 9, 10, 19, 21, 22}) {
+  for (size_t i : {7u, 8u, 9u, 10u, 19u, 21u, 22u}) {
     std::string shown = lines[i];
     for (size_t at; (at = shown.find('\x16')) != std::string::npos;) shown.erase(at, 3);
     EXPECT_EQ(79u, shown.size()) << "line " << i + 1;

@@ -31,6 +31,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -132,7 +133,7 @@ void mark(const char* op, const char* path) {
   if (fd < 0) return;
   char line[4200];
   int n = std::snprintf(line, sizeof line, "%s %s\n", op, path ? path : "");
-  if (n > 0) real_write(fd, line, static_cast<size_t>(n) < sizeof line ? n : sizeof line - 1);
+  if (n > 0) real_write(fd, line, std::min(static_cast<size_t>(n), sizeof line - 1));
   real_close(fd);
 }
 
