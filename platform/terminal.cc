@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/ansi.h"
+#include "platform/console.h"
 #include "platform/fd_io.h"
 #include "platform/process.h"
 
@@ -46,13 +47,15 @@ void restore_terminal() {
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
     raw_active = 0;
   }
-  if (screen_dirty) {
-    write_all(STDOUT_FILENO, ansi::kResetAttributes);
+  // Plain lines got no sequence, so none is undone; NO_COLOR got no colour.
+  ConsoleMode mode = console_mode();
+  if (screen_dirty && mode != ConsoleMode::kPlain) {
+    if (mode != ConsoleMode::kNoColour) write_all(STDOUT_FILENO, ansi::kResetAttributes);
     write_all(STDOUT_FILENO, ansi::kShowCursor);
     if (shape_dirty) write_all(STDOUT_FILENO, ansi::kTerminalCursorShape);
-    screen_dirty = 0;
-    shape_dirty = 0;
   }
+  screen_dirty = 0;
+  shape_dirty = 0;
 }
 
 }  // namespace platform

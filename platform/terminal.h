@@ -22,8 +22,9 @@ void note_screen_output(bool cursor_shape = false);
 
 // Puts everything back: termios as found, then, if the screen was used,
 // "ESC[0m ESC[?25h" on standard output and "ESC[0 q" (the terminal's own
-// cursor shape) if the shape was changed. Async-signal-safe and idempotent;
-// raw mode can be entered again afterwards.
+// cursor shape) if the shape was changed; of these, plain lines get none and
+// NO_COLOR no "ESC[0m" (console.h). Async-signal-safe and idempotent; raw
+// mode can be entered again afterwards.
 void restore_terminal();
 
 }  // namespace platform
