@@ -12,6 +12,8 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/process.h"
+#include "platform/usage.h"
 #include "ranking/program_file.h"
 #include "ranking/settings_block.h"
 #include "ranking/settings_table.h"
@@ -40,9 +42,23 @@ bool set_setting(ranking::SettingsBlock* block, std::string_view name, std::stri
 
 }  // namespace
 
+constexpr char kUsage[] = "usage: set-quorvine-block PROGRAM FIELD=VALUE...\n";
+constexpr char kAbout[] =
+    "Sets fields of the settings block inside the quorvine program file PROGRAM,\n"
+    "through the same writer as \"quorvine install\". FIELD is one of bbs_name,\n"
+    "append_file, user_file, output_file, excluded_user and the colours\n"
+    "colour_header ... colour_final_prompt.\n"
+    "  -h, --help, /?  show this help and exit\n"
+    "  --version       show the version and exit\n";
+
 int main(int argc, char** argv) {
+  std::string help = std::string(kUsage) + kAbout;
+  if (platform::answer_usage(platform::usage_request(platform::arguments(argc, argv)),
+                             "set-quorvine-block", help)) {
+    return 0;
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: set-quorvine-block PROGRAM FIELD=VALUE...\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   std::string program = argv[1];
