@@ -10,6 +10,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -108,6 +109,10 @@ class Keyboard : public KeySource {
   // drawing a form, so keys typed meanwhile are not echoed onto it.
   void start();
 
+  // A line "PROGRAM: NOTE" to write on standard error, after the message, if
+  // the input ends while a key is awaited: what that end leaves undone.
+  void explain_end_of_input(std::string note) { end_note_ = std::move(note); }
+
   Key read_key() override;
   bool key_ready() override;
 
@@ -115,10 +120,12 @@ class Keyboard : public KeySource {
   enum class Fill { kData, kNothing, kEnd };
   // Reads what is there, waiting at most `timeout_ms` (-1: forever).
   Fill fill(int timeout_ms);
+  [[noreturn]] void end_of_input();
 
   int fd_;
   bool raw_tried_ = false;
   bool at_end_ = false;
+  std::string end_note_;
   KeyDecoder decoder_;
 };
 

@@ -52,9 +52,7 @@ std::vector<Program> programs() {
   };
 }
 
-std::string tool_path(const std::string& name) {
-  return std::string(BINARY_DIR) + "/bin/" + name;
-}
+std::string tool_path(const std::string& name) { return std::string(BINARY_DIR) + "/bin/" + name; }
 
 // The first file a run of the program reads: a fault on its open shows
 // whether it is opened.
@@ -90,9 +88,9 @@ TEST(CommandLine, HelpAndVersionAnswerAndTouchNothing) {
       EXPECT_EQ(before, listing(dir.path())) << what;
       EXPECT_EQ("<missing>", testing_support::read_file(marker)) << what << ": read the board";
       if (args.back() == "--version") {
-        EXPECT_TRUE(std::regex_match(r.out, std::regex(std::string(p.name) +
-                                                       " \\(board tools\\) [0-9]+\\.[0-9]+\\."
-                                                       "[0-9]+\n")))
+        EXPECT_TRUE(std::regex_match(
+            r.out, std::regex(std::string(p.name) + " \\(board tools\\) [0-9]+\\.[0-9]+\\."
+                                                    "[0-9]+\n")))
             << what << ": " << r.out;
         continue;
       }
@@ -116,8 +114,12 @@ TEST(CommandLine, AMisspeltLongOptionGetsAHintAndTheRunGoesOn) {
   };
   const Case kCases[] = {
       {&callers_board(), {"--days=3"}, "callers: unknown option --days=3 (see callers --help)\n"},
-      {&veskar_board(), {"/ULIST", "--ulist"}, "veskar: unknown option --ulist (see veskar --help)\n"},
-      {&quorvine_board(), {"--install"}, "quorvine: unknown option --install (see quorvine --help)\n"},
+      {&veskar_board(),
+       {"/ULIST", "--ulist"},
+       "veskar: unknown option --ulist (see veskar --help)\n"},
+      {&quorvine_board(),
+       {"--install"},
+       "quorvine: unknown option --install (see quorvine --help)\n"},
   };
   for (const Case& c : kCases) {
     TempDir dir;
@@ -129,7 +131,8 @@ TEST(CommandLine, AMisspeltLongOptionGetsAHintAndTheRunGoesOn) {
     EXPECT_EQ(0, r.exit_code) << c.hint << r.err;
     EXPECT_EQ(c.hint, r.err);
     for (const std::string& f : c.board->files) {
-      EXPECT_EQ(std::string::npos, dir.read(f).find("old ")) << c.hint << ": " << f << " not written";
+      EXPECT_EQ(std::string::npos, dir.read(f).find("old "))
+          << c.hint << ": " << f << " not written";
     }
   }
 }
