@@ -41,6 +41,11 @@ BoardRun run_bare(const ProgramBoard& board, const std::vector<std::string>& env
   return run;
 }
 
+// Returns `out` with quorvine's run time, which differs from run to run, as "T".
+std::string without_run_time(const std::string& out) {
+  return std::regex_replace(out, std::regex("[0-9]+\\.[0-9][0-9]s - exit"), "T");
+}
+
 bool has_colour(const std::string& out) {
   return std::regex_search(out, std::regex("\x1b\\[[0-9;]*m"));
 }
@@ -57,7 +62,7 @@ TEST(PlainConsole, NoTermGivesPlainLinesAndTheSameFiles) {
     for (const BoardRun* r : {&plain, &dumb}) {
       EXPECT_EQ(std::string::npos, r->result.out.find('\x1b')) << board->name << r->result.out;
     }
-    EXPECT_EQ(plain.result.out, dumb.result.out) << board->name;
+    EXPECT_EQ(without_run_time(plain.result.out), without_run_time(dumb.result.out)) << board->name;
     EXPECT_EQ(terminal.files, plain.files) << board->name << ": the display files do not change";
   }
   // What each screen row showed last, one line each: a progress line
@@ -66,7 +71,8 @@ TEST(PlainConsole, NoTermGivesPlainLinesAndTheSameFiles) {
   EXPECT_NE(std::string::npos,
             veskar.find("\n\nProcessing Maximus LOG file -> Bo Ek\nTodays callers list created!\n"))
       << veskar;
-  EXPECT_NE(std::string::npos, veskar.find("\nProcessing user file -> Cy Dahl\nUserlist created!\n\n"))
+  EXPECT_NE(std::string::npos,
+            veskar.find("\nProcessing user file -> Cy Dahl\nUserlist created!\n\n"))
       << veskar;
   std::string quorvine = run_bare(quorvine_board(), {}).result.out;
   EXPECT_TRUE(std::regex_search(
@@ -94,10 +100,8 @@ TEST(PlainConsole, TermSetKeepsTheTerminalBytesAndNoColorDropsColourOnly) {
   EXPECT_FALSE(has_colour(no_colour)) << no_colour;
   EXPECT_NE(std::string::npos, no_colour.find("\x1b[8;3HReading User list"));
   // Placement, clearing and the cursor stay as they were (the run time aside).
-  std::regex run_time("[0-9]+\\.[0-9][0-9]s - exit");
-  EXPECT_EQ(std::regex_replace(std::regex_replace(quorvine, std::regex("\x1b\\[[0-9;]*m"), ""),
-                               run_time, "T"),
-            std::regex_replace(no_colour, run_time, "T"));
+  EXPECT_EQ(without_run_time(std::regex_replace(quorvine, std::regex("\x1b\\[[0-9;]*m"), "")),
+            without_run_time(no_colour));
 }
 
 // Under cron there is no terminal to show the setup form on: the first run
