@@ -113,10 +113,15 @@ Outcome load_settings(Devices& d, SettingsFile* file, Settings* s) {
     return Outcome::RuntimeError(opened.dos, "read_settings", name + ": " + opened.text());
   }
   if (!opened.ok()) {
+    // Where no keys come (cron), the form ends with "input ended": say what is missing.
+    d.keyboard.explain_end_of_input(name + ": " + opened.text() + "; make it with \"veskar " +
+                                    "/SETUP\" on a terminal, or \"veskar-settings --new\"");
     *s = default_settings();
     return run_setup(d, s, file);
   }
-  if (int code = file->load(s)) return Outcome::RuntimeError(code, "read_settings");
+  if (int code = file->load(s)) {
+    return Outcome::RuntimeError(code, "read_settings", name + ": " + file->failure().text());
+  }
   return Outcome::Ok();
 }
 
@@ -166,28 +171,35 @@ void report_refused_user_file(const std::string& user_file) {
 // and moves that offset to today's first call.
 Outcome write_callers_list(Devices& d, Settings* s) {
   platform::DisplayFile list;
-  if (!list.create(callers_list_name(*s)).ok()) return Outcome::Stopped(Stop::kBadOutput);
+  std::string list_path = platform::resolve_dos_path(callers_list_name(*s));
+  if (platform::IoStatus created = list.create(callers_list_name(*s)); !created.ok()) {
+    return Outcome::Stopped(Stop::kBadOutput, "", list_path + ": " + created.text());
+  }
   std::tm date = platform::local_now();
   std::string log_name = s->maximus_dir + s->log_file_name;
   platform::DosTextReader log;
   std::string log_path = platform::resolve_dos_path(log_name);
   if (platform::IoStatus opened = log.open(log_path); !opened.ok()) {
-    std::string why = opened.reason != nullptr ? log_path + ": " + opened.text() : "";
-    return Outcome::Stopped(Stop::kLogNotFound, log_name, why);
+    return Outcome::Stopped(Stop::kLogNotFound, log_name, log_path + ": " + opened.text());
   }
   log.stop_before_unfinished_line();  // the board may be writing it now
   // A log that is now shorter than the saved offset was started anew.
   if (log.size() < s->log_offset) {
     s->log_offset = 0;
   } else if (!log.seek(s->log_offset)) {
-    return Outcome::Stopped(Stop::kLogSeekError);
+    std::string why = log.status().ok() ? "" : ": " + log.status().text();
+    return Outcome::Stopped(Stop::kLogSeekError, "",
+                            log_path + ": cannot move to the saved log position " +
+                                std::to_string(s->log_offset) + why);
   }
   list.write(callers_list_head(s->board_name));
   std::string user_file = s->maximus_dir + "User.BBS";
   report_refused_user_file(user_file);
   ScanInput in{s->sysop_name, user_file, date};
   ScanResult found = scan_log(log, in, list, d.console, &d.latch);
-  if (!found.read.ok()) return Outcome::RuntimeError(found.read.dos, "read_log");
+  if (!found.read.ok()) {
+    return Outcome::RuntimeError(found.read.dos, "read_log", log_path + ": " + found.read.text());
+  }
   // An offset that the settings record can't hold is not saved.
   if (found.first_call && *found.first_call <= std::numeric_limits<int32_t>::max()) {
     s->log_offset = static_cast<int32_t>(*found.first_call);
@@ -196,7 +208,8 @@ Outcome write_callers_list(Devices& d, Settings* s) {
   d.console.write(platform::ansi::horizontal_vertical_position(1, 9) +
                   "Todays callers list created!\n\n");
   if (platform::IoStatus committed = list.commit(); !committed.ok()) {
-    return Outcome::RuntimeError(committed.dos, "write_callers_list");
+    return Outcome::RuntimeError(committed.dos, "write_callers_list",
+                                 list_path + ": " + committed.text());
   }
   return Outcome::Ok();
 }

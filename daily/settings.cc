@@ -84,7 +84,8 @@ platform::IoStatus SettingsFile::open(std::string_view name) {
     return status;
   }
   // A read that fails is load()'s failure, as it was when the file was read by record.
-  read_error_ = platform::read_whole_file(path_, &contents_).dos;
+  read_failure_ = platform::read_whole_file(path_, &contents_);
+  read_error_ = read_failure_.dos;
   open_ = true;
   return platform::IoStatus::Ok();
 }
@@ -103,14 +104,19 @@ int SettingsFile::create(std::string_view name) {
   if (status.ok() && !platform::may_write(dir.empty() ? "." : dir)) {
     status = platform::IoStatus::FromErrno(EACCES, platform::IoKind::kOpen);
   }
+  failure_ = status;
   if (!status.ok()) return status.dos;
   open_ = true;
   return 0;
 }
 
-int SettingsFile::load(Settings* s) const {
+int SettingsFile::load(Settings* s) {
+  failure_ = read_failure_;
   if (read_error_ != 0) return read_error_;
-  if (contents_.size() < kSettingsRecordSize) return platform::kDosReadFault;
+  if (contents_.size() < kSettingsRecordSize) {
+    failure_ = platform::IoStatus{platform::kDosReadFault, 0, kShortSettings};
+    return failure_.dos;
+  }
   SettingsRecord raw;
   std::memcpy(raw.data(), contents_.data(), raw.size());
   *s = unpack_settings(raw);
@@ -126,12 +132,15 @@ int SettingsFile::save(const Settings& s) {
     kept = platform::KeptAttributes{old.mode, true, old.uid, old.gid};
   }
   platform::AtomicFile file;
-  if (platform::IoStatus started = file.start(path_, kept); !started.ok()) return started.dos;
+  failure_ = file.start(path_, kept);
+  if (!failure_.ok()) return failure_.dos;
   // Locked before it has a name: a run that opens it finds it taken.
   platform::FileLock next;
-  if (platform::IoStatus locked = next.adopt(file.descriptor()); !locked.ok()) return locked.dos;
+  failure_ = next.adopt(file.descriptor());
+  if (!failure_.ok()) return failure_.dos;
   file.write(bytes);
-  if (platform::IoStatus committed = file.commit(); !committed.ok()) return committed.dos;
+  failure_ = file.commit();
+  if (!failure_.ok()) return failure_.dos;
   lock_ = std::move(next);
   contents_ = std::move(bytes);
   return 0;
@@ -141,6 +150,7 @@ void SettingsFile::close() {
   lock_.release();
   contents_.clear();
   read_error_ = 0;
+  read_failure_ = platform::IoStatus::Ok();
   open_ = false;
 }
 

@@ -18,6 +18,8 @@ namespace daily {
 constexpr size_t kSettingsRecordSize = 1796;
 constexpr size_t kSettingsTextSize = 256;
 constexpr char kSettingsFileName[] = "VESKAR.CFG";
+// Why a settings file that holds no whole record cannot be read (error 100).
+constexpr char kShortSettings[] = "shorter than one settings record (1796 bytes)";
 
 struct Settings {
   std::string sysop_name;
@@ -62,7 +64,7 @@ class SettingsFile {
   int create(std::string_view name);
   // Reads record 0 into `s`; 100 when the file holds no whole record, the
   // read's failure when it could not be read.
-  int load(Settings* s) const;
+  int load(Settings* s);
   // Writes `s` as record 0; the bytes behind it stay as they are.
   // REQUIRES: is_open().
   int save(const Settings& s);
@@ -74,6 +76,10 @@ class SettingsFile {
   // Lets go of the file and its lock.
   void close();
   bool is_open() const { return open_; }
+  // Why the last create, load or save that gave a number failed: the
+  // system's text or a reason (kShortSettings), for the line on standard
+  // error beside the run-time error report.
+  const platform::IoStatus& failure() const { return failure_; }
 
  private:
   std::string path_;      // the Linux path, links followed
@@ -81,6 +87,8 @@ class SettingsFile {
   int read_error_ = 0;    // the failure of reading it, for load()
   platform::FileLock lock_;
   bool open_ = false;
+  platform::IoStatus failure_;
+  platform::IoStatus read_failure_;  // the failure of reading it, read_error_'s text
 };
 
 }  // namespace daily

@@ -37,12 +37,15 @@ void check_directory(platform::Screen& screen, platform::CharReader& keys, const
 }  // namespace
 
 Outcome save_settings(const Settings& s, SettingsFile* file) {
+  std::string why = std::string(kSettingsFileName) + ": ";
   if (!file->is_open()) {
     if (int code = file->create(kSettingsFileName)) {
-      return Outcome::RuntimeError(code, "create_settings");
+      return Outcome::RuntimeError(code, "create_settings", why + file->failure().text());
     }
   }
-  if (int code = file->save(s)) return Outcome::RuntimeError(code, "save_settings");
+  if (int code = file->save(s)) {
+    return Outcome::RuntimeError(code, "save_settings", why + file->failure().text());
+  }
   return Outcome::Ok();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/caller_text.h"
 #include "platform/display_file.h"
 #include "platform/dos_error.h"
+#include "platform/dos_path.h"
 #include "platform/terminal.h"
 
 namespace daily {
@@ -44,8 +45,10 @@ std::string user_row(const UserRecord& user) {
 
 Outcome write_user_list(const Settings& s, platform::Console& console, IoLatch* latch) {
   platform::DisplayFile list;
-  if (!list.create(s.output_dir + s.userlist_file_name + ".BBS").ok()) {
-    return Outcome::Stopped(Stop::kBadOutput);
+  std::string name = s.output_dir + s.userlist_file_name + ".BBS";
+  std::string path = platform::resolve_dos_path(name);
+  if (platform::IoStatus created = list.create(name); !created.ok()) {
+    return Outcome::Stopped(Stop::kBadOutput, "", path + ": " + created.text());
   }
   console.write("\n");
   list.write(user_list_head(s.board_name));
@@ -61,7 +64,7 @@ Outcome write_user_list(const Settings& s, platform::Console& console, IoLatch* 
   }
   list.write(user_list_tail());
   if (platform::IoStatus committed = list.commit(); !committed.ok()) {
-    return Outcome::RuntimeError(committed.dos, "write_user_list");
+    return Outcome::RuntimeError(committed.dos, "write_user_list", path + ": " + committed.text());
   }
   platform::note_screen_output();
   console.write(platform::ansi::kShowCursor);

@@ -287,13 +287,17 @@ TEST(Veskar, FailureEndsKeepThePreviousListAndSettings) {
     const char* what;
     void (*spoil)(Board&);
     const char* message;
+    const char* reason;  // the line on standard error: the file and why
   };
   const Case kCases[] = {
       {"log missing", [](Board& b) { b.settings().log_file_name = "NONE.LOG"; },
-       "\aMaximus LOG file \"%DIR%\\max\\NONE.LOG\"not found!\n"},
-      {"seek refused", [](Board& b) { b.settings().log_offset = -5; }, "Log file Seek error.\n"},
+       "\aMaximus LOG file \"%DIR%\\max\\NONE.LOG\"not found!\n",
+       "veskar: %DIR%/max/NONE.LOG: No such file or directory\n"},
+      {"seek refused", [](Board& b) { b.settings().log_offset = -5; }, "Log file Seek error.\n",
+       "veskar: %DIR%/max/MAX.LOG: cannot move to the saved log position -5: Invalid argument\n"},
       {"output directory missing", [](Board& b) { b.settings().output_dir += "nowhere/"; },
-       "\aSomething wrong with output path or file! \n"},
+       "\aSomething wrong with output path or file! \n",
+       "veskar: %DIR%/misc/nowhere/TODAY.BBS: No such file or directory\n"},
   };
   for (const Case& c : kCases) {
     Board b;
@@ -305,10 +309,14 @@ TEST(Veskar, FailureEndsKeepThePreviousListAndSettings) {
     RunResult r = b.run({"/ULIST"});
     EXPECT_EQ(1, r.exit_code) << c.what;
     std::string message = c.message;
-    if (size_t at = message.find("%DIR%"); at != std::string::npos) {
-      message.replace(at, 5, b.dir().path());
+    std::string reason = c.reason;
+    for (std::string* text : {&message, &reason}) {
+      if (size_t at = text->find("%DIR%"); at != std::string::npos) {
+        text->replace(at, 5, b.dir().path());
+      }
     }
     EXPECT_NE(std::string::npos, r.out.find(message)) << c.what << ": " << r.out;
+    EXPECT_EQ(reason, r.err) << c.what;
     EXPECT_GT(r.out.rfind("\x1b[?25h"), r.out.find(message)) << c.what << ": cursor shown again";
     EXPECT_EQ("previous list", b.dir().read("misc/TODAY.BBS")) << c.what;
     EXPECT_EQ(settings_before, b.dir().read("VESKAR.CFG")) << c.what;
@@ -330,7 +338,9 @@ TEST(Veskar, FailedWriteIsARuntimeErrorAndKeepsThePreviousList) {
   o.shell_prefix = "trap '' XFSZ; ulimit -f 1";  // writes beyond 1 KiB fail
   RunResult r = testing_support::run_program(BIN_VESKAR, {}, o);
   EXPECT_EQ(101, r.exit_code);
-  EXPECT_EQ("Runtime error 101 at write_callers_list.\n", r.err);
+  EXPECT_EQ("veskar: " + b.dir().file("misc/TODAY.BBS") +
+                ": File too large\nRuntime error 101 at write_callers_list.\n",
+            r.err);
   EXPECT_EQ("previous list", b.dir().read("misc/TODAY.BBS"));
   size_t entries = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(b.dir().file("misc")))
@@ -349,7 +359,7 @@ TEST(Veskar, FailedLogReadIsARuntimeErrorAndLeavesNoTemporaryFile) {
   std::string settings_before = b.dir().read("VESKAR.CFG");
   RunResult r = b.run();
   EXPECT_EQ(100, r.exit_code);
-  EXPECT_EQ("Runtime error 100 at read_log.\n", r.err);
+  EXPECT_EQ("veskar: /proc/self/mem: Input/output error\nRuntime error 100 at read_log.\n", r.err);
   EXPECT_EQ("previous list", b.dir().read("misc/TODAY.BBS"));
   std::vector<std::string> names;
   for (auto& e : std::filesystem::directory_iterator(b.dir().file("misc")))
@@ -380,7 +390,10 @@ TEST(Veskar, ShortSettingsFileIsARuntimeError) {
     b.dir().write("VESKAR.CFG", std::string(size, '\0'));
     RunResult r = b.run();
     EXPECT_EQ(100, r.exit_code);
-    EXPECT_EQ("Runtime error 100 at read_settings.\n", r.err);
+    EXPECT_EQ(
+        "veskar: VESKAR.CFG: shorter than one settings record (1796 bytes)\n"
+        "Runtime error 100 at read_settings.\n",
+        r.err);
     EXPECT_EQ(size, b.dir().read("VESKAR.CFG").size());
     EXPECT_FALSE(b.dir().exists("misc/TODAY.BBS"));
   }

@@ -1,9 +1,11 @@
 // The console: the system's code page 437 bytes go to a file descriptor,
 // shown as their glyphs (translated to UTF-8) when the locale's character set
-// is UTF-8, and passed through unchanged otherwise.
+// is UTF-8, and passed through unchanged otherwise. What becomes of the ANSI
+// sequences in the stream is the console mode's, decided once per run.
 #ifndef PLATFORM_CONSOLE_H_
 #define PLATFORM_CONSOLE_H_
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,11 +15,32 @@ namespace platform {
 // REQUIRES: setlocale(LC_CTYPE, "") has been called by the program.
 bool locale_is_utf8();
 
+// How standard output shows the programs' ANSI sequences (console_filter.h).
+enum class ConsoleMode {
+  kTerminal,  // every byte as sent
+  kNoColour,  // NO_COLOR: colour sequences dropped, placement and clearing kept
+  kPlain,     // off a terminal with no TERM, as under cron: plain lines, no sequence
+};
+
+// Returns kPlain when standard output is no terminal and `term` is unset,
+// empty or "dumb"; else kNoColour when `no_color` is set and not empty; else
+// kTerminal.
+ConsoleMode choose_console_mode(bool stdout_is_terminal, const char* term, const char* no_color);
+
+// Returns the mode of this run's standard output, from isatty, TERM and
+// NO_COLOR; decided at the first call (start_program makes it), the same for
+// the whole run. Async-signal-safe once decided.
+ConsoleMode console_mode();
+
+class ConsoleFilter;
+
 // Buffered console output. Write failures are ignored, as a console's are.
+// Standard output takes this run's console mode; any other descriptor, and
+// the second constructor unless told, pass every byte as sent.
 class Console {
  public:
   explicit Console(int fd = 1);
-  explicit Console(int fd, bool translate) : fd_(fd), translate_(translate) {}
+  Console(int fd, bool translate, ConsoleMode mode = ConsoleMode::kTerminal);
   ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
@@ -37,9 +60,14 @@ class Console {
   int fd() const { return fd_; }
 
  private:
+  // Appends `bytes` (UTF-8 when translated) to what waits, through the mode.
+  void append(std::string_view bytes);
+
   int fd_;
   bool translate_;
-  int is_terminal_ = -1;  // not yet asked
+  ConsoleMode mode_;
+  std::unique_ptr<ConsoleFilter> filter_;  // none on a terminal
+  int is_terminal_ = -1;                   // not yet asked
   std::string pending_;
 };
 

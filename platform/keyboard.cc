@@ -250,6 +250,13 @@ Keyboard::Fill Keyboard::fill(int timeout_ms) {
   return Fill::kData;
 }
 
+void Keyboard::end_of_input() {
+  if (end_note_.empty()) fatal_exit("input ended while waiting for a key", 1);
+  run_exit_hooks();  // the terminal restored before the lines
+  warn("input ended while waiting for a key");
+  fatal_exit(end_note_, 1);
+}
+
 Key Keyboard::read_key() {
   Key key = next_key();
   if (on_terminal_ && key == char_key(kCtrlC)) interrupt_exit();
@@ -263,7 +270,7 @@ Key Keyboard::next_key() {
   Key key;
   for (;;) {
     if (decoder_.next(&key)) return key;
-    if (at_end_) fatal_exit("input ended while waiting for a key", 1);
+    if (at_end_) end_of_input();
     if (!decoder_.holding()) {
       fill(-1);
     } else if (fill(kEscapeWaitMs) == Fill::kNothing) {

@@ -10,6 +10,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -113,6 +114,10 @@ class Keyboard : public KeySource {
   // drawing a form, so keys typed meanwhile are not echoed onto it.
   void start();
 
+  // A line "PROGRAM: NOTE" to write on standard error, after the message, if
+  // the input ends while a key is awaited: what that end leaves undone.
+  void explain_end_of_input(std::string note) { end_note_ = std::move(note); }
+
   Key read_key() override;
   Key read_literal_key() override;
   bool key_ready() override;
@@ -122,11 +127,13 @@ class Keyboard : public KeySource {
   // Reads what is there, waiting at most `timeout_ms` (-1: forever).
   Fill fill(int timeout_ms);
   Key next_key();
+  [[noreturn]] void end_of_input();
 
   int fd_;
   bool raw_tried_ = false;
   bool on_terminal_ = false;  // read raw from a terminal: Ctrl-C is the way out
   bool at_end_ = false;
+  std::string end_note_;
   KeyDecoder decoder_;
 };
 

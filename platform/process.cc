@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "platform/console.h"
 #include "platform/fd_io.h"
 
 namespace platform {
@@ -69,6 +70,7 @@ void start_program() {
   if (started) return;
   started = true;
   keep_standard_streams();
+  console_mode();  // decided once, before any output and any handler needs it
   std::setlocale(LC_CTYPE, "");
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);

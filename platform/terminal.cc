@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/ansi.h"
+#include "platform/console.h"
 #include "platform/fd_io.h"
 #include "platform/process.h"
 
@@ -72,13 +73,15 @@ void restore_terminal() {
   }
   // The shell's screen first: the resets below then act on it.
   leave_alternate_screen();
-  if (screen_dirty) {
-    write_all(STDOUT_FILENO, ansi::kResetAttributes);
+  // Plain lines got no sequence, so none is undone; NO_COLOR got no colour.
+  ConsoleMode mode = console_mode();
+  if (screen_dirty && mode != ConsoleMode::kPlain) {
+    if (mode != ConsoleMode::kNoColour) write_all(STDOUT_FILENO, ansi::kResetAttributes);
     write_all(STDOUT_FILENO, ansi::kShowCursor);
     if (shape_dirty) write_all(STDOUT_FILENO, ansi::kTerminalCursorShape);
-    screen_dirty = 0;
-    shape_dirty = 0;
   }
+  screen_dirty = 0;
+  shape_dirty = 0;
 }
 
 }  // namespace platform

@@ -48,8 +48,9 @@ std::optional<TerminalSize> terminal_size();
 // Puts everything back: termios as found, the normal screen if the
 // alternate one is in use, then, if the screen was used, "ESC[0m ESC[?25h"
 // on standard output and "ESC[0 q" (the terminal's own cursor shape) if the
-// shape was changed. Async-signal-safe and idempotent; raw mode can be
-// entered again afterwards.
+// shape was changed; of these, plain lines get none and NO_COLOR no "ESC[0m"
+// (console.h). Async-signal-safe and idempotent; raw mode can be entered
+// again afterwards.
 void restore_terminal();
 
 }  // namespace platform

@@ -31,6 +31,13 @@ bool answer_usage(UsageRequest request, std::string_view program, std::string_vi
 void hint_unknown_options(std::string_view program, const std::vector<std::string>& args,
                           const std::vector<std::string_view>& known = {});
 
+// As hint_unknown_options, but the lines are written when the run ends
+// (after the terminal is restored), for a program that clears the screen
+// at its start and would wipe them from a terminal.
+// REQUIRES: start_program() has been called.
+void hint_unknown_options_at_exit(std::string_view program, const std::vector<std::string>& args,
+                                  const std::vector<std::string_view>& known = {});
+
 }  // namespace platform
 
 #endif  // PLATFORM_USAGE_H_

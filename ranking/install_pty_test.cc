@@ -148,6 +148,10 @@ TEST(InstallOnTerminal, AReadOnlyProgramFileIsRefused) {
   EXPECT_EQ(0x7C, p->cell(1, 8).pc_attribute());  // light red on light grey
   EXPECT_TRUE(p->terminal_restored());
   EXPECT_EQ(before, read_file(program));
+  // Once the terminal is restored, standard error says which file and why.
+  std::string reason =
+      "quorvine: " + std::filesystem::canonical(program).string() + ": Permission denied\r\n";
+  EXPECT_NE(std::string::npos, p->output().find(reason)) << p->output();
 }
 
 // Ctrl-C typed anywhere in the form, or SIGINT: the run ends at once with

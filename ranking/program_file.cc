@@ -2,6 +2,7 @@
 
 #include <elf.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/atomic_file.h"
@@ -57,23 +58,27 @@ std::optional<size_t> find_block_offset(std::string_view image) {
   return found;
 }
 
-int write_block_into(const std::string& path, const SettingsBlock& block) {
+platform::IoStatus write_block(const std::string& path, const SettingsBlock& block) {
   platform::FileInfo info;
-  if (platform::IoStatus found = platform::file_info(path, &info); !found.ok()) return found.dos;
+  if (platform::IoStatus found = platform::file_info(path, &info); !found.ok()) return found;
   // Read-only as DOS saw it (no write bit for the owner), or a file this user
   // may not write: the copy would otherwise replace a file that is not ours.
-  if (!platform::check_replaceable(info).ok() || !platform::may_write(path)) {
-    return platform::kDosAccessDenied;
+  if (platform::IoStatus refused = platform::check_replaceable(info); !refused.ok()) {
+    return refused;
   }
+  if (!platform::may_write(path))
+    return platform::IoStatus::FromErrno(EACCES, platform::IoKind::kOpen);
   std::string image;
-  if (platform::IoStatus read = platform::read_whole_file(path, &image); !read.ok()) {
-    return read.dos;
-  }
+  if (platform::IoStatus read = platform::read_whole_file(path, &image); !read.ok()) return read;
   std::optional<size_t> offset = find_block_offset(image);
-  if (!offset) return platform::kDosInvalidFormat;
+  if (!offset) return platform::IoStatus{platform::kDosInvalidFormat, 0, kNoSettingsBlock};
   std::memcpy(image.data() + *offset, block.bytes.data(), kBlockSize);
   platform::KeptAttributes kept{info.mode, true, info.uid, info.gid};
-  return platform::replace_file(path, image, kept).dos;
+  return platform::replace_file(path, image, kept);
+}
+
+int write_block_into(const std::string& path, const SettingsBlock& block) {
+  return write_block(path, block).dos;
 }
 
 platform::IoStatus write_settings_block(const SettingsBlock& block) {
@@ -89,7 +94,7 @@ platform::IoStatus write_settings_block(const SettingsBlock& block) {
       (platform::file_info(path, &info).ok() && !platform::same_file(path, kRunningProgram))) {
     return platform::IoStatus::Refused(kProgramFileReplaced);
   }
-  return platform::IoStatus::Dos(write_block_into(path, block));
+  return write_block(path, block);
 }
 
 }  // namespace ranking

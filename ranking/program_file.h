@@ -26,6 +26,12 @@ std::optional<size_t> find_block_offset(std::string_view image);
 // owner may not write (read-only) or this user may not write gives 5,
 // whoever runs the program; a file without exactly one block gives 11.
 int write_block_into(const std::string& path, const SettingsBlock& block);
+// As write_block_into, with the reason of a failure: the system's text,
+// or kNoSettingsBlock.
+platform::IoStatus write_block(const std::string& path, const SettingsBlock& block);
+
+// The reason a file without exactly one block is refused (error 11).
+constexpr char kNoSettingsBlock[] = "holds no single settings block";
 
 // The reason a save is refused when the program file is no longer the one
 // this run started from (another install saved over it meanwhile).

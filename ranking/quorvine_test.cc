@@ -144,27 +144,31 @@ TEST(Quorvine, HandledFailuresEndWithTheirMessageAndTheHint) {
     const char* what;
     std::string message;
     std::function<void()> prepare;
+    std::string reason;  // the line on standard error, below the screen
   } kCases[] = {
       {"missing user file", "   Unable to Open User file `USER.DAT'",
-       [&] { unlink(user_path.c_str()); }},
+       [&] { unlink(user_path.c_str()); }, "quorvine: USER.DAT: No such file or directory"},
       {"read-only user file", "   Unable to Open User file `USER.DAT'",
        [&] {
          dir.write("USER.DAT", user_file({{"Ann", 1, 1, 1}}));
          chmod(user_path.c_str(), 0444);
-       }},
+       },
+       "quorvine: USER.DAT: Permission denied"},
       {"too many users", "   User file has more than 32767 users",
        [&] {
          unlink(user_path.c_str());
          int fd = open(user_path.c_str(), O_CREAT | O_WRONLY, 0644);
          ASSERT_EQ(0, ftruncate(fd, 32768 * 1024));
          close(fd);
-       }},
+       },
+       "quorvine: USER.DAT: more than 32767 records, the most a board's user count holds"},
       {"read-only report", "   Unable to Write Data file `TOP10.BBS'",
        [&] {
          unlink(user_path.c_str());
          dir.write("USER.DAT", user_file({{"Ann", 1, 1, 1}}));
          chmod(report_path.c_str(), 0444);
-       }},
+       },
+       "quorvine: TOP10.BBS: Permission denied"},
   };
   std::string program = program_copy(dir, block);
   dir.write("TOP10.BBS", "previous report");
@@ -182,6 +186,7 @@ TEST(Quorvine, HandledFailuresEndWithTheirMessageAndTheHint) {
     row += 2;
     expect_run_time_line(t, row, "s - exit 1 (Disk I/O Error - run QUORVINE INSTALL to");
     EXPECT_EQ(std::string(27, ' ') + "configure program)", t.text(row + 1, 1, 45)) << c.what;
+    EXPECT_EQ(c.reason, t.text(row + 2, 1, static_cast<int>(c.reason.size()))) << c.what;
     EXPECT_EQ("previous report", dir.read("TOP10.BBS")) << c.what;
   }
 }
@@ -224,7 +229,10 @@ TEST(Quorvine, AReadThatFailsAfterTheOpenIsTheRunTimeErrorReport) {
   options.cwd = dir.path();
   testing_support::RunResult run = testing_support::run_program(program, {}, options);
   EXPECT_EQ(100, run.exit_code);
-  EXPECT_EQ("Runtime error 100 at scan_user_file.\n", run.err);
+  EXPECT_EQ("quorvine: " + claims +
+                ": Read past the end of the file\n"
+                "Runtime error 100 at scan_user_file.\n",
+            run.err);
   EXPECT_EQ("previous report", dir.read("TOP10.BBS"));
 }
 

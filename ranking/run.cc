@@ -1,6 +1,7 @@
 #include "ranking/run.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -49,11 +50,13 @@ ReportEnd failure(platform::Screen* screen, const std::string& message) {
   return end;
 }
 
-ReportEnd runtime_error(int error, const char* location) {
+ReportEnd runtime_error(const platform::IoStatus& status, const char* location,
+                        const std::string& name) {
   ReportEnd end;
   end.code = ExitCode::kFailure;
-  end.error = error;
+  end.error = status.dos;
   end.location = location;
+  end.why = name + ": " + status.text();
   return end;
 }
 
@@ -61,7 +64,7 @@ ReportEnd runtime_error(int error, const char* location) {
 ReportEnd file_failure(platform::Screen* screen, const std::string& message,
                        const std::string& name, const platform::IoStatus& status) {
   ReportEnd end = failure(screen, message);
-  if (status.reason != nullptr) end.why = name + ": " + status.reason;
+  end.why = name + ": " + status.text();
   return end;
 }
 
@@ -92,10 +95,13 @@ ReportEnd report_mode(platform::Screen* screen, const SettingsBlock& settings) {
     case ScanStatus::kOpenFailed:
       return file_failure(screen, "   Unable to Open User file `" + user_file + "'", user_file,
                           scan.io);
-    case ScanStatus::kTooManyUsers:
-      return failure(screen, "   User file has more than 32767 users");
+    case ScanStatus::kTooManyUsers: {
+      ReportEnd end = failure(screen, "   User file has more than 32767 users");
+      end.why = user_file + ": more than 32767 records, the most a board's user count holds";
+      return end;
+    }
     case ScanStatus::kIoError:
-      return runtime_error(scan.io.dos, "scan_user_file");
+      return runtime_error(scan.io, "scan_user_file", user_file);
   }
   screen->write_line("  Sorting data ...");
   Ranking ranking = rank_users(table.get());
@@ -111,7 +117,7 @@ ReportEnd report_mode(platform::Screen* screen, const SettingsBlock& settings) {
   }
   report.write(report_text(settings, ranking));
   if (platform::IoStatus committed = report.commit(); !committed.ok()) {
-    return runtime_error(committed.dos, "write_report");
+    return runtime_error(committed, "write_report", output_file);
   }
   return {};
 }
@@ -144,7 +150,11 @@ ExitCode install(platform::Screen* screen, SettingsBlock* settings) {
   });
   platform::restore_terminal();
   if (alternate && code != ExitCode::kOk) report_why("Error writing to Executable.");
-  if (saved.reason != nullptr) report_why(saved.reason);
+  if (saved.reason != nullptr && std::strcmp(saved.reason, kProgramFileReplaced) == 0) {
+    report_why(saved.reason);
+  } else if (!saved.ok()) {
+    report_why(platform::own_program_path() + ": " + saved.text());
+  }
   return code;
 }
 
@@ -179,7 +189,11 @@ ExitCode run(const std::vector<std::string>& args) {
   show_banner(&screen);
   int64_t start_ms = platform::monotonic_ms();
   ReportEnd end = report_mode(&screen, settings);
-  if (end.error != 0) platform::runtime_error_exit(end.error, end.location);
+  if (end.error != 0) {
+    platform::restore_terminal();
+    report_why(end.why);
+    platform::runtime_error_exit(end.error, end.location);
+  }
   show_run_time(&screen, end.code, platform::monotonic_ms() - start_ms);
   platform::restore_terminal();
   report_why(end.why);

@@ -40,7 +40,20 @@ struct Outcome {
   std::string text;                       // a substring of that stream; empty: none looked for
   std::vector<Kept> files;                // one per file of the board
   std::vector<std::string> dropped = {};  // for kCut
+  // A line on standard error that names the file and why ("veskar: PATH:
+  // system text"); empty: none looked for.
+  std::string reason = {};
 };
+
+// Returns `outcome` with the reason line "PREFIX" followed by the error's
+// system text.
+std::function<Outcome(int)> with_reason(std::function<Outcome(int)> outcome, std::string prefix) {
+  return [=](int err) {
+    Outcome o = outcome(err);
+    o.reason = prefix + std::strerror(err);
+    return o;
+  };
+}
 
 // Where the write goes: an unnamed file, or the named temporary.
 enum class Way { kUnnamed, kNamed, kBoth };
@@ -179,6 +192,9 @@ CaseResult run_case(const ProgramBoard& board, const Baseline& base, const Site&
   const std::string& stream = want.on_stderr ? r.err : r.out;
   if (stream.find(want.text) == std::string::npos) {
     c.problems.push_back("no \"" + want.text + "\" in: " + stream.substr(0, 200));
+  }
+  if (r.err.find(want.reason) == std::string::npos) {
+    c.problems.push_back("no \"" + want.reason + "\" in: " + r.err.substr(0, 200));
   }
   std::string kept;
   for (size_t i = 0; i < board.files.size(); ++i) {
@@ -335,22 +351,27 @@ TEST(FaultTable, Veskar) {
       // The lock's open comes first: a settings file that cannot be opened
       // is a first run, whose form waits for keys.
       {"open", "VESKAR.CFG", "settings open", kOpenErrors,
-       [=](int) {
-         return Outcome{1, true, "input ended while waiting for a key", kVeskarAllOld};
-       }},
+       with_reason(
+           [=](int) {
+             return Outcome{1, true, "input ended while waiting for a key", kVeskarAllOld};
+           },
+           "veskar: VESKAR.CFG: ")},
       // Once locked, the file is opened again and read whole.
       {.op = "open",
        .path = "VESKAR.CFG",
        .what = "settings read open",
        .errors = kOpenErrors,
-       .outcome = veskar_report("read_settings", Kind::kOpen, kVeskarAllOld),
+       .outcome = with_reason(veskar_report("read_settings", Kind::kOpen, kVeskarAllOld),
+                              "veskar: VESKAR.CFG: "),
        .after = "open:VESKAR.CFG"},
       {"read", "VESKAR.CFG", "settings read", kReadErrors,
-       veskar_report("read_settings", Kind::kRead, kVeskarAllOld)},
+       with_reason(veskar_report("read_settings", Kind::kRead, kVeskarAllOld),
+                   "veskar: VESKAR.CFG: ")},
       {"open", "MAX.LOG", "log open", kOpenErrors,
-       out("\aMaximus LOG file \"MAX.LOG\"not found!", kVeskarAllOld)},
+       with_reason(out("\aMaximus LOG file \"MAX.LOG\"not found!", kVeskarAllOld),
+                   "veskar: MAX.LOG: ")},
       {"read", "MAX.LOG", "log read", kReadErrors,
-       veskar_report("read_log", Kind::kRead, kVeskarAllOld)},
+       with_reason(veskar_report("read_log", Kind::kRead, kVeskarAllOld), "veskar: MAX.LOG: ")},
       // The user file is looked at once before the log is scanned; only a
       // device or FIFO there is reported.
       {"open", "User.BBS", "user file probe", kOpenErrors, done},
@@ -372,12 +393,19 @@ TEST(FaultTable, Veskar) {
        .after = kListed,
        .nth = "2"},
   };
+  const std::string kToday = "veskar: Misc/TODAY.BBS: ";
+  const std::string kUsers = "veskar: Misc/USERLIST.BBS: ";
   sites = joined(
-      sites, display_sites("Misc/", "today", out(kBadOutput, kVeskarAllOld),
-                           veskar_report("write_callers_list", Kind::kWrite, kVeskarAllOld), done));
-  sites = joined(sites, display_sites("Misc/", "users", out(kBadOutput, kListDone),
-                                      veskar_report("write_user_list", Kind::kWrite, kListDone),
-                                      done, kListed));
+      sites,
+      display_sites(
+          "Misc/", "today", with_reason(out(kBadOutput, kVeskarAllOld), kToday),
+          with_reason(veskar_report("write_callers_list", Kind::kWrite, kVeskarAllOld), kToday),
+          done));
+  sites = joined(
+      sites,
+      display_sites("Misc/", "users", with_reason(out(kBadOutput, kListDone), kUsers),
+                    with_reason(veskar_report("write_user_list", Kind::kWrite, kListDone), kUsers),
+                    done, kListed));
   run_table(veskar_board(), sites);
 }
 
@@ -386,7 +414,9 @@ TEST(FaultTable, Veskar) {
 // .VESKAR.CFG.XXXXXX (or made under that name) and renamed over VESKAR.CFG.
 TEST(FaultTable, VeskarSettingsSave) {
   const std::vector<Kept> kSavedOld = {Kept::kNew, Kept::kOld, Kept::kOld};
-  auto fails = [&](Kind kind) { return veskar_report("save_settings", kind, kSavedOld); };
+  auto fails = [&](Kind kind) {
+    return with_reason(veskar_report("save_settings", kind, kSavedOld), "veskar: VESKAR.CFG: ");
+  };
   auto done = [](int) { return Outcome{0, true, "", kVeskarDone}; };
   const char* kTemporary = ".VESKAR.CFG.";
   // A call on the new file's descriptor, whose /proc link keeps the unnamed
@@ -432,20 +462,28 @@ TEST(FaultTable, Quorvine) {
   auto done = [](int) { return Outcome{0, false, "Run time:", {Kept::kNew}}; };
   std::vector<Site> sites = {
       {"open", "USER.DAT", "user file open", kOpenErrors,
-       out("   Unable to Open User file `USER.DAT'")},
-      {"pread", "USER.DAT", "user file read", kReadErrors, report("scan_user_file", true)},
-      {"close", "USER.DAT", "user file close", kReadErrors, report("scan_user_file", true)},
+       with_reason(out("   Unable to Open User file `USER.DAT'"), "quorvine: USER.DAT: ")},
+      {"pread", "USER.DAT", "user file read", kReadErrors,
+       with_reason(report("scan_user_file", true), "quorvine: USER.DAT: ")},
+      {"close", "USER.DAT", "user file close", kReadErrors,
+       with_reason(report("scan_user_file", true), "quorvine: USER.DAT: ")},
   };
-  run_table(quorvine_board(),
-            joined(sites, display_sites("Misc/", "report",
-                                        out("   Unable to Write Data file `Misc\\TOP10.BBS'"),
-                                        report("write_report", false), done)));
+  const std::string kReport = "quorvine: Misc\\TOP10.BBS: ";
+  run_table(
+      quorvine_board(),
+      joined(sites, display_sites("Misc/", "report",
+                                  with_reason(out("   Unable to Write Data file "
+                                                  "`Misc\\TOP10.BBS'"),
+                                              kReport),
+                                  with_reason(report("write_report", false), kReport), done)));
 }
 
 TEST(FaultTable, QuorvineInstall) {
-  auto refused = [](int) {
-    return Outcome{1, false, "Error writing to Executable.", {Kept::kOld}};
-  };
+  auto refused = with_reason(
+      [](int) {
+        return Outcome{1, false, "Error writing to Executable.", {Kept::kOld}};
+      },
+      "/prog/quorvine: ");
   auto done = [](int) { return Outcome{0, false, "", {Kept::kNew}}; };
   std::vector<Site> sites = {
       {"open", "prog/quorvine", "program read", kOpenErrors, refused, Way::kBoth},

@@ -15,6 +15,8 @@
 #include <string>
 
 #include "platform/coding.h"
+#include "platform/process.h"
+#include "platform/usage.h"
 #include "tools/record_writer.h"
 
 namespace {
@@ -49,10 +51,23 @@ std::map<long, std::string> read_names(const char* path) {
 
 }  // namespace
 
+constexpr char kUsage[] = "usage: make-maximus-users [--force] FILE N [SEED [NAMES]]\n";
+constexpr char kAbout[] =
+    "Writes a Maximus user file (User.BBS) of N made-up users, the same for the\n"
+    "same SEED; NAMES is a file of lines \"USER-NUMBER NAME\" whose names the\n"
+    "records take.\n"
+    "  -h, --help, /?  show this help and exit\n"
+    "  --version       show the version and exit\n";
+
 int main(int argc, char** argv) {
+  std::string help = std::string(kUsage) + kAbout;
+  if (platform::answer_usage(platform::usage_request(platform::arguments(argc, argv)),
+                             "make-maximus-users", help)) {
+    return 0;
+  }
   bool force = tools::take_force(&argc, argv);
   if (argc < 3) {
-    std::fprintf(stderr, "usage: make-maximus-users [--force] FILE N [SEED [NAMES]]\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   long count = std::strtol(argv[2], nullptr, 10);

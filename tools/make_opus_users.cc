@@ -12,6 +12,8 @@
 #include <string>
 
 #include "platform/coding.h"
+#include "platform/process.h"
+#include "platform/usage.h"
 #include "tools/record_writer.h"
 
 namespace {
@@ -30,10 +32,22 @@ const char* const kLast[] = {"Aalders",     "Brink",    "Claassen",  "Dijkstra",
 
 }  // namespace
 
+constexpr char kUsage[] = "usage: make-opus-users [--force] COUNT PATH [SEED]\n";
+constexpr char kAbout[] =
+    "Writes an Opus-CBCS 1.10 user file (USER.DAT) of COUNT made-up users of 1024\n"
+    "bytes each, the same for the same SEED.\n"
+    "  -h, --help, /?  show this help and exit\n"
+    "  --version       show the version and exit\n";
+
 int main(int argc, char** argv) {
+  std::string help = std::string(kUsage) + kAbout;
+  if (platform::answer_usage(platform::usage_request(platform::arguments(argc, argv)),
+                             "make-opus-users", help)) {
+    return 0;
+  }
   bool force = tools::take_force(&argc, argv);
   if (argc < 3) {
-    std::fprintf(stderr, "usage: make-opus-users [--force] COUNT PATH [SEED]\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   long count = std::strtol(argv[1], nullptr, 10);

@@ -14,8 +14,23 @@
 #include <vector>
 
 #include "tools/record_writer.h"
+#include "platform/process.h"
+#include "platform/usage.h"
 
 namespace {
+
+constexpr char kUsage[] =
+    "usage: make-sample-board [--log PATH] [--size BYTES | --calls N]\n"
+    "         [--end 'YYYY-MM-DD HH:MM'] [--span-days D] [--users N] [--seed S]\n"
+    "         [--sysop NAME] [--window-days D] [--force]\n";
+constexpr char kAbout[] =
+    "Writes a sample Maximus system log (default MAX.LOG, 200 calls over the 7\n"
+    "days before now, 120 regular callers) for demos, tests and benchmarks. An\n"
+    "existing log is refused unless --force. With --window-days, prints the\n"
+    "clock of the log's last line and the rows that a listing of the D days\n"
+    "before it holds.\n"
+    "  -h, --help, /?  show this help and exit\n"
+    "  --version       show the version and exit\n";
 
 struct Options {
   std::string log = "MAX.LOG";
@@ -149,19 +164,16 @@ bool parse_time(const char* text, std::time_t* out) {
 }
 
 void usage() {
-  std::fprintf(stderr,
-               "usage: make-sample-board [--log PATH] [--size BYTES | --calls N]\n"
-               "         [--end 'YYYY-MM-DD HH:MM'] [--span-days D] [--users N] [--seed S]\n"
-               "         [--sysop NAME] [--window-days D] [--force]\n"
-               "An existing log is refused unless --force. With --window-days, prints the\n"
-               "clock of the log's last line and the rows that a listing of the D days\n"
-               "before it holds.\n");
+  std::fputs(kUsage, stderr);
   std::exit(2);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::string help = std::string(kUsage) + kAbout;
+  std::vector<std::string> args = platform::arguments(argc, argv);
+  if (platform::answer_usage(platform::usage_request(args), "make-sample-board", help)) return 0;
   Options o;
   o.end = std::time(nullptr);
   for (int i = 1; i < argc; ++i) {

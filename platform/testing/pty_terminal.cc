@@ -32,8 +32,9 @@ int ms_left(Clock::time_point deadline) {
 
 std::string env_name(const std::string& entry) { return entry.substr(0, entry.find('=')); }
 
-// The environment of the program: ours without locale and clock settings,
-// then the fixed ones, then the test's, each name once (the last one wins).
+// The environment of the program: ours without locale, clock and console
+// settings (NO_COLOR would change the screen's bytes), then the fixed ones,
+// then the test's, each name once (the last one wins).
 std::vector<std::string> program_env(const std::vector<std::string>& extra) {
   // libfaketime is preloaded ahead of the sanitizer runtime in sanitized builds.
   std::vector<std::string> wanted = {"TERM=xterm", "LANG=C.UTF-8", "TZ=UTC",
@@ -43,7 +44,10 @@ std::vector<std::string> program_env(const std::vector<std::string>& extra) {
   for (char** e = environ; *e != nullptr; ++e) {
     std::string v(*e);
     std::string name = env_name(v);
-    if (name == "TERM" || name == "TZ" || name == "LANG" || name.rfind("LC_", 0) == 0) continue;
+    if (name == "TERM" || name == "NO_COLOR" || name == "TZ" || name == "LANG" ||
+        name.rfind("LC_", 0) == 0) {
+      continue;
+    }
     env.push_back(v);
   }
   for (const std::string& w : wanted) {

@@ -44,19 +44,28 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   argv.insert(argv.end(), args.begin(), args.end());
 
   std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
+  for (char** e = environ; *e != nullptr && !options.bare_environment; ++e) {
     std::string v(*e);
     if (v.rfind("TZ=", 0) == 0 || v.rfind("LANG=", 0) == 0 || v.rfind("LC_", 0) == 0) continue;
+    // The console's bytes depend on these; a test gives them as it means them.
+    if (v.rfind("TERM=", 0) == 0 || v.rfind("NO_COLOR=", 0) == 0) continue;
     env.push_back(v);
   }
   env.push_back("TZ=UTC");
   // libfaketime is preloaded ahead of the sanitizer runtime in sanitized builds.
   env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-  env.push_back("LANG=C");
+  if (!options.bare_environment) {
+    env.push_back("LANG=C");
+    env.push_back("TERM=xterm");
+  }
   if (!options.faketime.empty()) {
     for (const std::string& e : faketime_env(options.faketime)) env.push_back(e);
   }
-  for (const std::string& e : options.env) env.push_back(e);
+  for (const std::string& e : options.env) {
+    std::string name = e.substr(0, e.find('='));
+    std::erase_if(env, [&](const std::string& v) { return v.substr(0, v.find('=')) == name; });
+    if (e.find('=') != std::string::npos) env.push_back(e);
+  }
 
   int in[2], out[2], err[2];
   make_pipe(in);

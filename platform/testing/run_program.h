@@ -9,11 +9,15 @@
 namespace testing_support {
 
 struct RunOptions {
-  std::string cwd;               // directory to run in
-  std::string faketime;          // "2026-03-15 10:30:00", or empty for the real clock
-  std::string input;             // bytes on standard input
-  std::vector<std::string> env;  // extra "NAME=value" entries
-  std::string shell_prefix;      // run through `sh -c "PREFIX exec ..."` (ulimit and the like)
+  std::string cwd;       // directory to run in
+  std::string faketime;  // "2026-03-15 10:30:00", or empty for the real clock
+  std::string input;     // bytes on standard input
+  // Entries "NAME=value" that set or replace one, and "NAME" that removes one.
+  std::vector<std::string> env;
+  std::string shell_prefix;  // run through `sh -c "PREFIX exec ..."` (ulimit and the like)
+  // As under `env -i` (cron): none of the test's own environment, no TERM and
+  // no LANG; only TZ, the clock, the sanitizers' options and `env`.
+  bool bare_environment = false;
 };
 
 struct RunResult {
@@ -36,7 +40,9 @@ std::vector<std::string> faketime_env(const std::string& when);
 // before it execs and once it has ended. Async-signal-safe.
 void remove_faketime_leftovers(int pid);
 
-// Runs `program` with `args`. TZ is UTC and LANG is C unless `env` says otherwise.
+// Runs `program` with `args`. TZ is UTC, LANG is C and TERM is xterm (the
+// console's bytes as on a terminal, though standard output is a pipe) unless
+// `env` says otherwise; NO_COLOR is not passed on.
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options);
 
