@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/record_writer.h"
 #include "platform/process.h"
 #include "platform/usage.h"
+#include "tools/record_writer.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ struct Options {
   unsigned seed = 1;
   std::string sysop = "Sysop Sam";
   int window_days = 0;  // when set, tell the calls that a listing of these days holds
-  bool force = false;  // overwrite an existing log
+  bool force = false;   // overwrite an existing log
 };
 
 // What the generator knows of one call, to tell which calls a listing of the
