@@ -164,6 +164,8 @@ TEST(DosTextReader, SkippingByHeadBetweenPiecesNeverLosesAWantedPiece) {
 
 // Judged by its head, a line with the needle is skipped only when the head
 // filter rejects it: the lines left for reading include every wanted one.
+// Every line skipped is shown to the observer, whole and without a stray CR,
+// so that the lines shown and the lines read are, in order, all the lines.
 TEST(DosTextReader, SkippingByHeadNeverLosesAWantedLine) {
   std::mt19937 rng(11);
   const char* const kWords[] = {"+1 ",  "+2 ", "x1",       "calling", "cal\rling",
@@ -179,61 +181,34 @@ TEST(DosTextReader, SkippingByHeadNeverLosesAWantedLine) {
     for (int i = 0; i < n; ++i) text += kWords[rng() % std::size(kWords)];
     TempDir dir;
     dir.write("t.txt", text);
-    std::vector<std::string> want, got;
+    std::vector<std::string> want, got, all_lines, lines_met;
     std::string line;
     DosTextReader plain(4096);
     ASSERT_TRUE(plain.open(dir.file("t.txt")).ok());
     while (plain.read_line_cut(&line, 255)) {
+      all_lines.push_back(line);
       if (keep(line)) want.push_back(line);
     }
     DosTextReader skipping(16 + rng() % 40);
     ASSERT_TRUE(skipping.open(dir.file("t.txt")).ok());
-    for (;;) {
-      skipping.skip_lines_by_head("calling", 3, wanted);
-      if (!skipping.read_line_cut(&line, 255)) break;
-      if (keep(line)) got.push_back(line);
-    }
-    ASSERT_EQ(want, got) << "round " << round;
-  }
-}
-
-// Every line is either shown to the observer by a skip, whole and without a
-// stray CR, or read after it:
-// together, in order, they are the lines of the text, whatever the buffer.
-TEST(DosTextReader, SkippingShowsEveryLineItPassesOver) {
-  std::mt19937 rng(12);
-  const char* const kWords[] = {"+1 ", "+2 ", "x1", "calling", "cal\rling", "\r\n",
-                                "\n",  "\r",  "1",  "\x1a",    "  ",        "+1calling"};
-  auto wanted = [](std::string_view head) { return head[1] == '1'; };
-  for (int round = 0; round < 300; ++round) {
-    std::string text;
-    int n = static_cast<int>(rng() % 120);
-    for (int i = 0; i < n; ++i) text += kWords[rng() % std::size(kWords)];
-    TempDir dir;
-    dir.write("t.txt", text);
-    std::vector<std::string> want, got;
-    std::string line;
-    DosTextReader plain(4096);
-    ASSERT_TRUE(plain.open(dir.file("t.txt")).ok());
-    while (plain.read_line_cut(&line, 4000)) want.push_back(line);
-    DosTextReader skipping(16 + rng() % 40);
-    ASSERT_TRUE(skipping.open(dir.file("t.txt")).ok());
-    auto seen = [&got](std::string_view lines) {
+    auto seen = [&lines_met](std::string_view lines) {
       ASSERT_EQ('\n', lines.back());
       for (size_t lf = lines.find('\n'); lf != std::string_view::npos; lf = lines.find('\n')) {
         std::string_view one = lines.substr(0, lf);
         if (!one.empty() && one.back() == '\r') one.remove_suffix(1);
         ASSERT_EQ(std::string_view::npos, one.find('\r'));
-        got.emplace_back(one);
+        lines_met.emplace_back(one.substr(0, 255));
         lines.remove_prefix(lf + 1);
       }
     };
     for (;;) {
       skipping.skip_lines_by_head("calling", 3, wanted, 0, seen);
-      if (!skipping.read_line_cut(&line, 4000)) break;
-      got.push_back(line);
+      if (!skipping.read_line_cut(&line, 255)) break;
+      lines_met.push_back(line);
+      if (keep(line)) got.push_back(line);
     }
     ASSERT_EQ(want, got) << "round " << round;
+    ASSERT_EQ(all_lines, lines_met) << "round " << round;
   }
 }
 
