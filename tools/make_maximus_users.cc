@@ -75,14 +75,19 @@ int main(int argc, char** argv) {
   std::map<long, std::string> names;
   if (argc > 4) names = read_names(argv[4]);
   return tools::write_records(argv[1], count, kRecordSize, force, [&](long i, unsigned char* rec) {
-    std::string name = std::string(pick(kFirst, rng)) + " " + pick(kLast, rng);
+    // One draw after the other, so that every compiler makes the same records.
+    const char* last = pick(kLast, rng);
+    const char* first = pick(kFirst, rng);
+    std::string name = std::string(first) + " " + last;
     if (auto it = names.find(i); it != names.end()) name = it->second;
     tools::put_text(rec, 36, name);
     tools::put_text(rec + 36, 36, pick(kPlaces, rng));
     platform::encode_fixed16(rec + 128, static_cast<uint16_t>(1 + rng() % 900));
     char date[20];
-    std::snprintf(date, sizeof date, "%02u %s %02u", 1 + static_cast<unsigned>(rng() % 28),
-                  pick(kMonths, rng), 20 + static_cast<unsigned>(rng() % 7));
+    unsigned year = 20 + static_cast<unsigned>(rng() % 7);
+    const char* month = pick(kMonths, rng);
+    unsigned day = 1 + static_cast<unsigned>(rng() % 28);
+    std::snprintf(date, sizeof date, "%02u %s %02u", day, month, year);
     tools::put_text(rec + 142, 20, date);
   });
 }

@@ -56,9 +56,12 @@ int main(int argc, char** argv) {
   std::geometric_distribution<int> kilobytes(0.0005);
   return tools::write_records(
       argv[2], count, kRecordSize, force, [&](long i, unsigned char* record) {
-        std::string name = i == 0 ? std::string("Kelbo Urvind")  // the sysop, left out by default
-                                  : std::string(kFirst[random() % std::size(kFirst)]) + " " +
-                                        kLast[random() % std::size(kLast)];
+        std::string name = "Kelbo Urvind";  // the sysop, left out by default
+        if (i > 0) {
+          // One draw after the other, so that every compiler makes the same records.
+          const char* last = kLast[random() % std::size(kLast)];
+          name = std::string(kFirst[random() % std::size(kFirst)]) + " " + last;
+        }
         if (i > 0 && random() % 4 == 0) name += " " + std::to_string(i);  // keeps names apart
         tools::put_text(record, 36, name);
         tools::put_text(record + 36, 36, "Somewhere, NL");  // city, not read by the ranking

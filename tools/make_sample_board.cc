@@ -210,8 +210,10 @@ int main(int argc, char** argv) {
   std::mt19937 rng(o.seed);
   std::vector<std::string> names;
   for (int u = 0; u < o.users; ++u) {
-    names.push_back(std::string(kFirst[rng() % std::size(kFirst)]) + " " +
-                    kLast[rng() % std::size(kLast)] + (u % 7 == 3 ? " Jr" : ""));
+    // One draw after the other, so that every compiler makes the same names.
+    const char* last = kLast[rng() % std::size(kLast)];
+    const char* first = kFirst[rng() % std::size(kFirst)];
+    names.push_back(std::string(first) + " " + last + (u % 7 == 3 ? " Jr" : ""));
   }
   std::vector<int> calls_to_date(static_cast<size_t>(o.users), 0);
 
@@ -250,8 +252,8 @@ int main(int argc, char** argv) {
     int tasks = static_cast<int>(rng() % 5);
     for (int k = 0; k < tasks; ++k) {
       when += static_cast<std::time_t>(rng() % 120);
-      line(&out, kPriorities[rng() % std::size(kPriorities)], when,
-           kTasks[rng() % std::size(kTasks)]);
+      const char* task = kTasks[rng() % std::size(kTasks)];
+      line(&out, kPriorities[rng() % std::size(kPriorities)], when, task);
     }
     last_line = when > last_line ? when : last_line;
     // One call in fifty drops carrier and never logs its end.
