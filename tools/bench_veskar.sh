@@ -143,8 +143,8 @@ if [ -f "$sample" ] && fake_lib=$(faketime_library "$build"); then
   tail_offset=$((sample_offset - ($(stat -c %s "$sample") - $(stat -c %s "$work/sample-tail/max/MAX.LOG"))))
   cp "$work/sample/max/User.BBS" "$work/sample-tail/max/User.BBS"
   tail_alone() {
-    veskar_cfg "$tail_offset" "Sysop Sam" "Bench Board" "$work/sample-tail/max/" "$work/sample-tail/" \
-      "MAX.LOG" "TODAY" "USERLIST" >"$work/sample-tail/VESKAR.CFG"
+    (cd "$work/sample-tail" && veskar_cfg "$build" VESKAR.CFG "$tail_offset" "Sysop Sam" \
+      "Bench Board" "max/" "" MAX.LOG TODAY USERLIST)
   }
   in_tail() { (cd "$work/sample-tail" && FAKETIME="$clock" LD_PRELOAD="$fake_lib" "$veskar"); }
   read -r t_tail_sample t_tail_alone < <(time_pair tail_sample in_sample tail_alone in_tail)
