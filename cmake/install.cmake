@@ -4,7 +4,7 @@
 # share/doc/boardtools/. `make uninstall` removes what install_manifest.txt lists.
 include(GNUInstallDirs)
 
-install(TARGETS callers veskar quorvine RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS callers veskar quorvine bbsview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Every program of tools/ is a tool for the sysop; the test helpers live in
 # platform/testing/ and are never installed.

@@ -25,9 +25,7 @@ cp "$build/bin/quorvine" "$board/quorvine"
   "excluded_user=Kelbo Urvind"
 
 echo "== quorvine (report mode) on $board"
-(cd "$board" && ./quorvine)
-echo
-echo "== $misc/TOP10.BBS (AVATAR colour commands shown as <attr>)"
-# Show the report readably: CP437 to UTF-8, colour commands as <n>.
-LC_ALL=C perl -0777 -pe 's/\x16\x01(.)/"<".ord($1).">"/gse; s/\r//g; s/([\x00-\x08\x0b-\x1f])/"^".chr(ord($1)+64)/ge' \
-  "$misc/TOP10.BBS" | iconv -f CP437 -t UTF-8
+# Its console is a full screen of its own (it clears it); keep it out of the way.
+code=0
+(cd "$board" && ./quorvine >"$board/quorvine.console") || code=$?
+echo "quorvine: exit code $code, wrote $misc/TOP10.BBS (console in quorvine.console)"

@@ -14,17 +14,23 @@ bin=$(cd "$build/bin" && pwd)
 "$bin/make-sample-board" --log "$board/MAX.LOG" --calls 600 --span-days 10 --users 80 --sysop "Sysop Sam"
 cp "$here/callers.ctl" "$board/callers.ctl"
 
-show() {  # a display file, its code page 437 glyphs shown in UTF-8
-  if command -v iconv >/dev/null; then iconv -f CP437 -t UTF-8 "$1"; else cat "$1"; fi
-}
-
 echo "=== callers (console) ==="
 (cd "$board" && "$bin/callers")
-echo
-echo "=== callers: display file Misc/recent.mec ==="
-show "$board/Misc/recent.mec"
-
 echo
 bash "$here/veskar.sh" "$build" "$board"
 echo
 bash "$here/quorvine.sh" "$build" "$board"
+
+# Each display file as a caller sees it: bbsview renders it into screen cells,
+# so no byte of the files (colour commands, clear screen) reaches this screen.
+lists=(Misc/recent.mec Misc/TODAY.BBS Misc/USERLIST.BBS Misc/TOP10.BBS)
+for f in "${lists[@]}"; do
+  echo
+  echo "=== $f, as the board shows it (bbsview) ==="
+  (cd "$board" && "$bin/bbsview" "$f")
+done
+echo
+echo "=== bbsview --check ==="
+(cd "$board" && "$bin/bbsview" --check "${lists[@]}") && echo "all clean"
+(cd "$board" && "$bin/bbsview" --html "${lists[@]}" -o "$build/demo/html")
+echo "Open $build/demo/html/TODAY.BBS.html (and the other pages there) in a browser."

@@ -45,14 +45,4 @@ mkdir -p "$board/Misc"
 (cd "$board" && "$build/bin/veskar" /ULIST >"$board/veskar.console")
 echo "veskar: exit code 0, log position saved: $(od -An -tu4 -j1792 -N4 "$board/VESKAR.CFG" | tr -d ' ')"
 
-# Shows a display file on a terminal: colour commands dropped, the form feed
-# and the closing byte 1 too, code page 437 as UTF-8.
-show() {
-  echo "==== $1"
-  local plain=cat glyphs=cat
-  if command -v perl >/dev/null; then plain="perl -0777 -pe s/\x16\x01.//gs;tr/\x0c\x01\r//d"; fi
-  if command -v iconv >/dev/null; then glyphs="iconv -f CP437 -t UTF-8"; fi
-  $plain <"$board/$1" | $glyphs
-}
-show Misc/TODAY.BBS
-show Misc/USERLIST.BBS
+echo "veskar wrote Misc/TODAY.BBS and Misc/USERLIST.BBS"

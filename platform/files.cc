@@ -78,6 +78,12 @@ IoStatus directory_status(const std::string& path) {
   return S_ISDIR(st.st_mode) ? IoStatus::Ok() : IoStatus{kDosPathNotFound, ENOTDIR};
 }
 
+IoStatus make_directory(const std::string& path) {
+  if (mkdir(path.c_str(), 0777) == 0) return IoStatus::Ok();
+  if (errno == EEXIST && directory_status(path).ok()) return IoStatus::Ok();
+  return missing_name(path, errno);
+}
+
 IoStatus read_whole_file(const std::string& path, std::string* out) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return missing_name(path, errno);

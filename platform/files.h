@@ -52,6 +52,10 @@ bool may_write(const std::string& path);
 // or no directory, 5 when it may not be looked at.
 IoStatus directory_status(const std::string& path);
 
+// Makes the directory `path` (mode 0777 less the umask); ok when it is
+// there already.
+IoStatus make_directory(const std::string& path);
+
 // Reads the whole file `path` into `out`.
 IoStatus read_whole_file(const std::string& path, std::string* out);
 

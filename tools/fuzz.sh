@@ -21,6 +21,8 @@ targets=(
   "fuzz_ranking_settings_block ranking/fuzz/corpus_settings_block 261"
   "fuzz_key_decoder platform/fuzz/corpus_keys 4096"
   "fuzz_utf8 platform/fuzz/corpus_utf8 4096"
+  "fuzz_display_reader bbsview/fuzz/corpus_display 8192"
+  "fuzz_mecca_compiler bbsview/fuzz/corpus_mecca 8192"
 )
 
 # The targets that read files write them there: memory when it can be had,

@@ -1,0 +1,45 @@
+// Reads a compiled display file (.BBS) onto a screen grid the way the
+// board's display code reads it: its own control bytes, the AVATAR level 0
+// commands and the ANSI sequences it passes on to the caller's terminal.
+// What the board does instead of showing (a pause, a data code, a test of
+// the caller's privilege, a command) appears as a marker naming it.
+#ifndef BBSVIEW_DISPLAY_READER_H_
+#define BBSVIEW_DISPLAY_READER_H_
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bbsview/screen_grid.h"
+
+namespace bbsview {
+
+// A command the file carries.
+struct Command {
+  size_t offset = 0;  // of its first byte
+  std::string name;   // what it does, as its marker says
+  // Colours, blink, repeats, clear screen, the closing pause: all that a
+  // list of the suite carries. Anything else the board carries out.
+  bool plain = false;
+};
+
+// What the MECCA compiler says of the bytes it wrote, by offset.
+struct SourceNotes {
+  std::map<size_t, std::string> words;                // the word that wrote the command here
+  std::multimap<size_t, std::string> extra_markers;   // markers for words that wrote nothing
+};
+
+// Reads `bytes` onto `grid` and returns the commands met, in file order.
+// `notes`, when given, names the commands by the MECCA words behind them.
+std::vector<Command> read_display_file(std::string_view bytes, ScreenGrid* grid,
+                                       const SourceNotes* notes = nullptr);
+
+// Returns the line and column (from 1) of byte `offset` of `bytes`: lines
+// end at LF, columns count bytes.
+std::pair<int, int> line_and_column(std::string_view bytes, size_t offset);
+
+}  // namespace bbsview
+
+#endif  // BBSVIEW_DISPLAY_READER_H_

@@ -1,0 +1,483 @@
+#include "bbsview/mecca_compiler.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <map>
+
+#include "bbsview/mecca_words.h"
+
+namespace bbsview {
+namespace {
+
+constexpr int kEnd = -1;
+// The compiler's longest token; a longer one is cut there.
+constexpr size_t kTokenCapacity = 2000;
+constexpr std::string_view kDelimiters = ",; \t\n";
+
+struct Word {
+  std::string text;
+  int line;
+  int column;
+};
+
+struct LabelUse {
+  std::string name;
+  size_t offset;
+  int line;
+  int column;
+  bool after_goto;
+};
+
+bool all_digits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+// The byte a number token writes: the number's low 8 bits.
+char number_byte(std::string_view digits) {
+  unsigned value = 0;
+  for (char c : digits) value = (value * 10 + static_cast<unsigned>(c - '0')) & 0xffu;
+  return static_cast<char>(value);
+}
+
+int leading_number(std::string_view s, size_t* used) {
+  int value = 0;
+  size_t i = 0;
+  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])) && i < 6) {
+    value = value * 10 + (s[i] - '0');
+    ++i;
+  }
+  *used = i;
+  return value;
+}
+
+class Compiler {
+ public:
+  explicit Compiler(std::string_view source) : source_(source) {}
+
+  CompiledMecca run() {
+    int c;
+    while ((c = get()) != kEnd) {
+      if (c == '\r') continue;
+      if (c == '\n') {
+        out_.bytes += "\r\n";
+      } else if (c == '[') {
+        if (!token()) break;
+      } else {
+        out_.bytes += static_cast<char>(c);
+      }
+    }
+    resolve_labels();
+    std::stable_sort(out_.problems.begin(), out_.problems.end(),
+                     [](const Problem& a, const Problem& b) {
+                       return a.line != b.line ? a.line < b.line : a.column < b.column;
+                     });
+    return std::move(out_);
+  }
+
+ private:
+  int get() {
+    if (pos_ >= source_.size()) return kEnd;
+    int c = static_cast<unsigned char>(source_[pos_++]);
+    if (c == '\n') {
+      ++line_;
+      column_ = 1;
+    } else {
+      ++column_;
+    }
+    return c;
+  }
+
+  void problem(int line, int column, std::string what) {
+    out_.problems.push_back({line, column, std::move(what)});
+  }
+  void problem(const Word& w, std::string what) { problem(w.line, w.column, std::move(what)); }
+
+  // Reads one token after its `[`; returns false when the file ends inside it.
+  bool token() {
+    int open_line = line_;
+    int open_column = column_ - 1;
+    std::vector<Word> words;
+    bool in_word = false;
+    size_t length = 0;
+    for (;;) {
+      int c = get();
+      if (c == kEnd) {
+        problem(open_line, open_column, "[ is never closed");
+        return false;
+      }
+      if (c == '\r') continue;
+      if (length == 0 && c == '[') {  // [[ is one [
+        out_.bytes += '[';
+        return true;
+      }
+      if (c == ']') break;
+      if (++length >= kTokenCapacity) {
+        problem(open_line, open_column, "token longer than the compiler takes");
+        break;
+      }
+      if (kDelimiters.find(static_cast<char>(c)) != std::string_view::npos) {
+        in_word = false;
+        continue;
+      }
+      if (!in_word) {
+        words.push_back({"", line_, column_ - 1});
+        in_word = true;
+      }
+      words.back().text += static_cast<char>(std::tolower(c));
+    }
+    words_ = std::move(words);
+    next_word_ = 0;
+    while (next_word_ < words_.size()) {
+      if (!word(words_[next_word_++])) break;
+    }
+    return true;
+  }
+
+  // The word after the current one in the token, or nullptr.
+  const Word* take_word() {
+    if (next_word_ >= words_.size()) return nullptr;
+    return &words_[next_word_++];
+  }
+
+  void note_word(std::string_view name) { out_.notes.words[out_.bytes.size()] = std::string(name); }
+
+  // Handles one word; returns false when the rest of the token is dropped.
+  bool word(const Word& w) {
+    std::string_view p = w.text;
+    bool define = false;
+    if (p[0] == '/') {
+      p.remove_prefix(1);
+      define = true;
+    }
+    const MeccaWord* known = find_word(p);
+    if (known == nullptr) {
+      unknown_word(w, p, define);
+      return true;
+    }
+    if (define) problem(w, "a word MECCA knows is no label: /" + std::string(p));
+    last_goto_ = false;
+    return known_word(w, *known);
+  }
+
+  void unknown_word(const Word& w, std::string_view p, bool define) {
+    if (all_digits(p)) {
+      out_.bytes += number_byte(p);
+      return;
+    }
+    static constexpr std::string_view kLevelTests[][2] = {
+        {"below", "B"}, {"equal", "Q"}, {"file", "F"}, {"line", "L"}, {"xclude", "X"}};
+    for (const auto& t : kLevelTests) {
+      if (p.size() > 1 && p.substr(1) == t[0]) {
+        if (define) problem(w, "a word MECCA knows is no label: /" + std::string(p));
+        note_word(p);
+        out_.bytes += '\x10';
+        out_.bytes += t[1];
+        out_.bytes += static_cast<char>(std::toupper(static_cast<unsigned char>(p[0])));
+        return;
+      }
+    }
+    if (p.empty()) return;
+    if (define) {
+      labels_[std::string(p)] = out_.bytes.size();
+      return;
+    }
+    uses_.push_back({std::string(p), out_.bytes.size(), w.line, w.column, last_goto_});
+    out_.bytes += "?????";
+  }
+
+  // Names the bytes the word wrote, for the markers of the display reader.
+  bool known_word(const Word& w, const MeccaWord& k) {
+    size_t before = out_.bytes.size();
+    bool go_on = handle_word(w, k);
+    if (out_.bytes.size() > before) out_.notes.words[before] = std::string(k.name);
+    return go_on;
+  }
+
+  bool handle_word(const Word& w, const MeccaWord& k) {
+    switch (k.kind) {
+      case WordKind::kPlain:
+        out_.bytes += k.translation;
+        break;
+      case WordKind::kColour:
+        out_.bytes += k.translation;
+        colour_ = k.colour;
+        break;
+      case WordKind::kComment:
+        return false;
+      case WordKind::kOn:
+        on(w);
+        break;
+      case WordKind::kFg:
+      case WordKind::kBg:
+        if (const Word* c = take_word()) {
+          int x = colour_number(*c);
+          colour_ = k.kind == WordKind::kFg ? (colour_ & 0xf0) + x : (colour_ & 0x8f) + (x << 4);
+          put_colour(colour_);
+        }
+        break;
+      case WordKind::kSteady:
+        put_colour(colour_);
+        break;
+      case WordKind::kDim:
+        put_colour(colour_ &= ~0x08);
+        break;
+      case WordKind::kBright:
+        put_colour(colour_ |= 0x08);
+        break;
+      case WordKind::kSave:
+        saved_colour_ = colour_;
+        break;
+      case WordKind::kLoad:
+        if (saved_colour_ != -1) put_colour(saved_colour_);
+        colour_ = saved_colour_;
+        break;
+      case WordKind::kRestore:
+        colour_ = saved_colour_;
+        break;
+      case WordKind::kLabel:
+        if (const Word* l = take_word()) labels_[l->text] = out_.bytes.size();
+        break;
+      case WordKind::kGoto:
+        out_.bytes += k.translation;
+        last_goto_ = true;
+        break;
+      case WordKind::kInclude:
+      case WordKind::kCopy:
+        if (const Word* f = take_word()) {
+          out_.notes.extra_markers.emplace(out_.bytes.size(), std::string(k.name) + " " + f->text);
+        }
+        break;
+      case WordKind::kArgChar:
+        if (const Word* a = take_word()) {
+          out_.bytes += k.translation;
+          out_.bytes += static_cast<char>(std::toupper(static_cast<unsigned char>(a->text[0])));
+        }
+        break;
+      case WordKind::kMenuCmd:
+        if (const Word* a = take_word()) {
+          size_t used = 0;
+          int option = leading_number(a->text, &used);
+          out_.bytes += k.translation;
+          out_.bytes += static_cast<char>((option >> 8) & 0xff);
+          out_.bytes += static_cast<char>(option & 0xff);
+        }
+        break;
+      case WordKind::kAccess:
+        if (const Word* a = take_word()) {
+          out_.bytes += k.translation;
+          out_.bytes += a->text + " ";
+        }
+        break;
+      case WordKind::kIftime:
+        iftime(w);
+        break;
+      case WordKind::kPrivTest:
+        privilege_test(k.compare);
+        break;
+      case WordKind::kTextsize: {
+        const Word* columns = take_word();
+        const Word* rows = columns != nullptr ? take_word() : nullptr;
+        size_t used = 0;
+        out_.bytes += k.translation;
+        out_.bytes += static_cast<char>(columns ? leading_number(columns->text, &used) : 0xff);
+        out_.bytes += static_cast<char>(rows ? leading_number(rows->text, &used) : 0xff);
+        break;
+      }
+    }
+    return true;
+  }
+
+  // Returns the PC colour named by `w`; an unknown name is a problem and grey.
+  int colour_number(const Word& w) {
+    const MeccaWord* k = find_word(w.text);
+    if (k == nullptr || k->kind != WordKind::kColour) {
+      problem(w, "no colour: " + w.text);
+      return 7;
+    }
+    return k->colour;
+  }
+
+  // The colour command of the compiler's own: blink (bit 7) set means the
+  // escaped form, whose attribute the board takes without that bit.
+  void put_colour(int colour) {
+    out_.bytes += "\x16\x01";
+    if ((colour & 0xff) >= 160) {
+      out_.bytes += static_cast<char>((colour & 0xff) - 128);
+    } else {
+      out_.bytes += '\x10';
+      out_.bytes += static_cast<char>((colour | 0x80) & 0xff);
+    }
+  }
+
+  // [COLOUR on BACKGROUND]: the background goes into the attribute just written.
+  void on(const Word& w) {
+    if (out_.bytes.empty()) return;
+    const Word* c = take_word();
+    if (c == nullptr) {
+      problem(w, "on without a colour");
+      return;
+    }
+    int x = colour_number(*c);
+    if (x >= 8) {
+      problem(*c, "no background colour: " + c->text);
+      x -= 8;
+    }
+    int ch = static_cast<unsigned char>(out_.bytes.back()) + x * 16;
+    colour_ = ch;
+    if (ch >= 160) {
+      out_.bytes.pop_back();
+      ch -= 128;
+      if (out_.bytes.empty()) out_.bytes += ' ';
+    }
+    out_.bytes.back() = static_cast<char>(ch & 0xff);
+  }
+
+  void iftime(const Word& w) {
+    const Word* compare = take_word();
+    const Word* when = compare != nullptr ? take_word() : nullptr;
+    const MeccaWord* k = compare != nullptr ? find_word(compare->text) : nullptr;
+    if (k == nullptr || k->kind != WordKind::kPrivTest) {
+      problem(compare != nullptr ? *compare : w, "no time comparison");
+      return;
+    }
+    int hour = 0;
+    int minute = 0;
+    if (when == nullptr || std::sscanf(when->text.c_str(), "%d:%d", &hour, &minute) != 2) {
+      problem(when != nullptr ? *when : *compare, "no time hh:mm");
+      return;
+    }
+    out_.bytes += "\x17t";
+    out_.bytes += static_cast<char>(k->compare);  // 1 for gt ... 6 for le
+    out_.bytes += static_cast<char>((hour + 1) & 0xff);
+    out_.bytes += static_cast<char>((minute + 1) & 0xff);
+  }
+
+  void privilege_test(Compare compare) {
+    const Word* level = take_word();
+    const Word* action = level != nullptr ? take_word() : nullptr;
+    if (level == nullptr) return;
+    std::string keys;
+    if (size_t slash = level->text.find('/'); slash != std::string::npos) {
+      for (char c : level->text.substr(slash + 1)) {
+        char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if ((u >= '1' && u <= '8') || (u >= 'A' && u <= 'Z')) keys += u;
+      }
+    }
+    char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(level->text[0])));
+    int type = action_type(action);
+    if (type == 1) compare = inverse(compare);
+    std::string& o = out_.bytes;
+    auto test = [&](char kind) {
+      o += '\x10';
+      o += kind;
+      o += letter;
+    };
+    if (letter != '/') {
+      switch (compare) {
+        case Compare::kGt:
+          test('L');
+          test('X');
+          break;
+        case Compare::kLt:
+          if (type == 2) {
+            test('F');
+          } else {
+            test('B');
+            test('X');
+          }
+          break;
+        case Compare::kEq:
+          test('Q');
+          break;
+        case Compare::kNe:
+          test('X');
+          break;
+        case Compare::kGe:
+          test('L');
+          break;
+        case Compare::kLe:
+          test('B');
+          break;
+        case Compare::kNone:
+          break;
+      }
+    }
+    if (!keys.empty()) {
+      bool has = compare == Compare::kEq || compare == Compare::kGe || compare == Compare::kGt;
+      o += "\x17k";
+      o += has ? 'I' : 'N';
+      o += keys + " ";
+    }
+    if (type == 2 && compare != Compare::kLt) o += "\x0fQ\r\n";
+  }
+
+  // 0 shows the line, 1 skips it, 2 leaves the file.
+  int action_type(const Word* action) {
+    if (action == nullptr) return 0;
+    const std::string& a = action->text;
+    if (a == "see" || a == "show" || a == "line") return 0;
+    if (a == "skip" || a == "noshow") return 1;
+    if (a == "quit" || a == "exit") return 2;
+    problem(*action, "no action: " + a);
+    return 0;
+  }
+
+  static Compare inverse(Compare c) {
+    switch (c) {
+      case Compare::kGt:
+        return Compare::kLe;
+      case Compare::kLt:
+        return Compare::kGe;
+      case Compare::kEq:
+        return Compare::kNe;
+      case Compare::kNe:
+        return Compare::kEq;
+      case Compare::kGe:
+        return Compare::kLt;
+      case Compare::kLe:
+        return Compare::kGt;
+      case Compare::kNone:
+        break;
+    }
+    return c;
+  }
+
+  // Every label reference gets the offset of its label, as five digits.
+  void resolve_labels() {
+    for (const LabelUse& use : uses_) {
+      auto it = labels_.find(use.name);
+      if (it == labels_.end()) {
+        problem(use.line, use.column, "unknown word: " + use.name);
+        continue;
+      }
+      if (!use.after_goto) problem(use.line, use.column, "a label without goto: " + use.name);
+      char digits[16];
+      std::snprintf(digits, sizeof digits, "%05zu", it->second % 100000);
+      out_.bytes.replace(use.offset, 5, digits);
+    }
+  }
+
+  std::string_view source_;
+  size_t pos_ = 0;
+  int line_ = 1;
+  int column_ = 1;
+  CompiledMecca out_;
+  std::vector<Word> words_;
+  size_t next_word_ = 0;
+  int colour_ = 7;        // the current colour, as the compiler keeps it
+  int saved_colour_ = 0;  // [save]; [load] before any [save] gives colour 0
+  bool last_goto_ = false;
+  std::map<std::string, size_t> labels_;
+  std::vector<LabelUse> uses_;
+};
+
+}  // namespace
+
+CompiledMecca compile_mecca(std::string_view source) { return Compiler(source).run(); }
+
+}  // namespace bbsview

@@ -1,0 +1,36 @@
+// Compiles MECCA source (.mec) into the bytes of a display file the way the
+// board's MECCA compiler does, with what it would complain about: a word
+// it does not know, a `[` never closed, a colour that is none.
+#ifndef BBSVIEW_MECCA_COMPILER_H_
+#define BBSVIEW_MECCA_COMPILER_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bbsview/display_reader.h"
+
+namespace bbsview {
+
+// A place in a file where something is wrong, lines and columns from 1.
+struct Problem {
+  int line = 0;
+  int column = 0;
+  std::string what;
+
+  bool operator==(const Problem&) const = default;
+};
+
+struct CompiledMecca {
+  std::string bytes;               // the display file
+  SourceNotes notes;               // the words behind its commands
+  std::vector<Problem> problems;   // empty when it compiles cleanly
+};
+
+// Returns `source` compiled. Files that [include] or [copy] name are not read:
+// a marker stands where their text would go.
+CompiledMecca compile_mecca(std::string_view source);
+
+}  // namespace bbsview
+
+#endif  // BBSVIEW_MECCA_COMPILER_H_

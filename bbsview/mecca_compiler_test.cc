@@ -1,0 +1,89 @@
+#include "bbsview/mecca_compiler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bbsview/view_file.h"
+
+namespace bbsview {
+namespace {
+
+std::string marker(std::string_view name) { return "\xAE" + std::string(name) + "\xAF"; }
+
+TEST(MeccaCompiler, WritesTheBytesTheBoardReads) {
+  struct Case {
+    const char* source;
+    std::string bytes;
+  };
+  const Case kCases[] = {
+      {"[[x]", "[x]"},
+      {"a\nb", "a\r\nb"},
+      {"a\r\nb", "a\r\nb"},
+      {"[white]", "\x16\x01\x10\x8f"},
+      {"[lightred blink]", "\x16\x01\x10\x8c\x16\x02"},
+      {"[WHITE ON BLUE]", "\x16\x01\x10\x9f"},
+      {"[yellow on red]", "\x16\x01\x4e"},  // the escape gives way to the plain form
+      {"[65][66]", "AB"},
+      {"[1]", "\x01"},
+      {"[comment anything at all] x", " x"},
+      {"[cls user]", "\x0c\x06\x02"},
+      {"[lightgray]", "\x16\x01\x10\x88"},  // the compiler's table has it as dark grey
+      {"[label start]a[goto start]", "a\x0fV00000"},
+  };
+  for (const Case& c : kCases) {
+    CompiledMecca m = compile_mecca(c.source);
+    EXPECT_EQ(c.bytes, m.bytes) << c.source;
+    EXPECT_TRUE(m.problems.empty()) << c.source << ": " << m.problems[0].what;
+  }
+}
+
+TEST(MeccaCompiler, ProblemsWithTheirPlace) {
+  struct Case {
+    const char* source;
+    Problem problem;
+  };
+  const Case kCases[] = {
+      {"The [Best] BBS", {1, 6, "unknown word: best"}},
+      {"ok\n  [white\nbogus]", {3, 1, "unknown word: bogus"}},
+      {"a [white", {1, 3, "[ is never closed"}},
+      {"[white on pink]", {1, 11, "no colour: pink"}},
+      {"[white on yellow]", {1, 11, "no background colour: yellow"}},
+      {"[/white]", {1, 2, "a word MECCA knows is no label: /white"}},
+  };
+  for (const Case& c : kCases) {
+    CompiledMecca m = compile_mecca(c.source);
+    ASSERT_EQ(1u, m.problems.size()) << c.source;
+    EXPECT_EQ(c.problem, m.problems[0]) << c.source << ": " << m.problems[0].what;
+  }
+}
+
+TEST(MeccaCompiler, RendersAsTheBoardShowsIt) {
+  RenderedFile r = render_file("[lightred blink]*[yellow on blue] Board[white]\n[user] [[x]",
+                               Language::kMecca);
+  EXPECT_EQ("* Board", r.grid.text(1));
+  EXPECT_EQ(0x8c, r.grid.cell(1, 1).attribute);  // light red, blinking
+  EXPECT_EQ(0x1e, r.grid.cell(3, 1).attribute);  // yellow on blue
+  EXPECT_EQ(marker("user") + " [x]", r.grid.text(2));
+  EXPECT_EQ(0x0f, r.grid.cell(7, 2).attribute);  // white, the marker's own colour not kept
+  EXPECT_TRUE(r.problems.empty());
+}
+
+TEST(MeccaCompiler, TokenAcrossALineEnd) {
+  RenderedFile r = render_file("a[white\nblink]b", Language::kMecca);
+  EXPECT_EQ("ab", r.grid.text(1));
+  EXPECT_EQ(0x8f, r.grid.cell(2, 1).attribute);
+}
+
+TEST(MeccaCompiler, IncludedFilesAreMarkersAndTheLanguageIsToldByContent) {
+  RenderedFile r = render_file("[include news.mec]end", Language::kDetect);
+  EXPECT_EQ(Language::kMecca, r.language);
+  EXPECT_EQ(marker("include news.mec") + "end", r.grid.text(1));
+
+  EXPECT_EQ(Language::kDisplayFile, detect_language("plain [text] only\r\n"));
+  EXPECT_EQ(Language::kDisplayFile, detect_language("\x16\x01\x0f[white]"));
+  EXPECT_EQ(Language::kMecca, detect_language("[[ and text"));
+}
+
+}  // namespace
+}  // namespace bbsview

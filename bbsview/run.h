@@ -1,0 +1,17 @@
+// bbsview's run: reads the arguments, shows, checks or publishes each file,
+// and is the one place that turns a failure into its message and exit code.
+#ifndef BBSVIEW_RUN_H_
+#define BBSVIEW_RUN_H_
+
+#include <string>
+#include <vector>
+
+#include "platform/process.h"
+
+namespace bbsview {
+
+platform::ExitCode run(const std::vector<std::string>& args);
+
+}  // namespace bbsview
+
+#endif  // BBSVIEW_RUN_H_

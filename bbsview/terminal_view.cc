@@ -1,0 +1,52 @@
+#include "bbsview/terminal_view.h"
+
+#include <vector>
+
+#include "platform/ansi.h"
+#include "platform/cp437.h"
+#include "platform/utf8.h"
+
+namespace bbsview {
+namespace {
+
+// Returns how many cells of `row` show something: trailing blanks on a black
+// background, not blinking, add nothing.
+size_t shown_cells(const std::vector<Cell>& row) {
+  size_t n = row.size();
+  while (n > 0 && row[n - 1].ch == ' ' && (row[n - 1].attribute & 0xf0) == 0) --n;
+  return n;
+}
+
+void append_glyph(std::string* out, uint8_t ch, bool utf8) {
+  if (utf8) {
+    platform::append_utf8(out, platform::cp437_glyph(ch));
+  } else if (ch == 0) {
+    *out += ' ';
+  } else if (ch < 32 || ch == 127 || (ch >= 128 && ch <= 159)) {
+    *out += '?';  // a control byte, or one that many terminals take for one
+  } else {
+    *out += static_cast<char>(ch);
+  }
+}
+
+}  // namespace
+
+std::string terminal_text(const ScreenGrid& grid, const ViewStyle& style) {
+  std::string out;
+  for (const std::vector<Cell>& row : grid.rows()) {
+    int current = -1;
+    size_t n = shown_cells(row);
+    for (size_t i = 0; i < n; ++i) {
+      if (style.colours && row[i].attribute != current) {
+        current = row[i].attribute;
+        out += platform::ansi::sgr_for_attribute(row[i].attribute);
+      }
+      append_glyph(&out, row[i].ch, style.utf8);
+    }
+    if (style.colours && current != -1) out += platform::ansi::kResetAttributes;
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace bbsview

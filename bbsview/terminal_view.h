@@ -1,0 +1,24 @@
+// The screen grid as a terminal shows it: each row a line of glyphs, PC
+// attributes as ANSI colours when colours are wanted. The file's own bytes
+// never reach the terminal: only the glyphs of its cells do.
+#ifndef BBSVIEW_TERMINAL_VIEW_H_
+#define BBSVIEW_TERMINAL_VIEW_H_
+
+#include <string>
+
+#include "bbsview/screen_grid.h"
+
+namespace bbsview {
+
+struct ViewStyle {
+  bool colours = true;  // SGR sequences for the attributes
+  bool utf8 = true;     // glyphs as UTF-8; else code page 437 bytes, controls as "?"
+};
+
+// Returns the rows of `grid` as lines ending in "\n", trailing blanks on
+// black dropped, the colours reset at the end of each line.
+std::string terminal_text(const ScreenGrid& grid, const ViewStyle& style);
+
+}  // namespace bbsview
+
+#endif  // BBSVIEW_TERMINAL_VIEW_H_

@@ -1,0 +1,184 @@
+// bbsview on the display files that callers, veskar and quorvine write on a
+// tiny board: the grid of cells shows what the files say, --check finds
+// them clean, the pages are written, and bad files are told apart.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bbsview/view_file.h"
+#include "platform/testing/run_program.h"
+#include "platform/testing/temp_dir.h"
+#include "tests/board_fixture.h"
+
+namespace {
+
+using bbsview::Language;
+using bbsview::RenderedFile;
+using testing_support::RunResult;
+using testing_support::TempDir;
+
+// Runs `board`'s program in `dir` at the boards' clock and returns its file `name` rendered.
+RenderedFile board_file(const board_tests::ProgramBoard& board, const TempDir& dir,
+                        const std::string& name) {
+  RunResult run =
+      board_tests::run_board(board, dir, testing_support::faketime_env(board_tests::kNow));
+  EXPECT_EQ(0, run.exit_code) << board.name << ": " << run.err;
+  return bbsview::render_file(dir.read(name), Language::kDetect);
+}
+
+RunResult bbsview_in(const TempDir& dir, const std::vector<std::string>& args) {
+  testing_support::RunOptions o;
+  o.cwd = dir.path();
+  return testing_support::run_program(BIN_BBSVIEW, args, o);
+}
+
+// Returns the column (from 1) where `text` starts on row `row`, or 0.
+int column_of(const RenderedFile& r, int row, const std::string& text) {
+  size_t at = r.grid.text(row).find(text);
+  return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+// The rows of `r`, numbered, for the messages of failed checks.
+std::string rows(const RenderedFile& r) {
+  std::string s;
+  for (int i = 1; i <= static_cast<int>(r.grid.rows().size()); ++i) {
+    s += std::to_string(i) + ": " + r.grid.text(i) + "\n";
+  }
+  return s;
+}
+
+uint8_t attribute_at(const RenderedFile& r, int column, int row) {
+  return r.grid.cell(column, row).attribute;
+}
+
+TEST(BbsviewBoards, CallersListShowsItsTitleCentredAndItsColumnsInTheirColours) {
+  TempDir dir;
+  board_tests::callers_board().make(dir);
+  RenderedFile r = board_file(board_tests::callers_board(), dir, "Misc/recent.mec");
+  ASSERT_EQ(Language::kMecca, r.language);
+  EXPECT_TRUE(r.problems.empty());
+  // Row 1 is the comment line, gone; the title's margin for "Fault Board" is 17.
+  const int title = 2;
+  EXPECT_EQ(18, column_of(r, title, "\xF9 Callers to Fault Board in last 24 hours \xF9"));
+  EXPECT_EQ(0x8c, attribute_at(r, 18, title));  // the bullet: light red, blinking
+  EXPECT_EQ(0x0c, attribute_at(r, 20, title));  // "Callers to": light red
+  EXPECT_EQ(0x0e, attribute_at(r, column_of(r, title, "Fault"), title));  // yellow
+  EXPECT_EQ(1, column_of(r, 4, "Time of call  User name/alias"));
+  EXPECT_EQ(0x01, attribute_at(r, 1, 4));  // column titles: blue
+  EXPECT_EQ(0x09, attribute_at(r, 1, 5));  // rule: light blue
+  EXPECT_EQ(1, column_of(r, 6, "15-Mar  9:32  Ann Lee"));
+  EXPECT_EQ(0x02, attribute_at(r, 1, 6));   // time: green
+  EXPECT_EQ(0x0a, attribute_at(r, 15, 6));  // name: light green
+  EXPECT_EQ(0x02, attribute_at(r, 60, 6));  // calls: green
+}
+
+TEST(BbsviewBoards, TodaysCallersListShowsItsTitleCentredAndItsColumnsInTheirColours) {
+  TempDir dir;
+  board_tests::veskar_board().make(dir);
+  RenderedFile r = board_file(board_tests::veskar_board(), dir, "Misc/TODAY.BBS");
+  ASSERT_EQ(Language::kDisplayFile, r.language);
+  EXPECT_TRUE(r.problems.empty()) << r.problems[0].what;
+  EXPECT_EQ(26, column_of(r, 3, "Todays Callers to Fault Board"));  // centred in 79
+  EXPECT_EQ(0x0f, attribute_at(r, 26, 3));
+  EXPECT_EQ(0x0c, attribute_at(r, 26, 4));  // its underline
+  EXPECT_EQ(0x0a, attribute_at(r, 1, 6));   // column titles
+  EXPECT_EQ(1, column_of(r, 8, "Ann Lee"));
+  EXPECT_EQ(0x0b, attribute_at(r, 1, 8));   // name
+  EXPECT_EQ(28, column_of(r, 8, "Oslo"));
+  EXPECT_EQ(0x0e, attribute_at(r, 28, 8));  // location
+  EXPECT_EQ(0x0f, attribute_at(r, 56, 8));  // log-on time
+  EXPECT_EQ(1, column_of(r, 9, "Bo Ek"));
+  EXPECT_EQ(1, column_of(r, 11, "\xAEpress Enter\xAF")) << rows(r);  // after an empty line
+}
+
+TEST(BbsviewBoards, RankingReportShowsItsBoxInItsColours) {
+  TempDir dir;
+  board_tests::quorvine_board().make(dir);
+  RenderedFile r = board_file(board_tests::quorvine_board(), dir, "Misc/TOP10.BBS");
+  ASSERT_EQ(Language::kDisplayFile, r.language);
+  EXPECT_TRUE(r.problems.empty()) << r.problems[0].what;
+  EXPECT_EQ(1, column_of(r, 8, "\xDA"));    // the box's top left corner
+  EXPECT_EQ(3, column_of(r, 11, "Ann Lee"));  // most calls
+  EXPECT_EQ(0x0a, attribute_at(r, 3, 11));    // place 1 of the callers
+  EXPECT_EQ(0x03, attribute_at(r, 26, 11));   // the box
+  EXPECT_EQ(0x0c, attribute_at(r, 55, 11));   // place 1 of the downloaders
+}
+
+TEST(BbsviewTool, ChecksShowsAndPublishesTheBoardsFiles) {
+  TempDir dir;
+  board_tests::callers_board().make(dir);
+  board_file(board_tests::callers_board(), dir, "Misc/recent.mec");
+  board_tests::veskar_board().make(dir);
+  board_file(board_tests::veskar_board(), dir, "Misc/TODAY.BBS");
+  board_tests::quorvine_board().make(dir);
+  board_file(board_tests::quorvine_board(), dir, "Misc/TOP10.BBS");
+  const std::vector<std::string> files = {"Misc/recent.mec", "Misc/TODAY.BBS",
+                                          "Misc/USERLIST.BBS", "Misc/TOP10.BBS"};
+
+  std::vector<std::string> check = {"--check"};
+  check.insert(check.end(), files.begin(), files.end());
+  RunResult checked = bbsview_in(dir, check);
+  EXPECT_EQ(0, checked.exit_code) << checked.out << checked.err;
+  EXPECT_EQ("", checked.out);
+
+  RunResult shown = bbsview_in(dir, files);
+  EXPECT_EQ(0, shown.exit_code) << shown.err;
+  EXPECT_NE(std::string::npos, shown.out.find("Todays Callers to Fault Board"));
+  for (char c : shown.out) {  // off a terminal: no colours, and no byte of the files acts
+    EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 32) << int(c);
+  }
+
+  std::vector<std::string> html = {"--html"};
+  html.insert(html.end(), files.begin(), files.end());
+  html.insert(html.end(), {"-o", "web"});
+  RunResult published = bbsview_in(dir, html);
+  EXPECT_EQ(0, published.exit_code) << published.err;
+  std::string page = dir.read("web/TOP10.BBS.html");
+  EXPECT_NE(std::string::npos, page.find("\xE2\x94\x8C"));  // the corner as Unicode
+  EXPECT_NE(std::string::npos, page.find("@keyframes blink"));
+  EXPECT_NE(std::string::npos, page.find(".f10{color:#55ff55}"));
+  for (const char* outside : {"<script", "http:", "https:", "url(", "@import"}) {
+    EXPECT_EQ(std::string::npos, page.find(outside)) << outside;
+  }
+  EXPECT_TRUE(dir.exists("web/recent.mec.html"));
+}
+
+TEST(BbsviewTool, ProblemsAndFailures) {
+  TempDir dir;
+  dir.write("bad.mec", "[white]The [Best] BBS\r\n[yellow\r\n");
+  dir.write("hangup.BBS", "Bye\r\n\x06\x0e");
+  dir.write("text.BBS", "<b>&amp;\"</b>\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string out;
+    std::string err;
+  };
+  const Case kCases[] = {
+      {{"--check", "bad.mec"},
+       1,
+       "bad.mec:1:13: unknown word: best\nbad.mec:2:1: [ is never closed\n",
+       ""},
+      {{"--check", "hangup.BBS", "text.BBS"},
+       1,
+       "hangup.BBS:2:1: the board carries out: hangup\n",
+       ""},
+      {{"--check", "--mecca", "text.BBS"}, 0, "", ""},
+      {{"missing.BBS"}, 1, "", "bbsview: missing.BBS: No such file or directory\n"},
+      {{"--check", "."}, 1, "", "bbsview: .: Is a directory\n"},
+      {{"--html", "text.BBS"}, 1, "", "bbsview: --html needs -o DIR (see bbsview --help)\n"},
+      {{"--frobnicate", "text.BBS"}, 1, "", "bbsview: unknown option --frobnicate (see bbsview --help)\n"},
+  };
+  for (const Case& c : kCases) {
+    RunResult r = bbsview_in(dir, c.args);
+    EXPECT_EQ(c.exit_code, r.exit_code) << c.args[0] << " " << c.args.back();
+    EXPECT_EQ(c.out, r.out) << c.args.back();
+    EXPECT_EQ(c.err, r.err) << c.args.back();
+  }
+
+  RunResult published = bbsview_in(dir, {"--html", "text.BBS", "-o", "web"});
+  EXPECT_EQ(0, published.exit_code) << published.err;
+  EXPECT_NE(std::string::npos, dir.read("web/text.BBS.html").find("&lt;b&gt;&amp;amp;&quot;&lt;/b&gt;"));
+}
+
+}  // namespace
