@@ -1,11 +1,18 @@
 // bbsview on the display files that callers, veskar and quorvine write on a
 // tiny board: the grid of cells shows what the files say, --check finds
-// them clean, the pages are written, and bad files are told apart.
+// them clean, the pages are written and show the same cells in a browser,
+// and bad files are told apart.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 
+#include "bbsview/html_page.h"
 #include "bbsview/view_file.h"
+#include "platform/cp437.h"
 #include "platform/testing/run_program.h"
 #include "platform/testing/temp_dir.h"
 #include "tests/board_fixture.h"
@@ -83,7 +90,7 @@ TEST(BbsviewBoards, TodaysCallersListShowsItsTitleCentredAndItsColumnsInTheirCol
   EXPECT_EQ(0x0c, attribute_at(r, 26, 4));  // its underline
   EXPECT_EQ(0x0a, attribute_at(r, 1, 6));   // column titles
   EXPECT_EQ(1, column_of(r, 8, "Ann Lee"));
-  EXPECT_EQ(0x0b, attribute_at(r, 1, 8));   // name
+  EXPECT_EQ(0x0b, attribute_at(r, 1, 8));  // name
   EXPECT_EQ(28, column_of(r, 8, "Oslo"));
   EXPECT_EQ(0x0e, attribute_at(r, 28, 8));  // location
   EXPECT_EQ(0x0f, attribute_at(r, 56, 8));  // log-on time
@@ -97,7 +104,7 @@ TEST(BbsviewBoards, RankingReportShowsItsBoxInItsColours) {
   RenderedFile r = board_file(board_tests::quorvine_board(), dir, "Misc/TOP10.BBS");
   ASSERT_EQ(Language::kDisplayFile, r.language);
   EXPECT_TRUE(r.problems.empty()) << r.problems[0].what;
-  EXPECT_EQ(1, column_of(r, 8, "\xDA"));    // the box's top left corner
+  EXPECT_EQ(1, column_of(r, 8, "\xDA"));      // the box's top left corner
   EXPECT_EQ(3, column_of(r, 11, "Ann Lee"));  // most calls
   EXPECT_EQ(0x0a, attribute_at(r, 3, 11));    // place 1 of the callers
   EXPECT_EQ(0x03, attribute_at(r, 26, 11));   // the box
@@ -112,8 +119,8 @@ TEST(BbsviewTool, ChecksShowsAndPublishesTheBoardsFiles) {
   board_file(board_tests::veskar_board(), dir, "Misc/TODAY.BBS");
   board_tests::quorvine_board().make(dir);
   board_file(board_tests::quorvine_board(), dir, "Misc/TOP10.BBS");
-  const std::vector<std::string> files = {"Misc/recent.mec", "Misc/TODAY.BBS",
-                                          "Misc/USERLIST.BBS", "Misc/TOP10.BBS"};
+  const std::vector<std::string> files = {"Misc/recent.mec", "Misc/TODAY.BBS", "Misc/USERLIST.BBS",
+                                          "Misc/TOP10.BBS"};
 
   std::vector<std::string> check = {"--check"};
   check.insert(check.end(), files.begin(), files.end());
@@ -167,7 +174,10 @@ TEST(BbsviewTool, ProblemsAndFailures) {
       {{"missing.BBS"}, 1, "", "bbsview: missing.BBS: No such file or directory\n"},
       {{"--check", "."}, 1, "", "bbsview: .: Is a directory\n"},
       {{"--html", "text.BBS"}, 1, "", "bbsview: --html needs -o DIR (see bbsview --help)\n"},
-      {{"--frobnicate", "text.BBS"}, 1, "", "bbsview: unknown option --frobnicate (see bbsview --help)\n"},
+      {{"--frobnicate", "text.BBS"},
+       1,
+       "",
+       "bbsview: unknown option --frobnicate (see bbsview --help)\n"},
   };
   for (const Case& c : kCases) {
     RunResult r = bbsview_in(dir, c.args);
@@ -178,7 +188,167 @@ TEST(BbsviewTool, ProblemsAndFailures) {
 
   RunResult published = bbsview_in(dir, {"--html", "text.BBS", "-o", "web"});
   EXPECT_EQ(0, published.exit_code) << published.err;
-  EXPECT_NE(std::string::npos, dir.read("web/text.BBS.html").find("&lt;b&gt;&amp;amp;&quot;&lt;/b&gt;"));
+  EXPECT_NE(std::string::npos,
+            dir.read("web/text.BBS.html").find("&lt;b&gt;&amp;amp;&quot;&lt;/b&gt;"));
+}
+
+// The browser the pages are checked in: $CHROMIUM, or chromium on the PATH; "" when none.
+std::string find_chromium() {
+  if (const char* given = std::getenv("CHROMIUM")) return given;
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path == nullptr ? "/usr/bin" : path);
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    for (const char* name : {"chromium", "chromium-browser"}) {
+      std::string candidate = dir + "/" + name;
+      if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+  }
+  return "";
+}
+
+// Runs headless `chromium` on `args` with a profile and a home of its own in
+// `dir`, every host name unresolvable, and a minute at most.
+RunResult run_chromium(const std::string& chromium, const TempDir& dir,
+                       const std::vector<std::string>& args) {
+  static int runs = 0;
+  std::string home = dir.file("browser" + std::to_string(++runs));
+  std::vector<std::string> argv = {"60",
+                                   chromium,
+                                   "--headless",
+                                   "--disable-gpu",
+                                   "--no-first-run",
+                                   "--no-default-browser-check",
+                                   "--disable-extensions",
+                                   "--disable-background-networking",
+                                   "--disable-component-update",
+                                   "--disable-sync",
+                                   "--host-resolver-rules=MAP * ~NOTFOUND",
+                                   "--user-data-dir=" + home + "/profile"};
+  // The sandbox cannot start as root; any other user keeps it.
+  if (geteuid() == 0) argv.push_back("--no-sandbox");
+  argv.insert(argv.end(), args.begin(), args.end());
+  testing_support::RunOptions o;
+  o.env = {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
+           "XDG_CACHE_HOME=" + home + "/cache"};
+  return testing_support::run_program("timeout", argv, o);
+}
+
+// Added to a copy of a page: lists every cell of the grid as the browser
+// shows it, "row column code-point colour background blink", into a
+// <pre id="cells">. Animations are cancelled first, so that a blinking
+// cell's colour is read in its visible half.
+constexpr char kCellLister[] = R"(<script>
+(() => {
+  const hex = (c) => '#' + c.match(/\d+/g).slice(0, 3)
+      .map((n) => (+n).toString(16).padStart(2, '0')).join('');
+  const lines = [];
+  let row = 1;
+  let column = 1;
+  for (const node of document.querySelector('pre').childNodes) {
+    if (node.nodeType === Node.TEXT_NODE) {
+      row += node.data.split('\n').length - 1;
+      column = 1;
+      continue;
+    }
+    const style = getComputedStyle(node);
+    const blink = style.animationName === 'blink' ? 1 : 0;
+    node.getAnimations().forEach((a) => a.cancel());
+    for (const ch of node.textContent) {
+      lines.push([row, column++, ch.codePointAt(0).toString(16), hex(style.color),
+                  hex(style.backgroundColor), blink].join(' '));
+    }
+  }
+  const out = document.createElement('pre');
+  out.id = 'cells';
+  out.textContent = lines.join('\n');
+  document.body.append(out);
+})();
+</script>
+)";
+
+// The lines kCellLister writes for `grid`'s cells.
+std::string expected_cells(const bbsview::ScreenGrid& grid) {
+  std::string lines;
+  char line[80];
+  for (int row = 1; row <= static_cast<int>(grid.rows().size()); ++row) {
+    for (int column = 1; column <= bbsview::kColumns; ++column) {
+      bbsview::Cell c = grid.cell(column, row);
+      std::snprintf(line, sizeof line, "%d %d %x %s %s %d\n", row, column,
+                    platform::cp437_glyph(c.ch), bbsview::css_colour(c.attribute & 0x0f).data(),
+                    bbsview::css_colour((c.attribute >> 4) & 0x07).data(), c.attribute >> 7);
+      lines += line;
+    }
+  }
+  return lines;
+}
+
+// Returns the cell lines of the page `dumped` by chromium --dump-dom.
+std::string listed_cells(const std::string& dumped) {
+  const std::string start = "<pre id=\"cells\">";
+  size_t from = dumped.find(start);
+  if (from == std::string::npos) return "<no cells listed>";
+  from += start.size();
+  return dumped.substr(from, dumped.find("</pre>", from) - from) + "\n";
+}
+
+// Returns the first line where `seen` and `expected` part, both shown, for failed checks.
+std::string first_difference(const std::string& seen, const std::string& expected) {
+  std::stringstream a(seen), b(expected);
+  std::string x, y;
+  while (std::getline(a, x) && std::getline(b, y)) {
+    if (x != y) return "browser: " + x + "\ngrid:    " + y;
+  }
+  return "one list ends early";
+}
+
+TEST(BbsviewBrowser, PagesShowTheBoardsCellsInTheirColoursAndTakeAScreenshot) {
+  std::string chromium = find_chromium();
+  if (chromium.empty()) {
+    GTEST_SKIP() << "chromium not found (Debian package chromium, or set CHROMIUM): the pages "
+                    "are not checked in a browser";
+  }
+  TempDir dir;
+  std::vector<std::pair<std::string, RenderedFile>> files;
+  for (const auto& [board, names] :
+       std::vector<std::pair<const board_tests::ProgramBoard*, std::vector<std::string>>>{
+           {&board_tests::callers_board(), {"Misc/recent.mec"}},
+           {&board_tests::veskar_board(), {"Misc/TODAY.BBS", "Misc/USERLIST.BBS"}},
+           {&board_tests::quorvine_board(), {"Misc/TOP10.BBS"}}}) {
+    board->make(dir);
+    for (const std::string& name : names) files.emplace_back(name, board_file(*board, dir, name));
+  }
+  std::vector<std::string> html = {"--html"};
+  for (const auto& f : files) html.push_back(f.first);
+  html.insert(html.end(), {"-o", "web"});
+  RunResult published = bbsview_in(dir, html);
+  ASSERT_EQ(0, published.exit_code) << published.err;
+
+  std::string top10;
+  for (const auto& [name, rendered] : files) {
+    SCOPED_TRACE(name);
+    std::string base = name.substr(name.find('/') + 1) + ".html";
+    std::string page = dir.read("web/" + base);
+    size_t end = page.rfind("</body>");
+    ASSERT_NE(std::string::npos, end);
+    dir.write("checked/" + base, page.substr(0, end) + kCellLister + page.substr(end));
+    RunResult dumped =
+        run_chromium(chromium, dir, {"--dump-dom", "file://" + dir.file("checked/" + base)});
+    ASSERT_EQ(0, dumped.exit_code) << dumped.err;
+    std::string cells = listed_cells(dumped.out);
+    std::string expected = expected_cells(rendered.grid);
+    EXPECT_TRUE(cells == expected) << first_difference(cells, expected);
+    if (name == "Misc/TOP10.BBS") top10 = cells;
+  }
+  // A few cells as the caller sees them, told without the grid.
+  EXPECT_NE(std::string::npos, top10.find("\n8 1 250c #00aaaa #000000 0\n"));  // cyan corner
+  EXPECT_NE(std::string::npos, top10.find("\n11 3 41 #55ff55 #000000 0\n"));   // "A", light green
+
+  RunResult shot = run_chromium(
+      chromium, dir,
+      {"--hide-scrollbars", "--window-size=800,600", "--screenshot=" + dir.file("top10.png"),
+       "file://" + dir.file("web/TOP10.BBS.html")});
+  EXPECT_EQ(0, shot.exit_code) << shot.err;
+  EXPECT_TRUE(dir.read("top10.png").starts_with("\x89PNG\r\n\x1a\n"));
 }
 
 }  // namespace
