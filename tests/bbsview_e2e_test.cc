@@ -291,7 +291,7 @@ std::string listed_cells(const std::string& dumped) {
   return dumped.substr(from, dumped.find("</pre>", from) - from) + "\n";
 }
 
-// Returns the first line where `seen` and `expected` part, both shown, for failed checks.
+// Returns the first line where `seen` and `expected` differ, both shown, for failed checks.
 std::string first_difference(const std::string& seen, const std::string& expected) {
   std::stringstream a(seen), b(expected);
   std::string x, y;
