@@ -238,7 +238,15 @@ class Reader {
     int letter = next();
     std::string arg;
     switch (letter) {
-      case 'M': case 'N': case 'O': case 'o': case 'D': case 'F': case 'R': case 'S': case 'V':
+      case 'M':
+      case 'N':
+      case 'O':
+      case 'o':
+      case 'D':
+      case 'F':
+      case 'R':
+      case 'S':
+      case 'V':
         arg = to_blank();
         break;
       case 'C':
@@ -286,8 +294,19 @@ class Reader {
     int code = next();
     std::string arg;
     switch (code) {
-      case 0x02: case 0x06: case 0x0e: case 'I': case 'j': case 'l': case 'p': case 'T':
-      case 'y': case 'c': case 'H': case 's': case 'N':
+      case 0x02:
+      case 0x06:
+      case 0x0e:
+      case 'I':
+      case 'j':
+      case 'l':
+      case 'p':
+      case 'T':
+      case 'y':
+      case 'c':
+      case 'H':
+      case 's':
+      case 'N':
         arg = one_byte();
         break;
       case 'g':
@@ -311,11 +330,29 @@ class Reader {
           arg += one_byte();
         }
         break;
-      case 'b': case 'B': case 'D': case 'e': case 'f': case 'i': case 'J': case 'M': case 'R':
-      case 'U': case 'u': case 'Y': case 'Z': case 'z': case 'L':
+      case 'b':
+      case 'B':
+      case 'D':
+      case 'e':
+      case 'f':
+      case 'i':
+      case 'J':
+      case 'M':
+      case 'R':
+      case 'U':
+      case 'u':
+      case 'Y':
+      case 'Z':
+      case 'z':
+      case 'L':
         arg = to_blank();
         break;
-      case 'A': case 'n': case 'P': case 'V': case 'v': case 'W':
+      case 'A':
+      case 'n':
+      case 'P':
+      case 'V':
+      case 'v':
+      case 'W':
         arg = to_line_end();
         break;
       default:
@@ -425,9 +462,7 @@ class Reader {
     }
     char final = static_cast<char>(next());
     std::vector<int> n = numbers(params);
-    auto arg = [&](size_t i, int otherwise) {
-      return i < n.size() && n[i] > 0 ? n[i] : otherwise;
-    };
+    auto arg = [&](size_t i, int otherwise) { return i < n.size() && n[i] > 0 ? n[i] : otherwise; };
     bool plain_numbers = params.find_first_not_of("0123456789;") == std::string::npos;
     // A private sequence (with ? or >) is none of those below.
     switch (plain_numbers ? final : '\0') {

@@ -27,8 +27,8 @@ struct Command {
 
 // What the MECCA compiler says of the bytes it wrote, by offset.
 struct SourceNotes {
-  std::map<size_t, std::string> words;                // the word that wrote the command here
-  std::multimap<size_t, std::string> extra_markers;   // markers for words that wrote nothing
+  std::map<size_t, std::string> words;               // the word that wrote the command here
+  std::multimap<size_t, std::string> extra_markers;  // markers for words that wrote nothing
 };
 
 // Reads `bytes` onto `grid` and returns the commands met, in file order.

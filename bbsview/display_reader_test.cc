@@ -28,8 +28,14 @@ TEST(DisplayReader, ColourCommandsSetTheAttributeOfWhatFollows) {
     uint8_t attribute;  // of the "x" after the command
   };
   const Case kCases[] = {
-      {"colour", "\x16\x01\x1e" "x", 0x1e},
-      {"colour with blink bit", "\x16\x01\x8c" "x", 0x8c},
+      {"colour",
+       "\x16\x01\x1e"
+       "x",
+       0x1e},
+      {"colour with blink bit",
+       "\x16\x01\x8c"
+       "x",
+       0x8c},
       {"escaped attribute, low 7 bits", "\x16\x01\x10\x8fx", 0x0f},
       {"escaped 16 itself", std::string("\x16\x01\x10\x10x", 5), 0x10},
       {"blink on", "\x16\x01\x0c\x16\x02x", 0x8c},
@@ -55,11 +61,18 @@ TEST(DisplayReader, TextLinesRepeatsAndCursorCommands) {
   };
   const Case kCases[] = {
       {"CR LF ends a line, CR alone shows nothing", "ab\r\ncd\re", {"ab", "cde"}},
-      {"26 is no end of file", "a\x1a" "b", {"ab"}},
+      {"26 is no end of file",
+       "a\x1a"
+       "b",
+       {"ab"}},
       {"repeat", "\x19-\x05|", {"-----|"}},
-      {"AVATAR repeated pattern", "\x16\x19\x02" "ab\x03!", {"ababab!"}},
+      {"AVATAR repeated pattern",
+       "\x16\x19\x02"
+       "ab\x03!",
+       {"ababab!"}},
       {"cursor placement, row then column", "abc\x16\x08\x01\x02X", {"aXc"}},
-      {"AVATAR left, up, right, down", "abc\r\nd\x16\x03\x16\x05Y\x16\x04\x16\x06Z",
+      {"AVATAR left, up, right, down",
+       "abc\r\nd\x16\x03\x16\x05Y\x16\x04\x16\x06Z",
        {"Ybc", "d Z"}},
       {"clear to end of line", "abcdef\x16\x08\x01\x03\x16\x07", {"ab"}},
       {"clear screen", "old\x0cnew", {"new"}},
@@ -93,7 +106,10 @@ TEST(DisplayReader, BoardCommandsBecomeMarkers) {
     std::string command;
   };
   const Case kCases[] = {
-      {"data code hang up", "a\x06\x0e" "b", "a" + marker("hangup") + "b", "hangup"},
+      {"data code hang up",
+       "a\x06\x0e"
+       "b",
+       "a" + marker("hangup") + "b", "hangup"},
       {"data code user name", "\x06\x02", marker("name"), "name"},
       {"unknown data code", "\x06\x63", marker("data code 99"), "data code 99"},
       {"privilege test", "\x10QA:x", marker("privilege test QA") + ":x", "privilege test QA"},
@@ -101,7 +117,10 @@ TEST(DisplayReader, BoardCommandsBecomeMarkers) {
       {"board command with a word", "\x17iNEWS.BBS rest", marker("ifexist NEWS.BBS") + "rest",
        "ifexist NEWS.BBS"},
       {"More? prompt", "\x04", marker("more"), "more"},
-      {"questionnaire", "\x0fR" "ABC\r\nx", marker("menu ABC") + "x", "menu ABC"},
+      {"questionnaire",
+       "\x0fR"
+       "ABC\r\nx",
+       marker("menu ABC") + "x", "menu ABC"},
       {"unknown ANSI", "\x1b[6n!", marker("ESC [6n") + "!", "ESC [6n"},
       {"lone ESC", "\x1bx", marker("ESC") + "x", "ESC"},
       {"control byte as its glyph", "\x0e", "\x0e", "control byte 14"},
@@ -119,7 +138,9 @@ TEST(DisplayReader, BoardCommandsBecomeMarkers) {
 }
 
 TEST(DisplayReader, SettingsOfTheBoardShowNothing) {
-  Rendered r = render("\x02\x03\x05\x0b" "ab");
+  Rendered r = render(
+      "\x02\x03\x05\x0b"
+      "ab");
   EXPECT_EQ("ab", r.grid.text(1));
   ASSERT_EQ(4u, r.commands.size());
   for (const Command& c : r.commands) EXPECT_TRUE(c.plain) << c.name;
@@ -142,7 +163,9 @@ TEST(DisplayReader, EnterPauseIsAMarkerLineAndOnlyTheClosingOneIsPlain) {
 }
 
 TEST(DisplayReader, QuitAndAnotherFileEndWhatTheCallerSees) {
-  EXPECT_EQ("a" + marker("quit"), render("a\x0fQ" "b").grid.text(1));
+  EXPECT_EQ("a" + marker("quit"), render("a\x0fQ"
+                                         "b")
+                                      .grid.text(1));
   Rendered shown = render("a\x0fSNEXT b");
   EXPECT_EQ("a" + marker("display NEXT"), shown.grid.text(1));
   EXPECT_FALSE(shown.commands[0].plain);  // text follows it

@@ -63,8 +63,8 @@ std::string style_sheet() {
 }
 
 std::string span_class(const Cell& c) {
-  std::string s = "f" + std::to_string(c.attribute & 0x0f) + " b" +
-                  std::to_string((c.attribute >> 4) & 0x07);
+  std::string s =
+      "f" + std::to_string(c.attribute & 0x0f) + " b" + std::to_string((c.attribute >> 4) & 0x07);
   if ((c.attribute & 0x80) != 0) s += " k";
   if (c.marker) s += " m";
   return s;

@@ -22,9 +22,9 @@ struct Problem {
 };
 
 struct CompiledMecca {
-  std::string bytes;               // the display file
-  SourceNotes notes;               // the words behind its commands
-  std::vector<Problem> problems;   // empty when it compiles cleanly
+  std::string bytes;              // the display file
+  SourceNotes notes;              // the words behind its commands
+  std::vector<Problem> problems;  // empty when it compiles cleanly
 };
 
 // Returns `source` compiled. Files that [include] or [copy] name are not read:

@@ -59,8 +59,8 @@ TEST(MeccaCompiler, ProblemsWithTheirPlace) {
 }
 
 TEST(MeccaCompiler, RendersAsTheBoardShowsIt) {
-  RenderedFile r = render_file("[lightred blink]*[yellow on blue] Board[white]\n[user] [[x]",
-                               Language::kMecca);
+  RenderedFile r =
+      render_file("[lightred blink]*[yellow on blue] Board[white]\n[user] [[x]", Language::kMecca);
   EXPECT_EQ("* Board", r.grid.text(1));
   EXPECT_EQ(0x8c, r.grid.cell(1, 1).attribute);  // light red, blinking
   EXPECT_EQ(0x1e, r.grid.cell(3, 1).attribute);  // yellow on blue
