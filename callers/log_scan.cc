@@ -151,7 +151,7 @@ void parse_closing_values(std::string_view message, std::string* calls_to_date,
 }
 
 int32_t scan_log(platform::DosTextReader& reader, const std::vector<std::string>& exclude_list,
-                 const ScanWindow& window, const RowSink& sink) {
+                 const ScanWindow& window, const RowSink& sink, ScanPath path) {
   LogPieces log(reader);
   std::deque<HeldRow> held;
   std::string_view line;
@@ -162,7 +162,7 @@ int32_t scan_log(platform::DosTextReader& reader, const std::vector<std::string>
     return head[0] == kCallPriority && years_back_in_window(head, window) >= 0;
   };
   for (;;) {
-    log.skip(wanted);
+    if (path == ScanPath::kFast) log.skip(wanted);
     if (!log.next(&line)) break;
     if (!is_calling_line(line)) continue;
     int years_back = years_back_in_window(line, window);

@@ -16,6 +16,7 @@
 #endif
 
 #include "platform/files.h"
+#include "platform/simd.h"
 
 namespace platform {
 namespace {
@@ -77,7 +78,7 @@ __attribute__((target("avx2"))) size_t find_event_avx2(const char* p, size_t n,
   return n;
 }
 
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+bool has_avx2() { return simd::level() >= simd::Level::kAvx2; }
 #endif
 
 }  // namespace
@@ -86,7 +87,7 @@ size_t find_text_event(const char* p, size_t n, std::string_view needle) {
   const size_t k = needle.size();
   size_t i = 0;
 #if defined(__x86_64__)
-  if (kHasAvx2) {
+  if (has_avx2()) {
     size_t at = find_event_avx2(p, n, needle, &i);
     if (at < n) return at;
   }

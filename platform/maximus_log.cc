@@ -7,6 +7,8 @@
 #include <immintrin.h>
 #endif
 
+#include "platform/simd.h"
+
 namespace platform::maximus_log {
 namespace {
 
@@ -129,7 +131,7 @@ size_t content_end(const char* p, size_t start, size_t lf) {
 }
 
 #if defined(__x86_64__)
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+bool has_avx2() { return simd::level() >= simd::Level::kAvx2; }
 #endif
 
 }  // namespace
@@ -235,7 +237,7 @@ void LogYears::see_lines(std::string_view lines) {
   const size_t n = lines.size();
   size_t start = 0;
 #if defined(__x86_64__)
-  if (kHasAvx2 && n > 0) start = see_repeats_avx2(p, n, see_line_at(p, n, 0));
+  if (has_avx2() && n > 0) start = see_repeats_avx2(p, n, see_line_at(p, n, 0));
 #endif
   while (start < n) start = see_line_at(p, n, start);
   line_index_ = boundaries_;
