@@ -93,7 +93,7 @@ class LogMaker {
   // length (which moves the message off column 24) sometimes odd.
   std::string head() {
     static const char kPriority[] = {'+', '+', '+', '+', '+', '+', '+', '+', '=', '!'};
-    static const char* const kNode[] = {"MAX1 ", "MAX1 ", "MAX1 ", "MAX1 ", "MAX1 ",
+    static const char* const kNode[] = {"MAX1 ", "MAX1 ", "MAX1 ", "MAX1 ",  "MAX1 ",
                                         "MAX1 ", "MAX1 ", "MAX ",  "MAX12 ", "M "};
     bool odd = pick(20) == 0;
     return std::string(1, kPriority[pick(10)]) + " " + two(day_, odd && pick(2)) + " " +
@@ -162,19 +162,24 @@ struct Result {
   std::vector<std::string> rows;
 };
 
+// Reads through a mapping when `buffer` is 0.
 Result scan_file(const std::string& path, const std::tm& now, int32_t days, ScanPath way,
                  size_t buffer) {
-  platform::DosTextReader reader(buffer);
+  platform::DosTextReader reader(buffer == 0 ? platform::DosTextReader::kDefaultBufferSize
+                                             : buffer);
   EXPECT_TRUE(reader.open(path).ok());
+  if (buffer == 0) {
+    EXPECT_TRUE(reader.read_by_mapping());
+  }
   Result r;
-  r.count = scan_log(reader, {"sysop", "Eve"}, fix_window(now, days),
-                     [&r](const CallRow& row) {
-                       r.rows.push_back(std::to_string(row.day) + " " + row.month + " " +
-                                        std::to_string(row.hour) + ":" + std::to_string(row.minute) +
-                                        " " + row.user_name + "|" + row.calls_to_date + "|" +
-                                        row.time_online);
-                     },
-                     way);
+  r.count = scan_log(
+      reader, {"sysop", "Eve"}, fix_window(now, days),
+      [&r](const CallRow& row) {
+        r.rows.push_back(std::to_string(row.day) + " " + row.month + " " +
+                         std::to_string(row.hour) + ":" + std::to_string(row.minute) + " " +
+                         row.user_name + "|" + row.calls_to_date + "|" + row.time_online);
+      },
+      way);
   return r;
 }
 
@@ -203,7 +208,7 @@ TEST(LogScanDiff, FastScanListsWhatThePlainReadingLists) {
     listed += plain.count;
     for (Level level : platform::simd::levels()) {
       platform::simd::set_level(level);
-      for (size_t buffer : {small, platform::DosTextReader::kDefaultBufferSize}) {
+      for (size_t buffer : {small, platform::DosTextReader::kDefaultBufferSize, size_t{0}}) {
         Result fast = scan_file(path, now, days, ScanPath::kFast, buffer);
         ASSERT_EQ(plain.rows, fast.rows)
             << "seed " << seed << ", " << platform::simd::name(level) << ", buffer " << buffer;

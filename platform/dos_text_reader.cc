@@ -1,6 +1,8 @@
 #include "platform/dos_text_reader.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,7 +122,8 @@ size_t find_text_event(const char* p, size_t n, std::string_view needle) {
   return n;
 }
 
-DosTextReader::DosTextReader(size_t buffer_size) : buf_(buffer_size < 16 ? 16 : buffer_size) {}
+DosTextReader::DosTextReader(size_t buffer_size)
+    : buf_(buffer_size < 16 ? 16 : buffer_size), data_(buf_.data()), window_(buf_.size()) {}
 
 DosTextReader::~DosTextReader() { close(); }
 
@@ -141,6 +144,7 @@ IoStatus DosTextReader::open(const std::string& path) {
 }
 
 void DosTextReader::close() {
+  unmap();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   pos_ = end_ = 0;
@@ -151,6 +155,7 @@ void DosTextReader::close() {
 
 bool DosTextReader::fill() {
   if (fd_ < 0 || eof_) return false;
+  if (map_ != nullptr) return extend_mapped_window();
   if (pos_ > 0) {
     std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
     end_ -= pos_;
@@ -189,7 +194,7 @@ bool DosTextReader::fill() {
 int DosTextReader::peek() {
   for (;;) {
     while (pos_ < end_) {
-      if (buf_[pos_] != '\r') return static_cast<unsigned char>(buf_[pos_]);
+      if (data_[pos_] != '\r') return static_cast<unsigned char>(data_[pos_]);
       ++pos_;
     }
     if (!fill()) return -1;
@@ -212,7 +217,7 @@ bool DosTextReader::read_piece(std::string* out, size_t max) {
   size_t count = 0;
   while (count < max) {
     if (pos_ == end_ && !fill()) break;
-    const char* start = buf_.data() + pos_;
+    const char* start = data_ + pos_;
     size_t avail = end_ - pos_;
     const void* lf = std::memchr(start, '\n', avail);
     size_t seg = lf ? static_cast<size_t>(static_cast<const char*>(lf) - start) : avail;
@@ -228,7 +233,7 @@ bool DosTextReader::read_piece(std::string* out, size_t max) {
       used += take;
       if (cr) ++used;  // drop the CR
     }
-    while (used < seg && buf_[pos_ + used] == '\r') ++used;  // CRs cost nothing
+    while (used < seg && data_[pos_ + used] == '\r') ++used;  // CRs cost nothing
     pos_ += used;
     if (count == max) break;
     if (lf && used == seg) {
@@ -242,7 +247,7 @@ bool DosTextReader::read_piece(std::string* out, size_t max) {
 }
 
 bool DosTextReader::read_piece_view(std::string_view* out, size_t max) {
-  const char* start = buf_.data() + pos_;
+  const char* start = data_ + pos_;
   size_t avail = end_ - pos_;
   const void* lf = std::memchr(start, '\n', avail);
   if (lf == nullptr) return false;
@@ -280,7 +285,7 @@ void DosTextReader::skip_lines_by_head(std::string_view needle, size_t head_size
   if (!at_line_start_) return;
   for (;;) {
     size_t avail = end_ - pos_;
-    const char* start = buf_.data() + pos_;
+    const char* start = data_ + pos_;
     size_t from = 0;  // where the search goes on; pos_ stays at a line start
     while (from < avail) {
       size_t ev = from + find_text_event(start + from, avail - from, needle);
@@ -309,13 +314,13 @@ void DosTextReader::skip_lines_by_head(std::string_view needle, size_t head_size
 bool DosTextReader::refill_after_skip(const LineObserver& seen) {
   size_t avail = end_ - pos_;
   if (avail > 0) {
-    const char* start = buf_.data() + pos_;
+    const char* start = data_ + pos_;
     const void* last_lf = memrchr(start, '\n', avail);
     if (last_lf) {
       size_t whole = static_cast<size_t>(static_cast<const char*>(last_lf) - start) + 1;
       show_lines(start, whole, seen);
       pos_ += whole;
-    } else if (avail >= buf_.size() / 2) {
+    } else if (avail >= window_ / 2) {
       return false;  // a very long line: leave it to the piece reader
     }
   }
@@ -361,6 +366,13 @@ bool DosTextReader::seek(int64_t offset) {
     at_line_start_ = true;
     return true;
   }
+  if (map_ != nullptr && offset >= 0 && offset <= static_cast<int64_t>(map_size_)) {
+    pos_ = end_ = static_cast<size_t>(offset);
+    file_pos_ = offset;
+    eof_ = false;
+    at_line_start_ = true;
+    return true;
+  }
   if (offset < 0 || lseek(fd_, offset, SEEK_SET) < 0) {
     error_ = offset < 0 ? EINVAL : errno;
     return false;
@@ -370,6 +382,112 @@ bool DosTextReader::seek(int64_t offset) {
   eof_ = false;
   at_line_start_ = true;
   return true;
+}
+
+namespace {
+
+// The one mapping a SIGBUS may hit: the handler puts a page of zeros where a
+// page could not be read (the file was cut short, or the disk failed) and
+// notes it, so the read goes on and the reader reports the failure.
+char* volatile g_mapped = nullptr;
+volatile size_t g_mapped_size = 0;
+volatile sig_atomic_t g_failed = 0;
+struct sigaction g_saved_action;
+
+void on_sigbus(int signal, siginfo_t* info, void* /*context*/) {
+  char* at = static_cast<char*>(info->si_addr);
+  char* base = g_mapped;
+  if (base == nullptr || at < base || at >= base + g_mapped_size) {
+    sigaction(signal, &g_saved_action, nullptr);  // not ours: the fault happens again, as before
+    return;
+  }
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  void* start = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(at) & ~(page - 1));
+  if (mmap(start, page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED) {
+    sigaction(signal, &g_saved_action, nullptr);
+    return;
+  }
+  g_failed = 1;
+}
+
+// How far a mapped window moves on at a time, and how much of the mapping
+// behind the reader may stay resident before it is let go.
+constexpr size_t kMappedWindow = 512 * 1024;
+constexpr size_t kMappedKeep = 2 * 1024 * 1024;
+
+}  // namespace
+
+bool DosTextReader::read_by_mapping() {
+  if (fd_ < 0 || map_ != nullptr || g_mapped != nullptr || pos_ != end_ || file_pos_ != 0) {
+    return false;
+  }
+  int64_t size = this->size();
+  if (size <= 0 || static_cast<uint64_t>(size) > SIZE_MAX) return false;
+  void* mapped = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_SHARED, fd_, 0);
+  if (mapped == MAP_FAILED) return false;
+  madvise(mapped, static_cast<size_t>(size), MADV_SEQUENTIAL);
+  struct sigaction action {};
+  action.sa_sigaction = on_sigbus;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  g_failed = 0;
+  g_mapped_size = static_cast<size_t>(size);
+  g_mapped = static_cast<char*>(mapped);
+  sigaction(SIGBUS, &action, &g_saved_action);
+  map_ = static_cast<char*>(mapped);
+  map_size_ = static_cast<size_t>(size);
+  data_ = map_;
+  window_ = kMappedWindow;
+  released_ = 0;
+  return true;
+}
+
+void DosTextReader::unmap() {
+  if (map_ == nullptr) return;
+  sigaction(SIGBUS, &g_saved_action, nullptr);
+  g_mapped = nullptr;
+  g_mapped_size = 0;
+  munmap(map_, map_size_);
+  map_ = nullptr;
+  map_size_ = 0;
+  data_ = buf_.data();
+  window_ = buf_.size();
+}
+
+bool DosTextReader::mapping_failed() const { return map_ != nullptr && g_failed != 0; }
+
+bool DosTextReader::extend_mapped_window() {
+  // What lies well behind the reader is not read again: let its pages go.
+  if (pos_ >= released_ + 2 * kMappedKeep) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    size_t upto = (pos_ - kMappedKeep) & ~(page - 1);
+    madvise(map_ + released_, upto - released_, MADV_DONTNEED);
+    released_ = upto;
+  }
+  size_t stop = map_size_;
+  if (limit_ >= 0 && static_cast<uint64_t>(limit_) < stop) stop = static_cast<size_t>(limit_);
+  if (end_ >= stop) {
+    // A file cut inside its last page reads as zeros there rather than faulting.
+    if (size() < static_cast<int64_t>(map_size_)) error_ = EIO;
+    eof_ = true;
+    return false;
+  }
+  size_t next = stop - end_ > kMappedWindow ? end_ + kMappedWindow : stop;
+  // The first touch of the new pages: a page that cannot be read faults here.
+  const void* z = std::memchr(map_ + end_, kEndOfText, next - end_);
+  if (mapping_failed()) {
+    error_ = EIO;
+    eof_ = true;
+    return false;
+  }
+  if (z != nullptr) {
+    next = static_cast<size_t>(static_cast<const char*>(z) - map_);
+    eof_ = true;
+  }
+  bool grew = next > end_;
+  end_ = next;
+  file_pos_ = static_cast<int64_t>(end_);
+  return grew;
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #ifndef PLATFORM_DOS_TEXT_READER_H_
 #define PLATFORM_DOS_TEXT_READER_H_
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -31,6 +32,16 @@ class DosTextReader {
   void close();
   bool is_open() const { return fd_ >= 0; }
 
+  // Reads the file through a read-only mapping from here on instead of
+  // read(): no copy out of the page cache, and the pages behind the reader
+  // are let go so that resident memory stays small. A file cut short or
+  // failing while mapped gives a read error (EIO), never a fault. Returns
+  // false, reading on with read(), where the file cannot be mapped (empty,
+  // a /proc file, another reader's mapping in use). Call it after open() and
+  // stop_before_unfinished_line(), before reading.
+  bool read_by_mapping();
+  bool is_mapped() const { return map_ != nullptr; }
+
   // Ends the text before a last line that has no line end yet: the line a
   // writer is still writing, which is not a line until its LF comes. The
   // text as it stands now is read; what is written later is not. A byte 26
@@ -40,7 +51,8 @@ class DosTextReader {
   // The failure of the last open, read or seek, ok if none. A read error
   // ends the text, so callers check this once they have reached the end.
   IoStatus status() const {
-    return error_ == 0 ? IoStatus::Ok() : IoStatus::FromErrno(error_, IoKind::kRead);
+    int error = error_ == 0 && mapping_failed() ? EIO : error_;
+    return error == 0 ? IoStatus::Ok() : IoStatus::FromErrno(error, IoKind::kRead);
   }
 
   // Returns the next character (0-255), or -1 at the end of the text.
@@ -111,8 +123,19 @@ class DosTextReader {
   // lines it lets go are shown to `seen` first.
   bool refill_after_skip(const LineObserver& seen);
 
+  // Moves the end of the mapped window on and lets go of the pages behind.
+  bool extend_mapped_window();
+  void unmap();
+  // True when a page of this reader's mapping could not be read.
+  bool mapping_failed() const;
+
   int fd_ = -1;
   std::vector<char> buf_;
+  const char* data_;     // the buffer, or the mapping, whose offsets pos_ and end_ are
+  size_t window_;        // the buffer's size, or how far a mapped window moves on
+  char* map_ = nullptr;  // the whole file, read-only, when mapped
+  size_t map_size_ = 0;
+  size_t released_ = 0;   // the mapping's pages before this are let go
   size_t pos_ = 0;        // next byte to deliver
   size_t end_ = 0;        // end of valid bytes
   int64_t file_pos_ = 0;  // file offset of buf_[end_]
