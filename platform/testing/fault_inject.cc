@@ -37,6 +37,7 @@
 #include <stdarg.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -223,20 +224,25 @@ int openat(int dirfd, const char* path, int flags, ...) {
   return open_at(dirfd, path, flags, mode, "openat");
 }
 
+// Made as a system call: the runtime of a sanitized program maps memory
+// before anything else runs, and must not reach the settings or dlsym then.
 void* mmap(void* addr, size_t length, int prot, int flags, int fd, off_t offset) {
-  REAL(mmap);
+  auto real_mmap = [&] {
+    return reinterpret_cast<void*>(syscall(SYS_mmap, addr, length, prot, flags, fd, offset));
+  };
+  if (fd < 0) return real_mmap();
   const Config& c = config();
   char buf[4096];
-  const char* path = fd >= 0 ? fd_path(fd, buf, sizeof buf) : nullptr;
+  const char* path = fd_path(fd, buf, sizeof buf);
   bool reads_fail =
       c.op != nullptr && (std::strcmp(c.op, "read") == 0 || std::strcmp(c.op, "pread") == 0);
-  if (path != nullptr && reads_fail && holds(path, c.path)) {
+  if (reads_fail && holds(path, c.path)) {
     errno = ENODEV;
     return MAP_FAILED;
   }
-  void* mapped = real_mmap(addr, length, prot, flags, fd, offset);
+  void* mapped = real_mmap();
   const char* cut = std::getenv("TRUNCATE_ON_MAP");
-  if (mapped != MAP_FAILED && path != nullptr && cut != nullptr && holds(path, cut)) {
+  if (mapped != MAP_FAILED && cut != nullptr && holds(path, cut)) {
     struct stat st;
     if (fstat(fd, &st) == 0) truncate(path, st.st_size / 2);
   }
