@@ -412,8 +412,8 @@ void on_sigbus(int signal, siginfo_t* info, void* /*context*/) {
 
 // How far a mapped window moves on at a time, and how much of the mapping
 // behind the reader may stay resident before it is let go.
-constexpr size_t kMappedWindow = 512 * 1024;
-constexpr size_t kMappedKeep = 2 * 1024 * 1024;
+constexpr size_t kMappedWindow = 256 * 1024;
+constexpr size_t kMappedKeep = 256 * 1024;
 
 }  // namespace
 
@@ -473,7 +473,19 @@ bool DosTextReader::extend_mapped_window() {
     return false;
   }
   size_t next = stop - end_ > kMappedWindow ? end_ + kMappedWindow : stop;
-  // The first touch of the new pages: a page that cannot be read faults here.
+#ifdef MADV_POPULATE_READ
+  // The window's pages in one call rather than one fault each; a page that
+  // cannot be read is told here, where reading it would fault.
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  size_t from = end_ & ~(page - 1);
+  if (madvise(map_ + from, next - from, MADV_POPULATE_READ) != 0 && errno == EFAULT) {
+    error_ = EIO;
+    eof_ = true;
+    return false;
+  }
+#endif
+  // The first touch of the new pages where they were not populated: a page
+  // that cannot be read faults here.
   const void* z = std::memchr(map_ + end_, kEndOfText, next - end_);
   if (mapping_failed()) {
     error_ = EIO;
