@@ -45,6 +45,20 @@ int years_back_in_window(std::string_view line, const ScanWindow& w) {
   return stamp >= w.start && stamp <= w.current ? 1 : -1;
 }
 
+// The months whose calling lines may lie in the window in some year: the
+// day, hour and minute columns read as -9 to 99 (see two_column_number).
+uint32_t months_reaching(const ScanWindow& w) {
+  uint32_t months = 0;
+  for (int month = 1; month <= 12; ++month) {
+    for (int back = 0; back <= 1; ++back) {
+      int32_t low = minute_stamp(-9, month, -9, -9, w.year) - back * kYearMinutes;
+      int32_t high = minute_stamp(99, month, 99, 99, w.year) - back * kYearMinutes;
+      if (low <= w.current && high >= w.start) months |= uint32_t{1} << month;
+    }
+  }
+  return months;
+}
+
 bool excluded(std::string_view message, const std::vector<std::string>& exclude_list) {
   for (const std::string& entry : exclude_list) {
     if (starts_with_ignoring_case(message, entry)) return true;
@@ -56,8 +70,8 @@ bool excluded(std::string_view message, const std::vector<std::string>& exclude_
 // shown to the year count on the way.
 class LogPieces {
  public:
-  explicit LogPieces(platform::DosTextReader& log)
-      : log_(log), seen_([this](std::string_view lines) { years_.see_lines(lines); }) {}
+  LogPieces(platform::DosTextReader& log, const platform::maximus_log::CallingFilter& wanted)
+      : log_(log), pass_(years_, wanted, kPieceSize) {}
   LogPieces(const LogPieces&) = delete;
   LogPieces& operator=(const LogPieces&) = delete;
 
@@ -73,10 +87,8 @@ class LogPieces {
     return true;
   }
 
-  // Passes over the lines that cannot start a call that `wanted` takes.
-  void skip(const platform::DosTextReader::HeadFilter& wanted) {
-    log_.skip_lines_by_head(kCalling, platform::maximus_log::kHeadSize, wanted, kPieceSize, seen_);
-  }
+  // Passes over the lines that cannot start a call that the filter takes.
+  void skip() { log_.pass_lines(pass_); }
 
   const LogYears& years() const { return years_; }
 
@@ -84,7 +96,7 @@ class LogPieces {
   platform::DosTextReader& log_;
   std::string copy_;
   LogYears years_;
-  const platform::DosTextReader::LineObserver seen_;
+  platform::maximus_log::CallingLinePass pass_;
 };
 
 // A call found inside the window in some year, held until the end of the
@@ -152,17 +164,20 @@ void parse_closing_values(std::string_view message, std::string* calls_to_date,
 
 int32_t scan_log(platform::DosTextReader& reader, const std::vector<std::string>& exclude_list,
                  const ScanWindow& window, const RowSink& sink, ScanPath path) {
-  LogPieces log(reader);
+  // Calling lines outside the window are passed over inside the reader,
+  // judged by their month first, then by all their first columns.
+  platform::maximus_log::CallingFilter wanted;
+  wanted.months = months_reaching(window);
+  wanted.context = &window;
+  wanted.wanted = [](const void* w, std::string_view head) {
+    return years_back_in_window(head, *static_cast<const ScanWindow*>(w)) >= 0;
+  };
+  LogPieces log(reader, wanted);
   std::deque<HeldRow> held;
   std::string_view line;
   CallRow row;
-  // Calling lines outside the window are passed over inside the reader,
-  // judged by their first columns (priority, date and time) alone.
-  const platform::DosTextReader::HeadFilter wanted = [&window](std::string_view head) {
-    return head[0] == kCallPriority && years_back_in_window(head, window) >= 0;
-  };
   for (;;) {
-    if (path == ScanPath::kFast) log.skip(wanted);
+    if (path == ScanPath::kFast) log.skip();
     if (!log.next(&line)) break;
     if (!is_calling_line(line)) continue;
     int years_back = years_back_in_window(line, window);

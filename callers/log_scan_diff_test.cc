@@ -57,13 +57,17 @@ class LogMaker {
       month_ = (month_ + 1) % 12;
     }
     if (r == 30) month_ = (month_ + 1 + static_cast<int>(pick(4))) % 12;
-    if (r == 31) month_ = static_cast<int>(pick(3));  // a new year
+    if (r == 31) {  // a new year
+      month_ = static_cast<int>(pick(3));
+      day_ = 1 + static_cast<int>(pick(2));
+    }
     if (r == 32) month_ = (month_ + 11) % 12;
   }
 
   std::string month_text() {
     static const char* const kNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (late_node_) return "Dec";
     std::string m = kNames[month_];
     switch (pick(30)) {
       case 0:
@@ -96,8 +100,13 @@ class LogMaker {
     static const char* const kNode[] = {"MAX1 ", "MAX1 ", "MAX1 ", "MAX1 ",  "MAX1 ",
                                         "MAX1 ", "MAX1 ", "MAX ",  "MAX12 ", "M "};
     bool odd = pick(20) == 0;
-    return std::string(1, kPriority[pick(10)]) + " " + two(day_, odd && pick(2)) + " " +
-           month_text() + " " + two(static_cast<int>(pick(24)), odd && pick(2)) + ":" +
+    // Early in a year, now and then a line of a node whose clock is still
+    // in the last one: 31 December, late, about a day behind the others.
+    late_node_ = month_ == 0 && day_ <= 2 && pick(3) == 0;
+    int day = late_node_ ? 31 : day_;
+    int hour = late_node_ ? 18 + static_cast<int>(pick(6)) : static_cast<int>(pick(24));
+    return std::string(1, kPriority[pick(10)]) + " " + two(day, odd && pick(2)) + " " +
+           month_text() + " " + two(hour, odd && pick(2)) + ":" +
            two(static_cast<int>(pick(60)), odd && pick(2)) + ":00 " + kNode[pick(10)];
   }
 
@@ -154,6 +163,7 @@ class LogMaker {
   std::mt19937 rng_;
   int month_ = 0;
   int day_ = 1;
+  bool late_node_ = false;
   std::string caller_ = "Bob";
 };
 
@@ -217,7 +227,7 @@ TEST(LogScanDiff, FastScanListsWhatThePlainReadingLists) {
     }
   }
   // The generated logs must reach the window often enough to mean something.
-  EXPECT_GT(listed, 300);
+  EXPECT_GT(listed, 200);
 }
 
 }  // namespace

@@ -311,6 +311,25 @@ void DosTextReader::skip_lines_by_head(std::string_view needle, size_t head_size
   }
 }
 
+void DosTextReader::pass_lines(LinePass& pass) {
+  if (!at_line_start_) return;
+  if (map_ != nullptr) {
+    pass_mapped_lines(pass);
+    return;
+  }
+  for (;;) {
+    const char* start = data_ + pos_;
+    const void* last_lf = memrchr(start, '\n', end_ - pos_);
+    if (last_lf != nullptr) {
+      bool stop = false;
+      pos_ += pass.lines(start, static_cast<size_t>(static_cast<const char*>(last_lf) - start) + 1,
+                         &stop);
+      if (stop) return;
+    }
+    if (end_ - pos_ >= window_ / 2 || !fill()) return;
+  }
+}
+
 bool DosTextReader::refill_after_skip(const LineObserver& seen) {
   size_t avail = end_ - pos_;
   if (avail > 0) {
@@ -410,9 +429,13 @@ void on_sigbus(int signal, siginfo_t* info, void* /*context*/) {
   g_failed = 1;
 }
 
-// How far a mapped window moves on at a time, and how much of the mapping
-// behind the reader may stay resident before it is let go.
-constexpr size_t kMappedWindow = 256 * 1024;
+// How far the piece reader's mapped window moves on at a time (each step
+// searched for byte 26), how far a pass over lines looks ahead (it finds
+// byte 26 itself), how much is populated at a time, and how much of the
+// mapping behind the reader may stay resident before it is let go.
+constexpr size_t kMappedStep = 4 * 1024;
+constexpr size_t kPassWindow = 256 * 1024;
+constexpr size_t kPopulate = 256 * 1024;
 constexpr size_t kMappedKeep = 256 * 1024;
 
 }  // namespace
@@ -437,8 +460,8 @@ bool DosTextReader::read_by_mapping() {
   map_ = static_cast<char*>(mapped);
   map_size_ = static_cast<size_t>(size);
   data_ = map_;
-  window_ = kMappedWindow;
-  released_ = 0;
+  window_ = kMappedStep;
+  released_ = populated_ = 0;
   return true;
 }
 
@@ -456,36 +479,52 @@ void DosTextReader::unmap() {
 
 bool DosTextReader::mapping_failed() const { return map_ != nullptr && g_failed != 0; }
 
-bool DosTextReader::extend_mapped_window() {
-  // What lies well behind the reader is not read again: let its pages go.
-  if (pos_ >= released_ + 2 * kMappedKeep) {
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    size_t upto = (pos_ - kMappedKeep) & ~(page - 1);
-    madvise(map_ + released_, upto - released_, MADV_DONTNEED);
-    released_ = upto;
-  }
+size_t DosTextReader::mapped_text_end() const {
   size_t stop = map_size_;
   if (limit_ >= 0 && static_cast<uint64_t>(limit_) < stop) stop = static_cast<size_t>(limit_);
+  return stop;
+}
+
+bool DosTextReader::populate_mapping(size_t upto) {
+  // What lies well behind the reader is not read again: let its pages go.
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  if (pos_ >= released_ + 2 * kMappedKeep) {
+    size_t keep_from = (pos_ - kMappedKeep) & ~(page - 1);
+    madvise(map_ + released_, keep_from - released_, MADV_DONTNEED);
+    released_ = keep_from;
+  }
+  if (released_ > populated_) populated_ = released_;
+#ifdef MADV_POPULATE_READ
+  // The pages ahead in one call rather than one fault each; a page that
+  // cannot be read is told here, where reading it would fault.
+  while (populated_ < upto) {
+    size_t from = populated_ & ~(page - 1);
+    size_t to = std::min(map_size_, from + kPopulate);
+    if (madvise(map_ + from, to - from, MADV_POPULATE_READ) != 0 && errno == EFAULT) {
+      error_ = EIO;
+      eof_ = true;
+      return false;
+    }
+    populated_ = to;
+  }
+#else
+  (void)upto;
+#endif
+  return true;
+}
+
+bool DosTextReader::extend_mapped_window() {
+  const size_t stop = mapped_text_end();
   if (end_ >= stop) {
     // A file cut inside its last page reads as zeros there rather than faulting.
     if (size() < static_cast<int64_t>(map_size_)) error_ = EIO;
     eof_ = true;
     return false;
   }
-  size_t next = stop - end_ > kMappedWindow ? end_ + kMappedWindow : stop;
-#ifdef MADV_POPULATE_READ
-  // The window's pages in one call rather than one fault each; a page that
-  // cannot be read is told here, where reading it would fault.
-  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  size_t from = end_ & ~(page - 1);
-  if (madvise(map_ + from, next - from, MADV_POPULATE_READ) != 0 && errno == EFAULT) {
-    error_ = EIO;
-    eof_ = true;
-    return false;
-  }
-#endif
-  // The first touch of the new pages where they were not populated: a page
-  // that cannot be read faults here.
+  size_t next = stop - end_ > kMappedStep ? end_ + kMappedStep : stop;
+  if (!populate_mapping(next)) return false;
+  // Where the pages were not populated, a page that cannot be read faults
+  // here, at its first touch.
   const void* z = std::memchr(map_ + end_, kEndOfText, next - end_);
   if (mapping_failed()) {
     error_ = EIO;
@@ -500,6 +539,32 @@ bool DosTextReader::extend_mapped_window() {
   end_ = next;
   file_pos_ = static_cast<int64_t>(end_);
   return grew;
+}
+
+bool DosTextReader::pass_mapped_lines(LinePass& pass) {
+  // Up to a byte 26 the piece reader found, or the text's end.
+  for (;;) {
+    const size_t stop = eof_ ? end_ : mapped_text_end();
+    const size_t ahead = std::min(stop, pos_ + kPassWindow);
+    if (pos_ >= ahead || !populate_mapping(ahead)) return false;
+    const char* start = map_ + pos_;
+    const void* last_lf = memrchr(start, '\n', ahead - pos_);
+    if (last_lf == nullptr) return false;  // an unfinished or very long line: the piece reader's
+    bool stopped = false;
+    // The pass finds byte 26 itself: the lines it passes over hold none.
+    pos_ += pass.lines(start, static_cast<size_t>(static_cast<const char*>(last_lf) - start) + 1,
+                       &stopped);
+    if (mapping_failed()) {
+      error_ = EIO;
+      eof_ = true;
+      return false;
+    }
+    if (end_ < pos_) {
+      end_ = pos_;
+      file_pos_ = static_cast<int64_t>(end_);
+    }
+    if (stopped) return true;
+  }
 }
 
 }  // namespace platform
