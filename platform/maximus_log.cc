@@ -324,54 +324,54 @@ using PassFunction = size_t (*)(const char* p, size_t count, const MaskKeys& key
                                 PassState* st, BlockMasks* out);
 
 // The same steps at every width, through the operations of one instruction set.
-#define BOARD_BLOCK_MASKS(V, LOAD, SET1, EQ, AND, OR, ANDNOT, BITS, WANTED)                   \
-  do {                                                                                       \
-    V a = LOAD(q);                                                                           \
-    V at1 = LOAD(q + 1), at2 = LOAD(q + 2), at6 = LOAD(q + 6), at7 = LOAD(q + 7);            \
-    V at8 = LOAD(q + 8);                                                                     \
-    V is_lf = EQ(a, lf), next_lf = EQ(at1, lf);                                              \
-    m.lf |= BITS(is_lf) << k;                                                                \
-    m.calling |= BITS(AND(EQ(a, c), EQ(at6, g))) << k;                                       \
-    m.special |= BITS(OR(ANDNOT(next_lf, EQ(a, cr)), EQ(a, end))) << k;                      \
-    m.repeat |= BITS(AND(EQ(at6, m0), AND(EQ(at7, m1), EQ(at8, m2)))) << k;                  \
-    m.empty |= BITS(OR(next_lf, AND(EQ(at1, cr), EQ(at2, lf)))) << k;                        \
-    V f7 = OR(at7, fold), f8 = OR(at8, fold), any = SET1(0);                                 \
-    WANTED;                                                                                  \
-    m.maybe |= BITS(AND(any, EQ(at1, plus))) << k;                                           \
+#define BOARD_BLOCK_MASKS(V, LOAD, SET1, EQ, AND, OR, ANDNOT, BITS, WANTED)       \
+  do {                                                                            \
+    V a = LOAD(q);                                                                \
+    V at1 = LOAD(q + 1), at2 = LOAD(q + 2), at6 = LOAD(q + 6), at7 = LOAD(q + 7); \
+    V at8 = LOAD(q + 8);                                                          \
+    V is_lf = EQ(a, lf), next_lf = EQ(at1, lf);                                   \
+    m.lf |= BITS(is_lf) << k;                                                     \
+    m.calling |= BITS(AND(EQ(a, c), EQ(at6, g))) << k;                            \
+    m.special |= BITS(OR(ANDNOT(next_lf, EQ(a, cr)), EQ(a, end))) << k;           \
+    m.repeat |= BITS(AND(EQ(at6, m0), AND(EQ(at7, m1), EQ(at8, m2)))) << k;       \
+    m.empty |= BITS(OR(next_lf, AND(EQ(at1, cr), EQ(at2, lf)))) << k;             \
+    V f7 = OR(at7, fold), f8 = OR(at8, fold), any = SET1(0);                      \
+    WANTED;                                                                       \
+    m.maybe |= BITS(AND(any, EQ(at1, plus))) << k;                                \
   } while (0)
 
-#define BOARD_MASK_CONSTANTS(V, SET1)                                                        \
-  const V lf = SET1('\n'), cr = SET1('\r'), end = SET1(kEndOfText), c = SET1('c');           \
-  const V g = SET1('g'), plus = SET1(kCallPriority), fold = SET1(0x20);                      \
+#define BOARD_MASK_CONSTANTS(V, SET1)                                              \
+  const V lf = SET1('\n'), cr = SET1('\r'), end = SET1(kEndOfText), c = SET1('c'); \
+  const V g = SET1('g'), plus = SET1(kCallPriority), fold = SET1(0x20);            \
   const V m0 = SET1(keys.month[0]), m1 = SET1(keys.month[1]), m2 = SET1(keys.month[2])
 
 // The loop over the blocks, the same at every width.
-#define BOARD_PASS_LOOP(...)                                           \
-  for (size_t b = 0; b < count; ++b) {                                 \
-    BlockMasks m{};                                                    \
-    const char* block = p + kBlock * b;                                \
-    __VA_ARGS__;                                                       \
-    if (st == nullptr || !take_quiet_block(i + kBlock * b, m, st)) {   \
-      *out = m;                                                        \
-      return b;                                                        \
-    }                                                                  \
-  }                                                                    \
+#define BOARD_PASS_LOOP(...)                                         \
+  for (size_t b = 0; b < count; ++b) {                               \
+    BlockMasks m{};                                                  \
+    const char* block = p + kBlock * b;                              \
+    __VA_ARGS__;                                                     \
+    if (st == nullptr || !take_quiet_block(i + kBlock * b, m, st)) { \
+      *out = m;                                                      \
+      return b;                                                      \
+    }                                                                \
+  }                                                                  \
   return count
 
 // Sets `any` where f7 and f8 hold the second and third letters of a wanted month.
-#define BOARD_WANTED_LOOP(EQ, AND, OR, SET1)                         \
-  for (size_t w = 0; w < keys.wanted_count; ++w) {                   \
-    const char* key = keys.wanted[w];                                \
+#define BOARD_WANTED_LOOP(EQ, AND, OR, SET1)                        \
+  for (size_t w = 0; w < keys.wanted_count; ++w) {                  \
+    const char* key = keys.wanted[w];                               \
     any = OR(any, AND(EQ(f7, SET1(key[1])), EQ(f8, SET1(key[2])))); \
   }
 // The same by the slot of the two letters, looked up 16 slots at a time.
-#define BOARD_SLOT_LOOKUP_AVX2                                                              \
-  do {                                                                                      \
-    __m256i slot = _mm256_and_si256(_mm256_add_epi8(f7, f8), thirty_one);                   \
-    __m256i low = _mm256_shuffle_epi8(slots_low, slot);                                     \
-    __m256i high = _mm256_shuffle_epi8(slots_high, slot);                                   \
-    __m256i upper = _mm256_cmpeq_epi8(_mm256_and_si256(slot, sixteen), sixteen);            \
-    any = _mm256_blendv_epi8(low, high, upper);                                             \
+#define BOARD_SLOT_LOOKUP_AVX2                                                   \
+  do {                                                                           \
+    __m256i slot = _mm256_and_si256(_mm256_add_epi8(f7, f8), thirty_one);        \
+    __m256i low = _mm256_shuffle_epi8(slots_low, slot);                          \
+    __m256i high = _mm256_shuffle_epi8(slots_high, slot);                        \
+    __m256i upper = _mm256_cmpeq_epi8(_mm256_and_si256(slot, sixteen), sixteen); \
+    any = _mm256_blendv_epi8(low, high, upper);                                  \
   } while (0)
 
 #if defined(__SSE2__)
@@ -401,9 +401,8 @@ __attribute__((target("avx2"))) inline uint64_t bits_avx2(__m256i v) {
 }
 __attribute__((target("avx2"))) inline __m256i set1_avx2(char ch) { return _mm256_set1_epi8(ch); }
 
-__attribute__((target("avx2"))) size_t pass_avx2(const char* p, size_t count,
-                                                 const MaskKeys& keys, size_t i, PassState* st,
-                                                 BlockMasks* out) {
+__attribute__((target("avx2"))) size_t pass_avx2(const char* p, size_t count, const MaskKeys& keys,
+                                                 size_t i, PassState* st, BlockMasks* out) {
   BOARD_MASK_CONSTANTS(__m256i, set1_avx2);
   const __m256i slots_low = load_avx2(keys.low_slots);
   const __m256i slots_high = load_avx2(keys.high_slots);
@@ -475,7 +474,6 @@ PassFunction pass_function() {
   return pass_sse2;
 }
 
-
 // month_number of the three bytes at p, inline. Setting bit 5 of each byte
 // makes a month's letters lower case and no other byte one of them.
 inline uint32_t folded_key(const char* p) {
@@ -537,7 +535,8 @@ size_t CallingLinePass::lines(const char* p, size_t n, bool* stop) {
     uint64_t lf = m.lf & keep;
     uint64_t rep = m.repeat & ~m.empty;
     uint64_t other = lf & ~m.repeat & ~m.empty;
-    if (n - 1 >= i && n - 1 - i < 64) other &= ~(uint64_t{1} << (n - 1 - i));  // the next line is not ours
+    if (n - 1 >= i && n - 1 - i < 64)
+      other &= ~(uint64_t{1} << (n - 1 - i));  // the next line is not ours
     uint64_t todo = ((m.calling | m.special) & keep) | other;
     while (todo != 0) {
       size_t j = static_cast<size_t>(__builtin_ctzll(todo));

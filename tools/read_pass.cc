@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (got == 0) break;
-    for (ssize_t i = 0; i < got; i += 4096) sum += static_cast<unsigned char>(buf[static_cast<size_t>(i)]);
+    for (ssize_t i = 0; i < got; i += 4096)
+      sum += static_cast<unsigned char>(buf[static_cast<size_t>(i)]);
     total += got;
   }
   close(fd);
