@@ -1,6 +1,7 @@
 // Fuzzes the log scan: any log must scan without fault, and a small buffer
 // (lines cut at every place) must find exactly the rows a large one finds,
-// the fast scan on every vector level exactly those of the plain reading.
+// the fast scan on every vector level, read or mapped, exactly those of the
+// plain reading.
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -24,10 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   now.tm_hour = 12;
   int32_t days = 1 + data[0] % 7;
   std::vector<std::string> exclude = {"sysop", "ann"};
+  // A buffer of 0 reads through a mapping.
   auto scan = [&](size_t buffer, callers::ScanPath way) {
-    platform::DosTextReader in(buffer);
+    platform::DosTextReader in(buffer == 0 ? platform::DosTextReader::kDefaultBufferSize : buffer);
     std::vector<std::string> rows;
     if (!in.open(path).ok()) return rows;
+    if (buffer == 0) in.read_by_mapping();
     int32_t n = callers::scan_log(
         in, exclude, callers::fix_window(now, days),
         [&rows](const callers::CallRow& r) {
@@ -45,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (scan(platform::DosTextReader::kDefaultBufferSize, callers::ScanPath::kFast) != plain) {
       std::abort();
     }
+    if (scan(0, callers::ScanPath::kFast) != plain) std::abort();
   }
   return 0;
 }
