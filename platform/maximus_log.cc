@@ -346,16 +346,19 @@ using PassFunction = size_t (*)(const char* p, size_t count, const MaskKeys& key
   const V m0 = SET1(keys.month[0]), m1 = SET1(keys.month[1]), m2 = SET1(keys.month[2])
 
 // The loop over the blocks, the same at every width.
-#define BOARD_PASS_LOOP(...)                                         \
-  for (size_t b = 0; b < count; ++b) {                               \
-    BlockMasks m{};                                                  \
-    const char* block = p + kBlock * b;                              \
-    __VA_ARGS__;                                                     \
-    if (st == nullptr || !take_quiet_block(i + kBlock * b, m, st)) { \
-      *out = m;                                                      \
-      return b;                                                      \
-    }                                                                \
-  }                                                                  \
+#define BOARD_PASS_LOOP(...)                                             \
+  PassState state = st != nullptr ? *st : PassState{0, kNoLine, 0};      \
+  for (size_t b = 0; b < count; ++b) {                                   \
+    BlockMasks m{};                                                      \
+    const char* block = p + kBlock * b;                                  \
+    __VA_ARGS__;                                                         \
+    if (st == nullptr || !take_quiet_block(i + kBlock * b, m, &state)) { \
+      if (st != nullptr) *st = state;                                    \
+      *out = m;                                                          \
+      return b;                                                          \
+    }                                                                    \
+  }                                                                      \
+  *st = state;                                                           \
   return count
 
 // Sets `any` where f7 and f8 hold the second and third letters of a wanted month.
