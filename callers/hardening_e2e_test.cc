@@ -190,10 +190,12 @@ TEST(CallersOnABoard, CallerTextOnAConsoleThatIsNotUtf8) {
                              "        1\u00E0       " + "     \u00A25\n"},
   };
   for (const Case& c : kCases) {
-    RunResult r = run_callers(dir, {c.lang});
-    ASSERT_EQ(0, r.exit_code) << r.err;
-    EXPECT_NE(std::string::npos, r.out.find(c.console_row)) << c.lang << "\n" << r.out;
-    EXPECT_NE(std::string::npos, dir.read("misccallers.mec").find(file_row)) << c.lang;
+    for (std::string level : {"avx512", "avx2", "sse2"}) {
+      RunResult r = run_callers(dir, {c.lang, "BOARD_SIMD=" + level});
+      ASSERT_EQ(0, r.exit_code) << r.err;
+      EXPECT_NE(std::string::npos, r.out.find(c.console_row)) << c.lang << level << "\n" << r.out;
+      EXPECT_NE(std::string::npos, dir.read("misccallers.mec").find(file_row)) << c.lang << level;
+    }
   }
 }
 

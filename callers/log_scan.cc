@@ -1,6 +1,6 @@
 #include "callers/log_scan.h"
 
-#include <deque>
+#include <cstring>
 
 #include "platform/dos_path.h"
 #include "platform/dos_text_reader.h"
@@ -45,6 +45,20 @@ int years_back_in_window(std::string_view line, const ScanWindow& w) {
   return stamp >= w.start && stamp <= w.current ? 1 : -1;
 }
 
+// The months whose calling lines may lie in the window in some year: the
+// day, hour and minute columns read as -9 to 99 (see two_column_number).
+uint32_t months_reaching(const ScanWindow& w) {
+  uint32_t months = 0;
+  for (int month = 1; month <= 12; ++month) {
+    for (int back = 0; back <= 1; ++back) {
+      int32_t low = minute_stamp(-9, month, -9, -9, w.year) - back * kYearMinutes;
+      int32_t high = minute_stamp(99, month, 99, 99, w.year) - back * kYearMinutes;
+      if (low <= w.current && high >= w.start) months |= uint32_t{1} << month;
+    }
+  }
+  return months;
+}
+
 bool excluded(std::string_view message, const std::vector<std::string>& exclude_list) {
   for (const std::string& entry : exclude_list) {
     if (starts_with_ignoring_case(message, entry)) return true;
@@ -56,8 +70,8 @@ bool excluded(std::string_view message, const std::vector<std::string>& exclude_
 // shown to the year count on the way.
 class LogPieces {
  public:
-  explicit LogPieces(platform::DosTextReader& log)
-      : log_(log), seen_([this](std::string_view lines) { years_.see_lines(lines); }) {}
+  LogPieces(platform::DosTextReader& log, const platform::maximus_log::CallingFilter& wanted)
+      : log_(log), pass_(years_, wanted, kPieceSize) {}
   LogPieces(const LogPieces&) = delete;
   LogPieces& operator=(const LogPieces&) = delete;
 
@@ -73,10 +87,8 @@ class LogPieces {
     return true;
   }
 
-  // Passes over the lines that cannot start a call that `wanted` takes.
-  void skip(const platform::DosTextReader::HeadFilter& wanted) {
-    log_.skip_lines_by_head(kCalling, platform::maximus_log::kHeadSize, wanted, kPieceSize, seen_);
-  }
+  // Passes over the lines that cannot start a call that the filter takes.
+  void skip() { log_.pass_lines(pass_); }
 
   const LogYears& years() const { return years_; }
 
@@ -84,25 +96,85 @@ class LogPieces {
   platform::DosTextReader& log_;
   std::string copy_;
   LogYears years_;
-  const platform::DosTextReader::LineObserver seen_;
+  platform::maximus_log::CallingLinePass pass_;
 };
 
-// A call found inside the window in some year, held until the end of the
-// log tells its year.
-struct HeldRow {
-  int64_t year_index;  // of its calling line
-  int years_back;      // the year it must lie in: 0 the current, 1 the one before
-  CallRow row;
-};
-
-// Lets go of the rows that can no longer lie in the window: their calling
-// line lies more years back than the window reaches.
-void drop_past_years(const LogYears& years, std::deque<HeldRow>* held) {
-  while (!held->empty() &&
-         years.year_index() - held->front().year_index > held->front().years_back) {
-    held->pop_front();
+// The calls found inside the window in some year, held until the end of
+// the log tells their years: packed one after the other in one buffer, some
+// 40 bytes a call rather than 150 in strings of their own.
+class HeldRows {
+ public:
+  // `year_index` of its calling line; `years_back` the year it must lie in:
+  // 0 the current, 1 the one before.
+  void push(int64_t year_index, int years_back, const CallRow& row) {
+    Header h{year_index,
+             static_cast<int16_t>(years_back),
+             static_cast<int16_t>(row.day),
+             static_cast<int16_t>(row.hour),
+             static_cast<int16_t>(row.minute),
+             {static_cast<uint16_t>(row.month.size()), static_cast<uint16_t>(row.user_name.size()),
+              static_cast<uint16_t>(row.calls_to_date.size()),
+              static_cast<uint16_t>(row.time_online.size())}};
+    bytes_.append(reinterpret_cast<const char*>(&h), sizeof h);
+    for (const std::string* text :
+         {&row.month, &row.user_name, &row.calls_to_date, &row.time_online}) {
+      bytes_ += *text;
+    }
   }
-}
+
+  // Lets go of the rows that can no longer lie in the window: their calling
+  // line lies more years back than the window reaches.
+  void drop_past_years(const LogYears& years) {
+    while (head_ < bytes_.size()) {
+      Header h = header_at(head_);
+      if (years.year_index() - h.year_index <= h.years_back) break;
+      head_ += record_size(h);
+    }
+    if (head_ > bytes_.size() / 2) {
+      bytes_.erase(0, head_);
+      head_ = 0;
+    }
+  }
+
+  // Calls `take(year_index, years_back, row)` for each row, in order.
+  template <typename Take>
+  void for_each(Take take) const {
+    CallRow row;
+    for (size_t at = head_; at < bytes_.size();) {
+      Header h = header_at(at);
+      row.day = h.day;
+      row.hour = h.hour;
+      row.minute = h.minute;
+      size_t text = at + sizeof h;
+      std::string* fields[] = {&row.month, &row.user_name, &row.calls_to_date, &row.time_online};
+      for (size_t f = 0; f < 4; ++f) {
+        fields[f]->assign(bytes_, text, h.sizes[f]);
+        text += h.sizes[f];
+      }
+      take(h.year_index, h.years_back, row);
+      at += record_size(h);
+    }
+  }
+
+ private:
+  struct Header {
+    int64_t year_index;
+    int16_t years_back, day, hour, minute;
+    uint16_t sizes[4];  // month, user name, calls to date, time online
+  };
+
+  Header header_at(size_t at) const {
+    Header h;
+    std::memcpy(&h, bytes_.data() + at, sizeof h);
+    return h;
+  }
+  static size_t record_size(const Header& h) {
+    return sizeof h + h.sizes[0] + h.sizes[1] + h.sizes[2] + h.sizes[3];
+  }
+
+  std::string bytes_;
+  size_t head_ = 0;  // the first row still held
+};
 
 // Follows one call from its calling line to the line that closes it. The
 // lines read here are used up. Returns true and fills `row` when it closed.
@@ -151,18 +223,21 @@ void parse_closing_values(std::string_view message, std::string* calls_to_date,
 }
 
 int32_t scan_log(platform::DosTextReader& reader, const std::vector<std::string>& exclude_list,
-                 const ScanWindow& window, const RowSink& sink) {
-  LogPieces log(reader);
-  std::deque<HeldRow> held;
+                 const ScanWindow& window, const RowSink& sink, ScanPath path) {
+  // Calling lines outside the window are passed over inside the reader,
+  // judged by their month first, then by all their first columns.
+  platform::maximus_log::CallingFilter wanted;
+  wanted.months = months_reaching(window);
+  wanted.context = &window;
+  wanted.wanted = [](const void* w, std::string_view head) {
+    return years_back_in_window(head, *static_cast<const ScanWindow*>(w)) >= 0;
+  };
+  LogPieces log(reader, wanted);
+  HeldRows held;
   std::string_view line;
   CallRow row;
-  // Calling lines outside the window are passed over inside the reader,
-  // judged by their first columns (priority, date and time) alone.
-  const platform::DosTextReader::HeadFilter wanted = [&window](std::string_view head) {
-    return head[0] == kCallPriority && years_back_in_window(head, window) >= 0;
-  };
   for (;;) {
-    log.skip(wanted);
+    if (path == ScanPath::kFast) log.skip();
     if (!log.next(&line)) break;
     if (!is_calling_line(line)) continue;
     int years_back = years_back_in_window(line, window);
@@ -172,16 +247,16 @@ int32_t scan_log(platform::DosTextReader& reader, const std::vector<std::string>
     size_t at = message.find(kCalling);
     row.user_name = std::string(message.substr(0, at == 0 ? 0 : at - 1));
     if (find_closing_line(log, exclude_list, &row)) {
-      drop_past_years(log.years(), &held);
-      held.push_back(HeldRow{year_index, years_back, row});
+      held.drop_past_years(log.years());
+      held.push(year_index, years_back, row);
     }
   }
   int32_t count = 0;
-  for (const HeldRow& h : held) {
-    if (log.years().year_of(h.year_index, window.now) != window.year - h.years_back) continue;
-    sink(h.row);
+  held.for_each([&](int64_t year_index, int years_back, const CallRow& r) {
+    if (log.years().year_of(year_index, window.now) != window.year - years_back) return;
+    sink(r);
     ++count;
-  }
+  });
   return count;
 }
 

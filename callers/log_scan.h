@@ -54,8 +54,13 @@ ScanWindow fix_window(const std::tm& now, int32_t days);
 // read; the rows are handed on then. Only the calls that may still lie in
 // the window are held meanwhile: those of the last two years read.
 // Returns the number of rows.
+//
+// kFast passes over the lines that cannot start a listed call in one vector
+// pass and reads the others piece by piece; kPlain reads every line piece by
+// piece, the plain reading that the fast one must always agree with.
+enum class ScanPath { kFast, kPlain };
 int32_t scan_log(platform::DosTextReader& log, const std::vector<std::string>& exclude_list,
-                 const ScanWindow& window, const RowSink& sink);
+                 const ScanWindow& window, const RowSink& sink, ScanPath path = ScanPath::kFast);
 
 // Takes the calls to date and the time online from the message text of a
 // closing line; each is empty when its marker is missing.

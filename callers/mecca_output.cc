@@ -22,22 +22,6 @@ constexpr const char* kColumnTitles =
 std::string token(std::string_view colour) { return "[" + std::string(colour) + "]"; }
 std::string blink_token(std::string_view colour) { return "[" + std::string(colour) + " blink]"; }
 
-// Pads `shown` (what the reader sees, `visible` characters wide) to `width`.
-std::string pad_right(std::string shown, size_t visible, size_t width) {
-  if (visible < width) shown.append(width - visible, ' ');
-  return shown;
-}
-
-std::string pad_left(const std::string& shown, size_t visible, size_t width) {
-  return visible < width ? std::string(width - visible, ' ') + shown : shown;
-}
-
-std::string two_digits(int value, bool zero_fill) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, zero_fill ? "%02d" : "%2d", value);
-  return buf;
-}
-
 std::string rule_line() {
   return std::string(12, kRule) + "  " + std::string(36, kRule) + "  " + std::string(13, kRule) +
          "  " + std::string(11, kRule);
@@ -80,30 +64,67 @@ void MeccaOutput::write_header() {
 
 void MeccaOutput::write_row(const CallRow& row) {
   const ControlSettings& s = settings_;
-  std::string when = two_digits(row.day, false) + "-";
-  std::string at = " " + two_digits(row.hour, false) + ":" + two_digits(row.minute, true);
-  // The console gets the caller's text with control bytes blanked; the file
-  // also gets each `[` doubled. Widths count what is shown.
-  std::string name = platform::blank_controls(row.user_name);
-  std::string calls = platform::blank_controls(row.calls_to_date);
-  std::string online = platform::blank_controls(row.time_online);
-  std::string month = platform::blank_controls(row.month);
+  // The row is made in two reused buffers, one per output, and handed on
+  // whole; the outputs write it in large blocks off a terminal. The console
+  // gets the caller's text with control bytes blanked; the file also gets
+  // each `[` doubled. Widths count what is shown.
+  char when[16], at[32];
+  std::snprintf(when, sizeof when, "%2d-", row.day);
+  std::snprintf(at, sizeof at, " %2d:%02d", row.hour, row.minute);
+  const size_t name = row.user_name.size(), calls = row.calls_to_date.size();
+  const size_t online = row.time_online.size();
+  auto pad = [](std::string* out, size_t visible, size_t width) {
+    if (visible < width) out->append(width - visible, ' ');
+  };
 
   // Caller text apart: bytes 128-159 of it are C1 controls to a terminal that is not UTF-8.
   console_.write(when);
-  console_.write_caller_text(month);
-  console_.write(at + "  ");
-  console_.write_caller_text(name);
-  console_.write(pad_right("", name.size(), 36) + "  " + pad_left("", calls.size(), 8));
-  console_.write_caller_text(calls);
-  console_.write("       " + pad_left("", online.size(), 7));
-  console_.write_caller_text(online);
+  caller_text_.clear();
+  platform::append_blanked(&caller_text_, row.month);
+  console_.write_caller_text(caller_text_);
+  console_.write(at);
+  console_.write("  ");
+  caller_text_.clear();
+  platform::append_blanked(&caller_text_, row.user_name);
+  console_.write_caller_text(caller_text_);
+  text_.clear();
+  pad(&text_, name, 36);
+  text_ += "  ";
+  pad(&text_, calls, 8);
+  console_.write(text_);
+  caller_text_.clear();
+  platform::append_blanked(&caller_text_, row.calls_to_date);
+  console_.write_caller_text(caller_text_);
+  text_.assign("       ");
+  pad(&text_, online, 7);
+  console_.write(text_);
+  caller_text_.clear();
+  platform::append_blanked(&caller_text_, row.time_online);
+  console_.write_caller_text(caller_text_);
   console_.write(kConsoleEnd);
-  file_.write(token(s.c_data) + when + platform::escape_mecca(row.month) + at + "  " +
-              token(s.c_name) + pad_right(platform::escape_mecca(row.user_name), name.size(), 36) +
-              "  " + token(s.c_data) +
-              pad_left(platform::escape_mecca(row.calls_to_date), calls.size(), 8) + "       " +
-              pad_left(platform::escape_mecca(row.time_online), online.size(), 7) + kFileEnd);
+
+  text_.clear();
+  text_ += '[';
+  text_ += s.c_data;
+  text_ += ']';
+  text_ += when;
+  platform::append_escaped_mecca(&text_, row.month);
+  text_ += at;
+  text_ += "  [";
+  text_ += s.c_name;
+  text_ += ']';
+  platform::append_escaped_mecca(&text_, row.user_name);
+  pad(&text_, name, 36);
+  text_ += "  [";
+  text_ += s.c_data;
+  text_ += ']';
+  pad(&text_, calls, 8);
+  platform::append_escaped_mecca(&text_, row.calls_to_date);
+  text_ += "       ";
+  pad(&text_, online, 7);
+  platform::append_escaped_mecca(&text_, row.time_online);
+  text_ += kFileEnd;
+  file_.write(text_);
   console_.flush_if_terminal();
 }
 

@@ -38,6 +38,8 @@ class MeccaOutput {
   const ControlSettings& settings_;
   platform::Console& console_;
   platform::DisplayFile& file_;
+  std::string text_;         // the row as it is made, reused
+  std::string caller_text_;  // one value of the caller's, blanked
 };
 
 }  // namespace callers

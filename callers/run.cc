@@ -56,6 +56,7 @@ platform::ExitCode run(const std::vector<std::string>& /*args*/) {
     return fail(settings.maxlog, opened);
   }
   log.stop_before_unfinished_line();  // the board may be writing it now
+  log.read_by_mapping();
 
   if (std::string overlap = overlap_with_input(settings); !overlap.empty()) {
     return fail(settings.callers, overlap);

@@ -7,11 +7,13 @@ include(GNUInstallDirs)
 install(TARGETS callers veskar quorvine bbsview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Every program of tools/ is a tool for the sysop; the test helpers live in
-# platform/testing/ and are never installed.
+# platform/testing/ and are never installed, nor the benchmark's helpers
+# (marked BOARD_BENCH_ONLY).
 get_property(board_tool_targets DIRECTORY tools PROPERTY BUILDSYSTEM_TARGETS)
 foreach(tool ${board_tool_targets})
   get_target_property(type ${tool} TYPE)
-  if(type STREQUAL "EXECUTABLE")
+  get_target_property(bench_only ${tool} BOARD_BENCH_ONLY)
+  if(type STREQUAL "EXECUTABLE" AND NOT bench_only)
     install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()

@@ -11,25 +11,30 @@ bool is_control(char c) {
 }  // namespace
 
 std::string blank_controls(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (is_control(c)) c = ' ';
-  }
+  std::string out;
+  append_blanked(&out, text);
   return out;
 }
 
 std::string escape_mecca(std::string_view text) {
   std::string out;
-  out.reserve(text.size());
+  append_escaped_mecca(&out, text);
+  return out;
+}
+
+void append_blanked(std::string* out, std::string_view text) {
+  for (char c : text) out->push_back(is_control(c) ? ' ' : c);
+}
+
+void append_escaped_mecca(std::string* out, std::string_view text) {
   for (char c : text) {
     if (is_control(c)) {
-      out.push_back(' ');
+      out->push_back(' ');
     } else {
-      out.push_back(c);
-      if (c == '[') out.push_back('[');
+      out->push_back(c);
+      if (c == '[') out->push_back('[');
     }
   }
-  return out;
 }
 
 }  // namespace platform

@@ -15,6 +15,10 @@ std::string blank_controls(std::string_view text);
 // doubled, which MECCA shows as one `[`.
 std::string escape_mecca(std::string_view text);
 
+// The same two, appended to *out: for rows made in one buffer.
+void append_blanked(std::string* out, std::string_view text);
+void append_escaped_mecca(std::string* out, std::string_view text);
+
 }  // namespace platform
 
 #endif  // PLATFORM_CALLER_TEXT_H_

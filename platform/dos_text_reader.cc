@@ -1,6 +1,8 @@
 #include "platform/dos_text_reader.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #endif
 
 #include "platform/files.h"
+#include "platform/simd.h"
 
 namespace platform {
 namespace {
@@ -77,7 +80,7 @@ __attribute__((target("avx2"))) size_t find_event_avx2(const char* p, size_t n,
   return n;
 }
 
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+bool has_avx2() { return simd::level() >= simd::Level::kAvx2; }
 #endif
 
 }  // namespace
@@ -86,7 +89,7 @@ size_t find_text_event(const char* p, size_t n, std::string_view needle) {
   const size_t k = needle.size();
   size_t i = 0;
 #if defined(__x86_64__)
-  if (kHasAvx2) {
+  if (has_avx2()) {
     size_t at = find_event_avx2(p, n, needle, &i);
     if (at < n) return at;
   }
@@ -119,7 +122,8 @@ size_t find_text_event(const char* p, size_t n, std::string_view needle) {
   return n;
 }
 
-DosTextReader::DosTextReader(size_t buffer_size) : buf_(buffer_size < 16 ? 16 : buffer_size) {}
+DosTextReader::DosTextReader(size_t buffer_size)
+    : buf_(buffer_size < 16 ? 16 : buffer_size), data_(buf_.data()), window_(buf_.size()) {}
 
 DosTextReader::~DosTextReader() { close(); }
 
@@ -140,6 +144,7 @@ IoStatus DosTextReader::open(const std::string& path) {
 }
 
 void DosTextReader::close() {
+  unmap();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   pos_ = end_ = 0;
@@ -150,6 +155,7 @@ void DosTextReader::close() {
 
 bool DosTextReader::fill() {
   if (fd_ < 0 || eof_) return false;
+  if (map_ != nullptr) return extend_mapped_window();
   if (pos_ > 0) {
     std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
     end_ -= pos_;
@@ -188,7 +194,7 @@ bool DosTextReader::fill() {
 int DosTextReader::peek() {
   for (;;) {
     while (pos_ < end_) {
-      if (buf_[pos_] != '\r') return static_cast<unsigned char>(buf_[pos_]);
+      if (data_[pos_] != '\r') return static_cast<unsigned char>(data_[pos_]);
       ++pos_;
     }
     if (!fill()) return -1;
@@ -211,7 +217,7 @@ bool DosTextReader::read_piece(std::string* out, size_t max) {
   size_t count = 0;
   while (count < max) {
     if (pos_ == end_ && !fill()) break;
-    const char* start = buf_.data() + pos_;
+    const char* start = data_ + pos_;
     size_t avail = end_ - pos_;
     const void* lf = std::memchr(start, '\n', avail);
     size_t seg = lf ? static_cast<size_t>(static_cast<const char*>(lf) - start) : avail;
@@ -227,7 +233,7 @@ bool DosTextReader::read_piece(std::string* out, size_t max) {
       used += take;
       if (cr) ++used;  // drop the CR
     }
-    while (used < seg && buf_[pos_ + used] == '\r') ++used;  // CRs cost nothing
+    while (used < seg && data_[pos_ + used] == '\r') ++used;  // CRs cost nothing
     pos_ += used;
     if (count == max) break;
     if (lf && used == seg) {
@@ -241,7 +247,7 @@ bool DosTextReader::read_piece(std::string* out, size_t max) {
 }
 
 bool DosTextReader::read_piece_view(std::string_view* out, size_t max) {
-  const char* start = buf_.data() + pos_;
+  const char* start = data_ + pos_;
   size_t avail = end_ - pos_;
   const void* lf = std::memchr(start, '\n', avail);
   if (lf == nullptr) return false;
@@ -279,7 +285,7 @@ void DosTextReader::skip_lines_by_head(std::string_view needle, size_t head_size
   if (!at_line_start_) return;
   for (;;) {
     size_t avail = end_ - pos_;
-    const char* start = buf_.data() + pos_;
+    const char* start = data_ + pos_;
     size_t from = 0;  // where the search goes on; pos_ stays at a line start
     while (from < avail) {
       size_t ev = from + find_text_event(start + from, avail - from, needle);
@@ -305,16 +311,35 @@ void DosTextReader::skip_lines_by_head(std::string_view needle, size_t head_size
   }
 }
 
+void DosTextReader::pass_lines(LinePass& pass) {
+  if (!at_line_start_) return;
+  if (map_ != nullptr) {
+    pass_mapped_lines(pass);
+    return;
+  }
+  for (;;) {
+    const char* start = data_ + pos_;
+    const void* last_lf = memrchr(start, '\n', end_ - pos_);
+    if (last_lf != nullptr) {
+      bool stop = false;
+      pos_ += pass.lines(start, static_cast<size_t>(static_cast<const char*>(last_lf) - start) + 1,
+                         &stop);
+      if (stop) return;
+    }
+    if (end_ - pos_ >= window_ / 2 || !fill()) return;
+  }
+}
+
 bool DosTextReader::refill_after_skip(const LineObserver& seen) {
   size_t avail = end_ - pos_;
   if (avail > 0) {
-    const char* start = buf_.data() + pos_;
+    const char* start = data_ + pos_;
     const void* last_lf = memrchr(start, '\n', avail);
     if (last_lf) {
       size_t whole = static_cast<size_t>(static_cast<const char*>(last_lf) - start) + 1;
       show_lines(start, whole, seen);
       pos_ += whole;
-    } else if (avail >= buf_.size() / 2) {
+    } else if (avail >= window_ / 2) {
       return false;  // a very long line: leave it to the piece reader
     }
   }
@@ -360,6 +385,13 @@ bool DosTextReader::seek(int64_t offset) {
     at_line_start_ = true;
     return true;
   }
+  if (map_ != nullptr && offset >= 0 && offset <= static_cast<int64_t>(map_size_)) {
+    pos_ = end_ = static_cast<size_t>(offset);
+    file_pos_ = offset;
+    eof_ = false;
+    at_line_start_ = true;
+    return true;
+  }
   if (offset < 0 || lseek(fd_, offset, SEEK_SET) < 0) {
     error_ = offset < 0 ? EINVAL : errno;
     return false;
@@ -369,6 +401,170 @@ bool DosTextReader::seek(int64_t offset) {
   eof_ = false;
   at_line_start_ = true;
   return true;
+}
+
+namespace {
+
+// The one mapping a SIGBUS may hit: the handler puts a page of zeros where a
+// page could not be read (the file was cut short, or the disk failed) and
+// notes it, so the read goes on and the reader reports the failure.
+char* volatile g_mapped = nullptr;
+volatile size_t g_mapped_size = 0;
+volatile sig_atomic_t g_failed = 0;
+struct sigaction g_saved_action;
+
+void on_sigbus(int signal, siginfo_t* info, void* /*context*/) {
+  char* at = static_cast<char*>(info->si_addr);
+  char* base = g_mapped;
+  if (base == nullptr || at < base || at >= base + g_mapped_size) {
+    sigaction(signal, &g_saved_action, nullptr);  // not ours: the fault happens again, as before
+    return;
+  }
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  void* start = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(at) & ~(page - 1));
+  if (mmap(start, page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED) {
+    sigaction(signal, &g_saved_action, nullptr);
+    return;
+  }
+  g_failed = 1;
+}
+
+// How far the piece reader's mapped window moves on at a time (each step
+// searched for byte 26), how far a pass over lines looks ahead (it finds
+// byte 26 itself), how much is populated at a time, and how much of the
+// mapping behind the reader may stay resident before it is let go.
+constexpr size_t kMappedStep = 4 * 1024;
+constexpr size_t kPassWindow = 256 * 1024;
+constexpr size_t kPopulate = 256 * 1024;
+constexpr size_t kMappedKeep = 256 * 1024;
+
+}  // namespace
+
+bool DosTextReader::read_by_mapping() {
+  if (fd_ < 0 || map_ != nullptr || g_mapped != nullptr || pos_ != end_ || file_pos_ != 0) {
+    return false;
+  }
+  int64_t size = this->size();
+  if (size <= 0 || static_cast<uint64_t>(size) > SIZE_MAX) return false;
+  void* mapped = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_SHARED, fd_, 0);
+  if (mapped == MAP_FAILED) return false;
+  madvise(mapped, static_cast<size_t>(size), MADV_SEQUENTIAL);
+  struct sigaction action {};
+  action.sa_sigaction = on_sigbus;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  g_failed = 0;
+  g_mapped_size = static_cast<size_t>(size);
+  g_mapped = static_cast<char*>(mapped);
+  sigaction(SIGBUS, &action, &g_saved_action);
+  map_ = static_cast<char*>(mapped);
+  map_size_ = static_cast<size_t>(size);
+  data_ = map_;
+  window_ = kMappedStep;
+  released_ = populated_ = 0;
+  return true;
+}
+
+void DosTextReader::unmap() {
+  if (map_ == nullptr) return;
+  sigaction(SIGBUS, &g_saved_action, nullptr);
+  g_mapped = nullptr;
+  g_mapped_size = 0;
+  munmap(map_, map_size_);
+  map_ = nullptr;
+  map_size_ = 0;
+  data_ = buf_.data();
+  window_ = buf_.size();
+}
+
+bool DosTextReader::mapping_failed() const { return map_ != nullptr && g_failed != 0; }
+
+size_t DosTextReader::mapped_text_end() const {
+  size_t stop = map_size_;
+  if (limit_ >= 0 && static_cast<uint64_t>(limit_) < stop) stop = static_cast<size_t>(limit_);
+  return stop;
+}
+
+bool DosTextReader::populate_mapping(size_t upto) {
+  // What lies well behind the reader is not read again: let its pages go.
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  if (pos_ >= released_ + 2 * kMappedKeep) {
+    size_t keep_from = (pos_ - kMappedKeep) & ~(page - 1);
+    madvise(map_ + released_, keep_from - released_, MADV_DONTNEED);
+    released_ = keep_from;
+  }
+  if (released_ > populated_) populated_ = released_;
+#ifdef MADV_POPULATE_READ
+  // The pages ahead in one call rather than one fault each; a page that
+  // cannot be read is told here, where reading it would fault.
+  while (populated_ < upto) {
+    size_t from = populated_ & ~(page - 1);
+    size_t to = std::min(map_size_, from + kPopulate);
+    if (madvise(map_ + from, to - from, MADV_POPULATE_READ) != 0 && errno == EFAULT) {
+      error_ = EIO;
+      eof_ = true;
+      return false;
+    }
+    populated_ = to;
+  }
+#else
+  (void)upto;
+#endif
+  return true;
+}
+
+bool DosTextReader::extend_mapped_window() {
+  const size_t stop = mapped_text_end();
+  if (end_ >= stop) {
+    // A file cut inside its last page reads as zeros there rather than faulting.
+    if (size() < static_cast<int64_t>(map_size_)) error_ = EIO;
+    eof_ = true;
+    return false;
+  }
+  size_t next = stop - end_ > kMappedStep ? end_ + kMappedStep : stop;
+  if (!populate_mapping(next)) return false;
+  // Where the pages were not populated, a page that cannot be read faults
+  // here, at its first touch.
+  const void* z = std::memchr(map_ + end_, kEndOfText, next - end_);
+  if (mapping_failed()) {
+    error_ = EIO;
+    eof_ = true;
+    return false;
+  }
+  if (z != nullptr) {
+    next = static_cast<size_t>(static_cast<const char*>(z) - map_);
+    eof_ = true;
+  }
+  bool grew = next > end_;
+  end_ = next;
+  file_pos_ = static_cast<int64_t>(end_);
+  return grew;
+}
+
+bool DosTextReader::pass_mapped_lines(LinePass& pass) {
+  // Up to a byte 26 the piece reader found, or the text's end.
+  for (;;) {
+    const size_t stop = eof_ ? end_ : mapped_text_end();
+    const size_t ahead = std::min(stop, pos_ + kPassWindow);
+    if (pos_ >= ahead || !populate_mapping(ahead)) return false;
+    const char* start = map_ + pos_;
+    const void* last_lf = memrchr(start, '\n', ahead - pos_);
+    if (last_lf == nullptr) return false;  // an unfinished or very long line: the piece reader's
+    bool stopped = false;
+    // The pass finds byte 26 itself: the lines it passes over hold none.
+    pos_ += pass.lines(start, static_cast<size_t>(static_cast<const char*>(last_lf) - start) + 1,
+                       &stopped);
+    if (mapping_failed()) {
+      error_ = EIO;
+      eof_ = true;
+      return false;
+    }
+    if (end_ < pos_) {
+      end_ = pos_;
+      file_pos_ = static_cast<int64_t>(end_);
+    }
+    if (stopped) return true;
+  }
 }
 
 }  // namespace platform

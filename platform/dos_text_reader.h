@@ -6,6 +6,7 @@
 #ifndef PLATFORM_DOS_TEXT_READER_H_
 #define PLATFORM_DOS_TEXT_READER_H_
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -31,6 +32,16 @@ class DosTextReader {
   void close();
   bool is_open() const { return fd_ >= 0; }
 
+  // Reads the file through a read-only mapping from here on instead of
+  // read(): no copy out of the page cache, and the pages behind the reader
+  // are let go so that resident memory stays small. A file cut short or
+  // failing while mapped gives a read error (EIO), never a fault. Returns
+  // false, reading on with read(), where the file cannot be mapped (empty,
+  // a /proc file, another reader's mapping in use). Call it after open() and
+  // stop_before_unfinished_line(), before reading.
+  bool read_by_mapping();
+  bool is_mapped() const { return map_ != nullptr; }
+
   // Ends the text before a last line that has no line end yet: the line a
   // writer is still writing, which is not a line until its LF comes. The
   // text as it stands now is read; what is written later is not. A byte 26
@@ -40,7 +51,8 @@ class DosTextReader {
   // The failure of the last open, read or seek, ok if none. A read error
   // ends the text, so callers check this once they have reached the end.
   IoStatus status() const {
-    return error_ == 0 ? IoStatus::Ok() : IoStatus::FromErrno(error_, IoKind::kRead);
+    int error = error_ == 0 && mapping_failed() ? EIO : error_;
+    return error == 0 ? IoStatus::Ok() : IoStatus::FromErrno(error, IoKind::kRead);
   }
 
   // Returns the next character (0-255), or -1 at the end of the text.
@@ -84,6 +96,24 @@ class DosTextReader {
   void skip_lines_by_head(std::string_view needle, size_t head_size, const HeadFilter& wanted,
                           size_t first_piece = 0, const LineObserver& seen = nullptr);
 
+  // A pass over whole lines: given p[0, n) of the buffer, from the reader's
+  // place (a line start) to the end of a line, it returns how many bytes of
+  // whole lines it passed over, and sets *stop when the line there is to be
+  // read rather than passed over.
+  class LinePass {
+   public:
+    virtual size_t lines(const char* p, size_t n, bool* stop) = 0;
+
+   protected:
+    ~LinePass() = default;
+  };
+
+  // When the reader stands at the start of a line, lets `pass` pass over
+  // whole lines, buffer after buffer, until it stops, the text ends, or a
+  // line fills half the buffer (the piece reader reads it). The reader is
+  // left at the start of the line it stopped at.
+  void pass_lines(LinePass& pass);
+
   // Returns true when the next character begins a line.
   bool at_line_start() const { return at_line_start_; }
 
@@ -111,8 +141,28 @@ class DosTextReader {
   // lines it lets go are shown to `seen` first.
   bool refill_after_skip(const LineObserver& seen);
 
+  // Moves the end of the mapped window on and lets go of the pages behind.
+  bool extend_mapped_window();
+  // The offset where the mapped text ends at the latest: the file's end, or
+  // the limit of stop_before_unfinished_line.
+  size_t mapped_text_end() const;
+  // Lets go of the pages well behind the reader and populates those up to
+  // `upto`. Returns false, the read failed, when a page cannot be read.
+  bool populate_mapping(size_t upto);
+  // pass_lines over the mapping, beyond the piece reader's window.
+  bool pass_mapped_lines(LinePass& pass);
+  void unmap();
+  // True when a page of this reader's mapping could not be read.
+  bool mapping_failed() const;
+
   int fd_ = -1;
   std::vector<char> buf_;
+  const char* data_;     // the buffer, or the mapping, whose offsets pos_ and end_ are
+  size_t window_;        // the buffer's size, or how far a mapped window moves on
+  char* map_ = nullptr;  // the whole file, read-only, when mapped
+  size_t map_size_ = 0;
+  size_t released_ = 0;   // the mapping's pages before this are let go
+  size_t populated_ = 0;  // and those from there to this are populated
   size_t pos_ = 0;        // next byte to deliver
   size_t end_ = 0;        // end of valid bytes
   int64_t file_pos_ = 0;  // file offset of buf_[end_]

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,15 +16,21 @@ namespace {
 
 using testing_support::TempDir;
 
+// The pieces of `bytes`, which reading through a mapping must give alike.
 std::vector<std::string> pieces_of(const std::string& bytes, size_t max, size_t buffer = 64) {
   TempDir dir;
   dir.write("t.txt", bytes);
-  DosTextReader reader(buffer);
-  EXPECT_TRUE(reader.open(dir.file("t.txt")).ok());
-  std::vector<std::string> got;
-  std::string piece;
-  while (reader.read_piece(&piece, max)) got.push_back(piece);
-  return got;
+  std::vector<std::string> got[2];
+  for (bool mapped : {false, true}) {
+    DosTextReader reader(buffer);
+    EXPECT_TRUE(reader.open(dir.file("t.txt")).ok());
+    EXPECT_EQ(mapped && !bytes.empty(), mapped && reader.read_by_mapping());
+    std::string piece;
+    while (reader.read_piece(&piece, max)) got[mapped].push_back(piece);
+    EXPECT_TRUE(reader.status().ok());
+  }
+  EXPECT_EQ(got[0], got[1]) << "mapped";
+  return got[0];
 }
 
 TEST(DosTextReader, DropsCrAndEndsAtByte26) {
@@ -261,6 +269,32 @@ TEST(DosTextReader, StopsBeforeAnUnfinishedLastLine) {
     while (reader.read_line_cut(&line, 255)) got.push_back(line);
     EXPECT_EQ(c.lines, got) << testing::PrintToString(c.text.substr(0, 40));
     EXPECT_TRUE(reader.status().ok());
+  }
+}
+
+// Another program cuts the log short while it is read through the mapping:
+// past the cut, or in the cut page alone, the read fails and never faults.
+TEST(DosTextReader, AFileCutShortWhileMappedGivesAReadError) {
+  std::string lines;
+  while (lines.size() < 3 * 1024 * 1024)
+    lines += "+ 15 Mar 09:00:00 MAX1 Ann Lee calling (U#=3)\r\n";
+  struct Case {
+    size_t size;
+    off_t cut;
+  } cases[] = {{lines.size(), 1024 * 1024 + 100}, {lines.size(), 8192}, {5000, 2000}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("t.txt", lines.substr(0, c.size));
+    DosTextReader reader;
+    ASSERT_TRUE(reader.open(dir.file("t.txt")).ok());
+    ASSERT_TRUE(reader.read_by_mapping());
+    std::string piece;
+    ASSERT_TRUE(reader.read_piece(&piece, 254));
+    ASSERT_EQ(0, ::truncate(dir.file("t.txt").c_str(), c.cut));
+    size_t read = piece.size();
+    while (reader.read_piece(&piece, 254)) read += piece.size();
+    EXPECT_EQ(EIO, reader.status().error) << c.size << " cut at " << c.cut;
+    EXPECT_LE(read, c.size);
   }
 }
 

@@ -1,11 +1,17 @@
 #include "platform/maximus_log.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/simd.h"
 
 namespace platform::maximus_log {
 namespace {
@@ -129,7 +135,7 @@ size_t content_end(const char* p, size_t start, size_t lf) {
 }
 
 #if defined(__x86_64__)
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+bool has_avx2() { return simd::level() >= simd::Level::kAvx2; }
 #endif
 
 }  // namespace
@@ -235,10 +241,396 @@ void LogYears::see_lines(std::string_view lines) {
   const size_t n = lines.size();
   size_t start = 0;
 #if defined(__x86_64__)
-  if (kHasAvx2 && n > 0) start = see_repeats_avx2(p, n, see_line_at(p, n, 0));
+  if (has_avx2() && n > 0) start = see_repeats_avx2(p, n, see_line_at(p, n, 0));
 #endif
   while (start < n) start = see_line_at(p, n, start);
   line_index_ = boundaries_;
+}
+
+namespace {
+
+constexpr char kEndOfText = 26;
+
+// What the masks of a block are made against: the month text that the
+// lines passed over repeat, and the months (folded, see folded_month) whose
+// calling lines the filter may take.
+struct MaskKeys {
+  char month[kMonthSize];
+  char wanted[12][kMonthSize];
+  size_t wanted_count;
+  // By the slot of the second and third letters (see slot_of), -1 where a
+  // wanted month has its slot: the vector filters look months up in it,
+  // slots 0-15 and 16-31 each repeated in every 16 bytes.
+  char low_slots[64];
+  char high_slots[64];
+};
+
+// The masks of one block of 64 places, bit j for place j:
+//   lf       an LF;
+//   calling  where "calling" may start ('c' there, 'g' six on);
+//   special  a CR not followed by LF, or a byte 26 (the end of the text);
+//   repeat   the line after j would repeat the month text (j + 6 to j + 8);
+//   empty    the line after j is empty;
+//   maybe    the line after j has the call priority and the second and third
+//            letters of a wanted month (a first filter: more lines than wanted).
+// Only the bits of LFs count in the last three.
+struct BlockMasks {
+  uint64_t lf, calling, special, repeat, empty, maybe;
+};
+
+// The block size and the bytes a block's masks read past its end.
+constexpr size_t kBlock = 64;
+constexpr size_t kOverread = kMonthIndex + kMonthSize + 1;
+// A calling line whose "calling" starts before this column lies wholly in
+// its first piece, and the pass may judge it by its first columns.
+constexpr size_t kShortLine = 240;
+
+size_t high_bit(uint64_t mask) { return 63 - static_cast<size_t>(__builtin_clzll(mask)); }
+
+// Where the pass stands: the start of the line it is in, the start of the
+// last line passed over that repeats the month (kNoLine for none), and 1
+// when the line it is in may be wanted should it hold "calling".
+constexpr size_t kNoLine = std::string_view::npos;
+struct PassState {
+  size_t line_start;
+  size_t repeat;
+  uint64_t in_maybe;
+};
+
+// Takes the block at i when it is a common one, and returns true: no line
+// that moves the month or cannot be judged, and "calling" only in lines
+// that cannot be wanted. No branch on the masks, which follow no pattern.
+__attribute__((always_inline)) inline bool take_quiet_block(size_t i, const BlockMasks& m,
+                                                            PassState* st) {
+  const uint64_t long_line = i + kBlock - st->line_start >= kShortLine ? 1 : 0;
+  const uint64_t judged = (m.lf & m.maybe) | st->in_maybe | long_line;
+  if ((m.special | (m.lf & ~m.repeat & ~m.empty) | (judged != 0 ? m.calling : 0)) != 0) {
+    return false;
+  }
+  const uint64_t repeats = m.lf & m.repeat & ~m.empty;
+  const size_t last_lf = high_bit(m.lf | 1);
+  st->line_start = m.lf != 0 ? i + last_lf + 1 : st->line_start;
+  st->repeat = repeats != 0 ? i + high_bit(repeats) + 1 : st->repeat;
+  st->in_maybe = m.lf != 0 ? m.maybe >> last_lf & 1 : st->in_maybe;
+  return true;
+}
+
+// Each makes the masks of the blocks at p + 64 b, b < count (the block at b
+// standing at place i + 64 b of the pass), taking the quiet ones while `st`
+// is given; returns the first block not taken, its masks in *out, or count.
+// Without `st`, makes the first block's masks only. p[0, 64 count + 9)
+// must be readable.
+using PassFunction = size_t (*)(const char* p, size_t count, const MaskKeys& keys, size_t i,
+                                PassState* st, BlockMasks* out);
+
+// The same steps at every width, through the operations of one instruction set.
+#define BOARD_BLOCK_MASKS(V, LOAD, SET1, EQ, AND, OR, ANDNOT, BITS, WANTED)       \
+  do {                                                                            \
+    V a = LOAD(q);                                                                \
+    V at1 = LOAD(q + 1), at2 = LOAD(q + 2), at6 = LOAD(q + 6), at7 = LOAD(q + 7); \
+    V at8 = LOAD(q + 8);                                                          \
+    V is_lf = EQ(a, lf), next_lf = EQ(at1, lf);                                   \
+    m.lf |= BITS(is_lf) << k;                                                     \
+    m.calling |= BITS(AND(EQ(a, c), EQ(at6, g))) << k;                            \
+    m.special |= BITS(OR(ANDNOT(next_lf, EQ(a, cr)), EQ(a, end))) << k;           \
+    m.repeat |= BITS(AND(EQ(at6, m0), AND(EQ(at7, m1), EQ(at8, m2)))) << k;       \
+    m.empty |= BITS(OR(next_lf, AND(EQ(at1, cr), EQ(at2, lf)))) << k;             \
+    V f7 = OR(at7, fold), f8 = OR(at8, fold), any = SET1(0);                      \
+    WANTED;                                                                       \
+    m.maybe |= BITS(AND(any, EQ(at1, plus))) << k;                                \
+  } while (0)
+
+#define BOARD_MASK_CONSTANTS(V, SET1)                                              \
+  const V lf = SET1('\n'), cr = SET1('\r'), end = SET1(kEndOfText), c = SET1('c'); \
+  const V g = SET1('g'), plus = SET1(kCallPriority), fold = SET1(0x20);            \
+  const V m0 = SET1(keys.month[0]), m1 = SET1(keys.month[1]), m2 = SET1(keys.month[2])
+
+// The loop over the blocks, the same at every width.
+#define BOARD_PASS_LOOP(...)                                             \
+  PassState state = st != nullptr ? *st : PassState{0, kNoLine, 0};      \
+  for (size_t b = 0; b < count; ++b) {                                   \
+    BlockMasks m{};                                                      \
+    const char* block = p + kBlock * b;                                  \
+    __VA_ARGS__;                                                         \
+    if (st == nullptr || !take_quiet_block(i + kBlock * b, m, &state)) { \
+      if (st != nullptr) *st = state;                                    \
+      *out = m;                                                          \
+      return b;                                                          \
+    }                                                                    \
+  }                                                                      \
+  *st = state;                                                           \
+  return count
+
+// Sets `any` where f7 and f8 hold the second and third letters of a wanted month.
+#define BOARD_WANTED_LOOP(EQ, AND, OR, SET1)                        \
+  for (size_t w = 0; w < keys.wanted_count; ++w) {                  \
+    const char* key = keys.wanted[w];                               \
+    any = OR(any, AND(EQ(f7, SET1(key[1])), EQ(f8, SET1(key[2])))); \
+  }
+// The same by the slot of the two letters, looked up 16 slots at a time.
+#define BOARD_SLOT_LOOKUP_AVX2                                                   \
+  do {                                                                           \
+    __m256i slot = _mm256_and_si256(_mm256_add_epi8(f7, f8), thirty_one);        \
+    __m256i low = _mm256_shuffle_epi8(slots_low, slot);                          \
+    __m256i high = _mm256_shuffle_epi8(slots_high, slot);                        \
+    __m256i upper = _mm256_cmpeq_epi8(_mm256_and_si256(slot, sixteen), sixteen); \
+    any = _mm256_blendv_epi8(low, high, upper);                                  \
+  } while (0)
+
+#if defined(__SSE2__)
+size_t pass_sse2(const char* p, size_t count, const MaskKeys& keys, size_t i, PassState* st,
+                 BlockMasks* out) {
+  auto load = [](const char* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+  auto bits = [](__m128i v) {
+    return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v)));
+  };
+  auto set1 = [](char ch) { return _mm_set1_epi8(ch); };
+  BOARD_MASK_CONSTANTS(__m128i, set1);
+  BOARD_PASS_LOOP(for (size_t k = 0; k < 64; k += 16) {
+    const char* q = block + k;
+    BOARD_BLOCK_MASKS(__m128i, load, set1, _mm_cmpeq_epi8, _mm_and_si128, _mm_or_si128,
+                      _mm_andnot_si128, bits,
+                      BOARD_WANTED_LOOP(_mm_cmpeq_epi8, _mm_and_si128, _mm_or_si128, set1));
+  });
+}
+#endif
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) inline __m256i load_avx2(const char* q) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+}
+__attribute__((target("avx2"))) inline uint64_t bits_avx2(__m256i v) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(v)));
+}
+__attribute__((target("avx2"))) inline __m256i set1_avx2(char ch) { return _mm256_set1_epi8(ch); }
+
+__attribute__((target("avx2"))) size_t pass_avx2(const char* p, size_t count, const MaskKeys& keys,
+                                                 size_t i, PassState* st, BlockMasks* out) {
+  BOARD_MASK_CONSTANTS(__m256i, set1_avx2);
+  const __m256i slots_low = load_avx2(keys.low_slots);
+  const __m256i slots_high = load_avx2(keys.high_slots);
+  const __m256i sixteen = set1_avx2(16), thirty_one = set1_avx2(31);
+  BOARD_PASS_LOOP(for (size_t k = 0; k < 64; k += 32) {
+    const char* q = block + k;
+    BOARD_BLOCK_MASKS(__m256i, load_avx2, set1_avx2, _mm256_cmpeq_epi8, _mm256_and_si256,
+                      _mm256_or_si256, _mm256_andnot_si256, bits_avx2, BOARD_SLOT_LOOKUP_AVX2);
+  });
+}
+
+__attribute__((target("avx512f,avx512bw"))) inline __m512i load_avx512(const char* q) {
+  return _mm512_loadu_si512(q);
+}
+__attribute__((target("avx512f,avx512bw"))) inline uint64_t eq_avx512(__m512i x, __m512i y) {
+  return static_cast<uint64_t>(_mm512_cmpeq_epi8_mask(x, y));
+}
+
+// AVX-512 compares give masks at once: the same steps on mask words.
+__attribute__((target("avx512f,avx512bw"))) size_t pass_avx512(const char* p, size_t count,
+                                                               const MaskKeys& keys, size_t i,
+                                                               PassState* st, BlockMasks* out) {
+  const __m512i lf = _mm512_set1_epi8('\n'), cr = _mm512_set1_epi8('\r');
+  const __m512i end = _mm512_set1_epi8(kEndOfText), c = _mm512_set1_epi8('c');
+  const __m512i g = _mm512_set1_epi8('g'), plus = _mm512_set1_epi8(kCallPriority);
+  const __m512i fold = _mm512_set1_epi8(0x20);
+  const __m512i thirty_one = _mm512_set1_epi8(31), sixteen = _mm512_set1_epi8(16);
+  const __m512i slots_low = load_avx512(keys.low_slots);
+  const __m512i slots_high = load_avx512(keys.high_slots);
+  const __m512i m0 = _mm512_set1_epi8(keys.month[0]), m1 = _mm512_set1_epi8(keys.month[1]),
+                m2 = _mm512_set1_epi8(keys.month[2]);
+  BOARD_PASS_LOOP({
+    const char* q = block;
+    __m512i a = load_avx512(q), at1 = load_avx512(q + 1), at2 = load_avx512(q + 2);
+    __m512i at6 = load_avx512(q + 6), at7 = load_avx512(q + 7), at8 = load_avx512(q + 8);
+    m.lf = eq_avx512(a, lf);
+    uint64_t next_lf = eq_avx512(at1, lf);
+    m.calling = eq_avx512(a, c) & eq_avx512(at6, g);
+    m.special = (eq_avx512(a, cr) & ~next_lf) | eq_avx512(a, end);
+    m.repeat = eq_avx512(at6, m0) & eq_avx512(at7, m1) & eq_avx512(at8, m2);
+    m.empty = next_lf | (eq_avx512(at1, cr) & eq_avx512(at2, lf));
+    __m512i f7 = _mm512_or_si512(at7, fold), f8 = _mm512_or_si512(at8, fold);
+    __m512i slot = _mm512_and_si512(_mm512_add_epi8(f7, f8), thirty_one);
+    uint64_t upper = _mm512_test_epi8_mask(slot, sixteen);
+    __m512i found = _mm512_mask_blend_epi8(upper, _mm512_shuffle_epi8(slots_low, slot),
+                                           _mm512_shuffle_epi8(slots_high, slot));
+    m.maybe = _mm512_test_epi8_mask(found, found) & eq_avx512(at1, plus);
+  });
+}
+#endif
+
+#undef BOARD_BLOCK_MASKS
+#undef BOARD_MASK_CONSTANTS
+#undef BOARD_PASS_LOOP
+#undef BOARD_WANTED_LOOP
+#undef BOARD_SLOT_LOOKUP_AVX2
+
+PassFunction pass_function() {
+#if defined(__x86_64__)
+  switch (simd::level()) {
+    case simd::Level::kAvx512:
+      return pass_avx512;
+    case simd::Level::kAvx2:
+      return pass_avx2;
+    case simd::Level::kSse2:
+      break;
+  }
+#endif
+  return pass_sse2;
+}
+
+// month_number of the three bytes at p, inline. Setting bit 5 of each byte
+// makes a month's letters lower case and no other byte one of them.
+inline uint32_t folded_key(const char* p) {
+  return (static_cast<uint32_t>(static_cast<unsigned char>(p[0]) | 0x20) << 16) |
+         (static_cast<uint32_t>(static_cast<unsigned char>(p[1]) | 0x20) << 8) |
+         (static_cast<uint32_t>(static_cast<unsigned char>(p[2]) | 0x20));
+}
+
+inline int folded_month(const char* p) {
+  uint32_t key = folded_key(p);
+  int number = kMonthBySlot[slot_of(key)];
+  return number != 0 && kMonthKeys[static_cast<size_t>(number - 1)] == key ? number : kNoMonth;
+}
+
+}  // namespace
+
+size_t CallingLinePass::lines(const char* p, size_t n, bool* stop) {
+  LogYears& y = years_;
+  const PassFunction pass = pass_function();
+  MaskKeys keys{};
+  keys.wanted_count = 0;
+  for (int month = 1; month <= 12; ++month) {
+    if ((filter_.months >> month & 1) == 0) continue;
+    std::memcpy(keys.wanted[keys.wanted_count++], kMonthNames[month - 1].data(), kMonthSize);
+    for (char& ch : keys.wanted[keys.wanted_count - 1]) ch = static_cast<char>(ch | 0x20);
+    const size_t slot = slot_of(kMonthKeys[static_cast<size_t>(month - 1)]);
+    for (size_t lane = 0; lane < 64; lane += 16) {
+      (slot < 16 ? keys.low_slots : keys.high_slots)[lane + slot % 16] = -1;
+    }
+  }
+  auto set_month = [&] {
+    // Before the first dated line no line repeats a month: no byte is a newline there.
+    if (y.month_ == 0) {
+      std::memset(keys.month, '\n', kMonthSize);
+    } else {
+      std::memcpy(keys.month, y.month_text_, kMonthSize);
+    }
+  };
+  y.see_line_at(p, n, 0);
+  set_month();
+
+  // Whether the line at `start` may be wanted should it hold "calling".
+  auto maybe_wanted = [&](size_t start) {
+    return start + kMonthIndex + kMonthSize > n || p[start] != kCallPriority ||
+           (filter_.months >> folded_month(p + start + kMonthIndex) & 1) != 0;
+  };
+  PassState st{0, kNoLine, maybe_wanted(0) ? uint64_t{1} : 0};
+  size_t& line_start = st.line_start;
+  size_t& repeat = st.repeat;
+
+  // Takes the block at i whatever it holds, its first `valid` places, those
+  // below `from` already taken. On kMonthMoved the masks from place moved_at
+  // on are stale.
+  enum class Outcome { kDone, kStop, kMonthMoved };
+  size_t moved_at = 0;
+  auto take_block = [&](size_t i, const BlockMasks& m, size_t valid, size_t from) {
+    uint64_t keep = valid == 64 ? ~uint64_t{0} : (uint64_t{1} << valid) - 1;
+    keep &= ~((uint64_t{1} << from) - 1);
+    uint64_t lf = m.lf & keep;
+    uint64_t rep = m.repeat & ~m.empty;
+    uint64_t other = lf & ~m.repeat & ~m.empty;
+    if (n - 1 >= i && n - 1 - i < 64)
+      other &= ~(uint64_t{1} << (n - 1 - i));  // the next line is not ours
+    uint64_t todo = ((m.calling | m.special) & keep) | other;
+    while (todo != 0) {
+      size_t j = static_cast<size_t>(__builtin_ctzll(todo));
+      uint64_t below = (uint64_t{1} << j) - 1;
+      if (uint64_t passed = lf & below; passed != 0) {
+        line_start = i + high_bit(passed) + 1;
+        if (uint64_t repeats = passed & rep; repeats != 0) repeat = i + high_bit(repeats) + 1;
+        lf &= ~below;
+      }
+      const size_t at = i + j;
+      if ((other >> j & 1) != 0) {
+        line_start = at + 1;
+        lf &= ~(uint64_t{1} << j);
+        if (repeat != kNoLine) y.keep_head_of(p, n, repeat);
+        repeat = kNoLine;
+        const int month = y.month_;
+        y.see_line_at(p, n, at + 1);
+        if (month != y.month_ || std::memcmp(keys.month, y.month_text_, kMonthSize) != 0) {
+          set_month();
+          moved_at = j + 1;
+          return Outcome::kMonthMoved;
+        }
+      } else if (p[at] == '\r' || p[at] == kEndOfText) {
+        return Outcome::kStop;
+      } else if (at + kCalling.size() <= n &&
+                 std::memcmp(p + at, kCalling.data(), kCalling.size()) == 0) {
+        const size_t column = at - line_start;
+        if (column >= kMessageIndex) {
+          if (column + kCalling.size() > piece_) return Outcome::kStop;
+          const char* head = p + line_start;
+          if (head[0] == kCallPriority &&
+              (filter_.months >> folded_month(head + kMonthIndex) & 1) != 0 &&
+              filter_.wanted(filter_.context, std::string_view(head, kHeadSize))) {
+            return Outcome::kStop;
+          }
+        }
+      }
+      todo &= todo - 1;
+    }
+    if (lf != 0) {
+      line_start = i + high_bit(lf) + 1;
+      if (uint64_t repeats = lf & rep; repeats != 0) repeat = i + high_bit(repeats) + 1;
+    }
+    return Outcome::kDone;
+  };
+
+  // Takes the block at i (its masks made from `block`) from its first place
+  // on, again after the month moved; false on a stop.
+  auto take_whole_block = [&](const char* block, size_t i, BlockMasks m, size_t valid) {
+    for (size_t from = 0;;) {
+      Outcome o = take_block(i, m, valid, from);
+      if (o == Outcome::kStop) return false;
+      st.in_maybe = maybe_wanted(line_start) ? 1 : 0;
+      if (o == Outcome::kDone || moved_at >= 64) return true;
+      from = moved_at;
+      pass(block, 1, keys, i, nullptr, &m);
+    }
+  };
+
+  auto finish = [&](size_t at) {
+    if (repeat != kNoLine) y.keep_head_of(p, n, repeat);
+    y.line_index_ = y.boundaries_;
+    return at;
+  };
+
+  size_t i = 0;
+  while (i + kBlock + kOverread <= n) {
+    const size_t count = (n - kBlock - kOverread - i) / kBlock + 1;
+    BlockMasks m;
+    const size_t quiet = pass(p + i, count, keys, i, &st, &m);
+    i += kBlock * quiet;
+    if (quiet == count) break;
+    if (!take_whole_block(p + i, i, m, 64)) {
+      *stop = true;
+      return finish(line_start);
+    }
+    i += kBlock;
+  }
+  // The last places, through a copy with room behind it.
+  char tail[2 * kBlock + kOverread + kBlock] = {};
+  if (i < n) std::memcpy(tail, p + i, n - i);
+  for (size_t b = 0; i + kBlock * b < n; ++b) {
+    BlockMasks m;
+    pass(tail + kBlock * b, 1, keys, i + kBlock * b, nullptr, &m);
+    if (!take_whole_block(tail + kBlock * b, i + kBlock * b, m,
+                          std::min(kBlock, n - i - kBlock * b))) {
+      *stop = true;
+      return finish(line_start);
+    }
+  }
+  return finish(n);
 }
 
 int LogYears::year_of(int64_t index, const std::tm& now) const {

@@ -20,6 +20,8 @@
 #include <ctime>
 #include <string_view>
 
+#include "platform/dos_text_reader.h"
+
 namespace platform::maximus_log {
 
 constexpr size_t kPriorityIndex = 0;  // column 1
@@ -91,6 +93,8 @@ int32_t minute_stamp(const std::tm& now);
 // year_index() just after it was seen; once the log has been read to its
 // end, year_of(index, now) is the year of the lines of that index.
 class LogYears {
+  friend class CallingLinePass;
+
  public:
   // Takes the next line of the log: the whole line, or at least its first
   // kHeadSize characters. A line without a month name changes nothing.
@@ -134,6 +138,36 @@ class LogYears {
   char month_text_[kMonthSize] = {};
   char last_head_[kHeadSize] = {};  // the last dated line's first columns
   size_t last_size_ = 0;
+};
+
+// What a pass over the calling lines must know of the window of a listing.
+struct CallingFilter {
+  // Bit m (1-12) set: a calling line dated in month m may lie in the
+  // window, whatever its day, hour and minute columns hold.
+  uint32_t months = 0;
+  // Judges a calling line by its first kHeadSize characters, exactly.
+  bool (*wanted)(const void* context, std::string_view head) = nullptr;
+  const void* context = nullptr;
+};
+
+// Passes over the lines of the log that cannot start a call the filter
+// takes (DosTextReader::pass_lines), showing each line to the year count in
+// the same vector pass: one pass over each block finds the line ends, the
+// places where "calling" may start, the stray CRs and the lines whose month
+// columns do not repeat the last month. It stops at a calling line the
+// filter takes, and at a line it cannot judge as the piece reader would: a
+// stray CR, a byte 26, or "calling" not wholly inside the first `piece`
+// characters; the lines it passes over hold no byte 26.
+class CallingLinePass : public DosTextReader::LinePass {
+ public:
+  CallingLinePass(LogYears& years, const CallingFilter& filter, size_t piece)
+      : years_(years), filter_(filter), piece_(piece) {}
+  size_t lines(const char* p, size_t n, bool* stop) override;
+
+ private:
+  LogYears& years_;
+  const CallingFilter filter_;
+  const size_t piece_;
 };
 
 }  // namespace platform::maximus_log

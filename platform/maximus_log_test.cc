@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/simd.h"
+
 namespace platform::maximus_log {
 namespace {
 
@@ -160,9 +162,27 @@ TEST(LogYears, YearsFromTheOrderOfTheLines) {
   for (const Case& c : kCases) EXPECT_EQ(c.years, years_of(c.dates, c.now)) << c.what;
 }
 
-// Lines seen in runs give the same years as lines seen one by one, whatever
-// the mix of months, empty and short lines, and old-year lines between.
+// Shows `years` the lines of `run` through the calling-line pass, which takes
+// no calling line; a line it stops at is seen alone, as the piece reader sees it.
+void see_through_pass(LogYears& years, std::string_view run) {
+  CallingLinePass pass(years, CallingFilter{}, 254);
+  for (size_t at = 0; at < run.size();) {
+    bool stop = false;
+    at += pass.lines(run.data() + at, run.size() - at, &stop);
+    if (!stop) break;
+    size_t lf = run.find('\n', at);
+    std::string_view line = run.substr(at, lf - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    years.see(line);
+    at = lf + 1;
+  }
+}
+
+// Lines seen in runs, by see_lines or by the calling-line pass on every
+// vector level, give the same years as lines seen one by one, whatever the
+// mix of months, empty and short lines, and old-year lines between.
 TEST(LogYears, RunsOfLinesGiveTheYearsOfSingleLines) {
+  const simd::Level saved = simd::level();
   std::minstd_rand rng(5);
   const char* const kOdd[] = {"", "\r", "x", "+ 1", "+ 12 De", "\x01\x02", "+ 31 Dec 23:59"};
   for (int round = 0; round < 400; ++round) {
@@ -184,7 +204,7 @@ TEST(LogYears, RunsOfLinesGiveTheYearsOfSingleLines) {
                     rng() % 2 ? "\r" : "");
       text += line;
     }
-    LogYears one_by_one, in_runs;
+    LogYears one_by_one, in_runs, passed[3];
     for (size_t at = 0; at < text.size();) {
       size_t lf = text.find('\n', at);
       std::string_view line(text.data() + at, lf - at);
@@ -195,16 +215,27 @@ TEST(LogYears, RunsOfLinesGiveTheYearsOfSingleLines) {
     // Runs of whole lines cut at random line ends.
     for (size_t at = 0; at < text.size();) {
       size_t end = text.find('\n', std::min(text.size() - 1, at + rng() % 3000));
-      in_runs.see_lines(std::string_view(text.data() + at, end + 1 - at));
+      const std::string run = text.substr(at, end + 1 - at);
+      in_runs.see_lines(run);
+      for (simd::Level level : simd::levels()) {
+        simd::set_level(level);
+        see_through_pass(passed[static_cast<int>(level)], run);
+      }
       at = end + 1;
     }
     for (const std::tm& now :
          {at(2026, 3, 15, 12, 0), at(2026, 12, 31, 23, 0), at(2027, 1, 1, 0, 5)}) {
       for (int64_t index = 0; index <= one_by_one.year_index() + 1; ++index) {
         ASSERT_EQ(one_by_one.year_of(index, now), in_runs.year_of(index, now)) << "round " << round;
+        for (simd::Level level : simd::levels()) {
+          ASSERT_EQ(one_by_one.year_of(index, now),
+                    passed[static_cast<int>(level)].year_of(index, now))
+              << "round " << round << ", " << simd::name(level);
+        }
       }
     }
   }
+  simd::set_level(saved);
 }
 
 }  // namespace

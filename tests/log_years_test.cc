@@ -32,10 +32,12 @@ std::string veskar_settings(const std::string& dir, int32_t offset) {
 }
 
 RunResult run_in(const TempDir& dir, const std::string& program,
-                 const std::vector<std::string>& args, const std::string& clock = "") {
+                 const std::vector<std::string>& args, const std::string& clock = "",
+                 const std::vector<std::string>& env = {}) {
   RunOptions o;
   o.cwd = dir.path();
   o.faketime = clock;
+  o.env = env;
   return testing_support::run_program(program, args, o);
 }
 
@@ -59,12 +61,17 @@ TEST(LogYears, OneYearLogListsAsBefore) {
     const std::string tag = clock.substr(0, 10);
     TempDir dir;
     make_board(dir, clock);
+    // The same bytes whatever vector instructions the scan uses (a level
+    // the processor lacks falls back to the best it has).
     for (std::string days : {"1", "7"}) {
-      dir.write("callers.ctl", "maxlog MAX.LOG\ncallers recent.mec\ndays " + days + "\n");
-      RunResult r = run_in(dir, BIN_CALLERS, {}, clock);
-      ASSERT_EQ(0, r.exit_code) << r.err;
-      EXPECT_EQ(expected("callers-" + tag + "-" + days + ".out"), r.out) << days;
-      EXPECT_EQ(expected("callers-" + tag + "-" + days + ".mec"), dir.read("recent.mec")) << days;
+      for (std::string level : {"avx512", "avx2", "sse2"}) {
+        dir.write("callers.ctl", "maxlog MAX.LOG\ncallers recent.mec\ndays " + days + "\n");
+        RunResult r = run_in(dir, BIN_CALLERS, {}, clock, {"BOARD_SIMD=" + level});
+        ASSERT_EQ(0, r.exit_code) << r.err;
+        EXPECT_EQ(expected("callers-" + tag + "-" + days + ".out"), r.out) << days << level;
+        EXPECT_EQ(expected("callers-" + tag + "-" + days + ".mec"), dir.read("recent.mec"))
+            << days << level;
+      }
     }
     dir.write("VESKAR.CFG", veskar_settings(dir.path(), 0));
     RunResult r = run_in(dir, BIN_VESKAR, {}, clock);

@@ -1,27 +1,26 @@
 #!/usr/bin/env bash
-# Benchmarks on a generated 1 GiB system log (made once, under BUILD/bench/):
-# callers against `grep -c calling` on the same file, medians of several runs
-# after a warm-up, and the peak resident size of callers; then the veskar
-# and quorvine benchmarks. Runs from any directory.
+# Benchmarks callers on generated system logs of 64 MiB, 1 GiB and 4 GiB
+# (made once, under BUILD/bench/; the 4 GiB one only when the disk has room):
+# callers against `rg -c calling`, `grep -c calling` into a pipe and one
+# plain read() pass of 1 MiB buffers (read-pass), taking turns run by run
+# after a warm-up, medians of RUNS runs; the peak resident size of callers;
+# the machine's load. Then the veskar and quorvine benchmarks. ripgrep is
+# installed (Debian's package) when missing. Runs from any directory.
 #   tools/bench.sh [BUILD_DIR]   (the project's build/ when not given)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
 build=$(cd "${1:-$here/../build}" && pwd)
-runs=${RUNS:-5}
+runs=${RUNS:-7}
 bin=$build/bin
 dir="$build/bench"
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
-log="$dir/max-1g.log"
-size=$((1024 * 1024 * 1024))
+fake_lib=$(faketime_library "$build")
 
-# The generator also tells the clock of the log's last line and the rows that
-# a listing of the 7 days before it holds (in $log.window).
-if [ ! -f "$log" ] || [ ! -f "$log.window" ] || [ "$(stat -c %s "$log")" -lt $((size - 1024 * 1024)) ]; then
-  echo "generating $log ..."
-  "$bin/make-sample-board" --force --log "$log" --size "$size" --span-days 1500 --users 3000 --seed 7 \
-    --window-days 7 >"$log.window"
+if ! command -v rg >/dev/null; then
+  echo "installing ripgrep for the comparison ..."
+  if [ "$(id -u)" = 0 ]; then apt-get install -y ripgrep >/dev/null; else sudo apt-get install -y ripgrep >/dev/null; fi
 fi
 
 # Wall time in seconds of running "$@" once.
@@ -34,40 +33,78 @@ seconds() {
 }
 median() { sort -n | awk '{a[NR]=$1} END {printf "%.3f", a[int((NR+1)/2)]}'; }
 
-# Only callers sees the fixed clock; the timing uses the real one.
-faked() { FAKETIME="$now" LD_PRELOAD="$fake_lib" "$@"; }
-run_callers() { (cd "$dir/callers-run" && faked "$bin/callers" >/dev/null); }
-run_grep() { grep -c calling "$log" >"$dir/grep.out"; }
+# make_log NAME BYTES: the log and, in NAME.window, the clock of its last
+# line and the rows a listing of the 7 days before it holds.
+make_log() {
+  local log="$dir/$1" size=$2
+  if [ ! -f "$log" ] || [ ! -f "$log.window" ] || [ "$(stat -c %s "$log")" -lt $((size - 1024 * 1024)) ]; then
+    echo "generating $log ..."
+    "$bin/make-sample-board" --force --log "$log" --size "$size" --span-days 1500 --users 3000 \
+      --seed 7 --window-days 7 >"$log.window"
+  fi
+}
 
-mkdir -p "$dir/callers-run"
-cat >"$dir/callers-run/callers.ctl" <<CTL
+# bench_log NAME: one table row per program for the log NAME.
+bench_log() {
+  local log="$dir/$1" run="$dir/callers-$1"
+  mkdir -p "$run"
+  cat >"$run/callers.ctl" <<CTL
 maxlog $log
 callers recent.mec
 days 7
 CTL
-# The log's last calls must lie in the window: fix the clock at its end.
-now=$(sed -n 's/^clock //p' "$log.window")
-expected_rows=$(sed -n 's/^rows //p' "$log.window")
-fake_lib=$(faketime_library "$build")
+  # The log's last calls must lie in the window: fix the clock at its end.
+  # Only callers sees the fixed clock; the timing uses the real one.
+  local now expected
+  now=$(sed -n 's/^clock //p' "$log.window")
+  expected=$(sed -n 's/^rows //p' "$log.window")
+  run_callers() { (cd "$run" && FAKETIME="$now" LD_PRELOAD="$fake_lib" "$bin/callers" >/dev/null); }
+  run_rg() { rg -c calling "$log" >"$dir/rg.out"; }
+  run_grep() { grep -c calling "$log" | cat >"$dir/grep.out"; }
+  run_read() { "$bin/read-pass" "$log" >/dev/null; }
+  local t
+  for t in callers rg grep read; do "run_$t"; : >"$dir/t_$t"; done  # warm-up: the page cache
+  # They take turns, so a change in the machine's load hits all alike.
+  for ((i = 0; i < runs; i++)); do
+    for t in callers rg grep read; do seconds "run_$t" >>"$dir/t_$t"; done
+  done
+  local c r g p rss rows mib
+  c=$(median <"$dir/t_callers"); r=$(median <"$dir/t_rg"); g=$(median <"$dir/t_grep")
+  p=$(median <"$dir/t_read")
+  rss=$(cd "$run" && FAKETIME="$now" LD_PRELOAD="$fake_lib" /usr/bin/time -v "$bin/callers" 2>&1 \
+    >/dev/null | awk -F: '/Maximum resident/ {gsub(/ /, "", $2); print $2}')
+  rows=$(grep -c 'lightgreen\]' "$run/recent.mec" || true)
+  mib=$(($(stat -c %s "$log") / 1024 / 1024))
+  printf '| %5s MiB | %6.3f | %6.3f | %6.3f | %6.3f | %4.2f | %4.2f | %4.2f | %5s | %6s (%s) |\n' \
+    "$mib" "$c" "$r" "$g" "$p" "$(awk -v a="$c" -v b="$r" 'BEGIN {print a / b}')" \
+    "$(awk -v a="$c" -v b="$p" 'BEGIN {print a / b}')" "$(awk -v a="$c" -v b="$mib" 'BEGIN {print a / b * 1024}')" \
+    "$rss" "$rows" "$expected"
+}
 
-run_callers; run_grep  # warm-up: the file in the page cache
-# The two take turns, so a change in the machine's load hits both alike.
-: >"$dir/t_callers"; : >"$dir/t_grep"
-for ((i = 0; i < runs; i++)); do
-  seconds run_callers >>"$dir/t_callers"
-  seconds run_grep >>"$dir/t_grep"
-done
-t_callers=$(median <"$dir/t_callers")
-t_grep=$(median <"$dir/t_grep")
-rss=$(cd "$dir/callers-run" && faked /usr/bin/time -v "$bin/callers" 2>&1 >/dev/null | awk -F: '/Maximum resident/ {gsub(/ /, "", $2); print $2}')
-rows=$(grep -c 'lightgreen\]' "$dir/callers-run/recent.mec" || true)
+make_log max-64m.log $((64 * 1024 * 1024))
+make_log max-1g.log $((1024 * 1024 * 1024))
+big=$((4 * 1024 * 1024 * 1024))
+have_big=1
+free=$(df -B1 --output=avail "$dir" | tail -1)
+if [ -f "$dir/max-4g.log" ] || [ "$free" -gt $((big + 2 * 1024 * 1024 * 1024)) ]; then
+  make_log max-4g.log "$big"
+else
+  have_big=0
+fi
 
-echo "callers on a $(($(stat -c %s "$log") / 1024 / 1024)) MiB log of about four years (clock at $now):"
-echo "  rows listed for the last 7 days: $rows (the generator's calls of those days: $expected_rows)"
-echo "  callers median wall time:       ${t_callers} s"
-echo "  grep -c calling median:         ${t_grep} s"
-echo "  ratio callers / grep:           $(awk -v a="$t_callers" -v b="$t_grep" 'BEGIN {printf "%.2f", a / b}') (target <= 0.8)"
-echo "  callers peak resident size:     ${rss} KiB (target <= 8192)"
+echo "callers on generated logs of about four years, 7 days listed; medians of $runs runs, in seconds"
+echo "(simd: ${BOARD_SIMD:-best}; load before: $(uptime | sed 's/.*load average: //'))"
+echo
+echo "| log       | callers | rg -c  | grep -c | read() | /rg  | /read | s/GiB | RSS KiB | rows (expected) |"
+echo "|-----------|--------|--------|--------|--------|------|------|------|-------|-------------|"
+bench_log max-64m.log
+bench_log max-1g.log
+if [ "$have_big" = 1 ]; then bench_log max-4g.log; else
+  echo "(the 4 GiB log is left out: $((free / 1024 / 1024 / 1024)) GiB free under $dir)"
+fi
+echo
+echo "load after: $(uptime | sed 's/.*load average: //')"
+echo "targets: callers <= 0.7 x rg and <= 2.2 x read(), RSS <= 8192 KiB, s/GiB the same at every size"
 
 bash "$here/bench_veskar.sh" "$build"
 bash "$here/bench_quorvine.sh" "$build"

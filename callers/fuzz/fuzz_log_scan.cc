@@ -1,5 +1,7 @@
 // Fuzzes the log scan: any log must scan without fault, and a small buffer
-// (lines cut at every place) must find exactly the rows a large one finds.
+// (lines cut at every place) must find exactly the rows a large one finds,
+// the fast scan on every vector level, read or mapped, exactly those of the
+// plain reading.
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -9,6 +11,7 @@
 #include "callers/log_scan.h"
 #include "platform/dos_text_reader.h"
 #include "platform/fuzz/scratch_dir.h"
+#include "platform/simd.h"
 
 // The first byte picks the day and the window; the rest is the log.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -22,17 +25,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   now.tm_hour = 12;
   int32_t days = 1 + data[0] % 7;
   std::vector<std::string> exclude = {"sysop", "ann"};
-  auto scan = [&](size_t buffer) {
-    platform::DosTextReader in(buffer);
+  // A buffer of 0 reads through a mapping.
+  auto scan = [&](size_t buffer, callers::ScanPath way) {
+    platform::DosTextReader in(buffer == 0 ? platform::DosTextReader::kDefaultBufferSize : buffer);
     std::vector<std::string> rows;
     if (!in.open(path).ok()) return rows;
+    if (buffer == 0) in.read_by_mapping();
     int32_t n = callers::scan_log(
-        in, exclude, callers::fix_window(now, days), [&rows](const callers::CallRow& r) {
+        in, exclude, callers::fix_window(now, days),
+        [&rows](const callers::CallRow& r) {
           rows.push_back(r.user_name + "|" + r.month + "|" + r.calls_to_date + "|" + r.time_online);
-        });
+        },
+        way);
     if (n != static_cast<int32_t>(rows.size())) std::abort();
     return rows;
   };
-  if (scan(16 + data[0] % 200) != scan(platform::DosTextReader::kDefaultBufferSize)) std::abort();
+  const std::vector<std::string> plain =
+      scan(platform::DosTextReader::kDefaultBufferSize, callers::ScanPath::kPlain);
+  for (platform::simd::Level level : platform::simd::levels()) {
+    platform::simd::set_level(level);
+    if (scan(16 + data[0] % 200, callers::ScanPath::kFast) != plain) std::abort();
+    if (scan(platform::DosTextReader::kDefaultBufferSize, callers::ScanPath::kFast) != plain) {
+      std::abort();
+    }
+    if (scan(0, callers::ScanPath::kFast) != plain) std::abort();
+  }
   return 0;
 }

@@ -20,6 +20,14 @@
 //   FAULT_MARKER  a file that gets one line "OP PATH" for each call made to fail
 //   FAULT_KILL    any value: the call is not made to fail; the process is
 //                 killed with SIGKILL in its place
+//   TRUNCATE_ON_MAP  a path text: a file whose link holds it is cut to half
+//                 its size just after it is mapped, so that reading the
+//                 mapping past the cut faults as a file cut short by another
+//                 program would
+//
+// A file whose reads are to fail (FAULT_OP read or pread) is never mapped:
+// mmap refuses it (ENODEV, as a file system that cannot map), so that a
+// program that maps what it reads falls back to read() and meets the fault.
 //
 // Every other call goes through to the real one. Not thread-safe: the
 // programs it is loaded into have one thread.
@@ -27,7 +35,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdarg.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -213,6 +223,34 @@ int openat(int dirfd, const char* path, int flags, ...) {
   va_end(args);
   return open_at(dirfd, path, flags, mode, "openat");
 }
+
+// Made as a system call: the runtime of a sanitized program maps memory
+// before anything else runs, and must not reach the settings or dlsym then.
+void* mmap(void* addr, size_t length, int prot, int flags, int fd, off_t offset) {
+  auto real_mmap = [&] {
+    return reinterpret_cast<void*>(syscall(SYS_mmap, addr, length, prot, flags, fd, offset));
+  };
+  if (fd < 0) return real_mmap();
+  const Config& c = config();
+  char buf[4096];
+  const char* path = fd_path(fd, buf, sizeof buf);
+  bool reads_fail =
+      c.op != nullptr && (std::strcmp(c.op, "read") == 0 || std::strcmp(c.op, "pread") == 0);
+  if (reads_fail && holds(path, c.path)) {
+    errno = ENODEV;
+    return MAP_FAILED;
+  }
+  void* mapped = real_mmap();
+  const char* cut = std::getenv("TRUNCATE_ON_MAP");
+  if (mapped != MAP_FAILED && cut != nullptr && holds(path, cut)) {
+    struct stat st;
+    if (fstat(fd, &st) == 0) truncate(path, st.st_size / 2);
+  }
+  return mapped;
+}
+
+void* mmap64(void* addr, size_t length, int prot, int flags, int fd, off_t offset)
+    __attribute__((alias("mmap")));
 
 ssize_t read(int fd, void* buf, size_t count) {
   REAL(read);

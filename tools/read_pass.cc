@@ -1,0 +1,38 @@
+// The benchmark's floor: one plain read() pass over a file in 1 MiB buffers,
+// the bytes touched once (a sum of one byte per page), as fast as reading the
+// file can be without a mapping. Prints the byte count.
+//   read-pass FILE
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: read-pass FILE\n");
+    return 2;
+  }
+  int fd = open(argv[1], O_RDONLY);
+  if (fd < 0) {
+    std::perror(argv[1]);
+    return 1;
+  }
+  std::vector<char> buf(1 << 20);
+  long long total = 0;
+  unsigned sum = 0;
+  for (;;) {
+    ssize_t got = read(fd, buf.data(), buf.size());
+    if (got < 0) {
+      std::perror(argv[1]);
+      return 1;
+    }
+    if (got == 0) break;
+    for (ssize_t i = 0; i < got; i += 4096)
+      sum += static_cast<unsigned char>(buf[static_cast<size_t>(i)]);
+    total += got;
+  }
+  close(fd);
+  std::printf("%lld %u\n", total, sum & 1);
+  return 0;
+}
