@@ -43,15 +43,6 @@ std::string list_for(const std::string& log) {
   return dir.read("misccallers.mec");
 }
 
-std::vector<std::string> names_in(const TempDir& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
-    names.push_back(e.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // What stands at a name that is no regular file: a FIFO, or (as root) a
 // character device like the one a `callers /dev/null` line names.
 enum class Special { kFifo, kDevice };
@@ -84,7 +75,7 @@ TEST(CallersOnABoard, NoFileAtTheDisplayPathIsNeverReplaced) {
     EXPECT_EQ("board.lst: Not a regular file\n", r.err);
     EXPECT_EQ("", r.out);
     EXPECT_TRUE(still_special(dir, "board.lst", kind));
-    EXPECT_EQ((std::vector<std::string>{"board.lst", "callers.ctl", "max.log"}), names_in(dir));
+    EXPECT_EQ((std::vector<std::string>{"board.lst", "callers.ctl", "max.log"}), dir.names());
   }
 }
 
@@ -208,7 +199,7 @@ TEST(CallersOnABoard, LongDisplayNamesAreWritten) {
     RunResult r = run_callers(dir);
     EXPECT_EQ(0, r.exit_code) << length << ": " << r.err;
     EXPECT_EQ(list_for(kLog), dir.read(name)) << length;
-    EXPECT_EQ((std::vector<std::string>{"callers.ctl", "max.log", name}), names_in(dir));
+    EXPECT_EQ((std::vector<std::string>{"callers.ctl", "max.log", name}), dir.names());
   }
 }
 

@@ -5,10 +5,13 @@
 #include <cstdio>
 
 #include "platform/dos_text_reader.h"
+#include "platform/testing/local_time.h"
 #include "platform/testing/temp_dir.h"
 
 namespace callers {
 namespace {
+
+using testing_support::local_time;
 
 // One log line: "+ dd Mon hh:mm:ss MAX1 message".
 std::string line(const char* date_time, const std::string& message) {
@@ -22,16 +25,6 @@ std::string call(const char* date_time, const std::string& name, int user) {
 std::string off(const char* date_time, const std::string& name, const char* calls,
                 const char* len) {
   return line(date_time, name + " off-line. Calls=" + calls + ", Len=" + len + ", Today=" + len);
-}
-
-std::tm at(int year, int month, int day, int hour, int minute) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  return t;
 }
 
 struct Scan {
@@ -69,7 +62,7 @@ TEST(LogScan, WindowBoundIsInclusive) {
       call("12 Mar 10:29:59", "Early Bird", 1) + off("12 Mar 10:40:00", "Early Bird", "3", "11") +
       call("12 Mar 10:30:00", "On Time", 2) + off("12 Mar 10:35:00", "On Time", "4", "5") +
       call("15 Mar 10:30:00", "Just Now", 3) + off("15 Mar 10:30:00", "Just Now", "5", "1");
-  EXPECT_EQ((Names{"On Time", "Just Now"}), names(scan(log, at(2026, 3, 15, 10, 30), 3)));
+  EXPECT_EQ((Names{"On Time", "Just Now"}), names(scan(log, local_time(2026, 3, 15, 10, 30), 3)));
 }
 
 TEST(LogScan, WindowAcrossMonthAndYearEnds) {
@@ -81,13 +74,15 @@ TEST(LogScan, WindowAcrossMonthAndYearEnds) {
   };
   const Case kCases[] = {
       // February counts as 31 days, so this is more than a day back.
-      {"28 Feb 23:00:00", at(2026, 3, 1, 0, 30), 1, false},
-      {"27 Dec 10:00:00", at(2026, 1, 3, 10, 0), 7, true},
-      {"26 Dec 23:59:00", at(2026, 1, 3, 10, 0), 7, false},
-      {"02 Jan 09:00:00", at(2026, 1, 3, 10, 0), 7, true},  // new January while it is early January
-      {"31 Dec 23:00:00", at(2026, 1, 1, 0, 30), 1, true},
-      {"16 Mar 10:00:00", at(2026, 3, 15, 10, 30), 7, false},  // last year's March, not tomorrow
-      {"15 Xyz 10:00:00", at(2026, 3, 15, 10, 30), 7, false},  // no month
+      {"28 Feb 23:00:00", local_time(2026, 3, 1, 0, 30), 1, false},
+      {"27 Dec 10:00:00", local_time(2026, 1, 3, 10, 0), 7, true},
+      {"26 Dec 23:59:00", local_time(2026, 1, 3, 10, 0), 7, false},
+      {"02 Jan 09:00:00", local_time(2026, 1, 3, 10, 0), 7,
+       true},  // new January while it is early January
+      {"31 Dec 23:00:00", local_time(2026, 1, 1, 0, 30), 1, true},
+      {"16 Mar 10:00:00", local_time(2026, 3, 15, 10, 30), 7,
+       false},  // last year's March, not tomorrow
+      {"15 Xyz 10:00:00", local_time(2026, 3, 15, 10, 30), 7, false},  // no month
   };
   for (const Case& c : kCases) {
     std::string log = call(c.when, "A. User", 1) + off(c.when, "A. User", "1", "1");
@@ -120,7 +115,7 @@ TEST(LogScan, OnlyTheCallsOfTheLastDaysOfTheirYear) {
     int32_t days;
     Names listed;
   };
-  const std::tm mid_march = at(2026, 3, 15, 12, 0);
+  const std::tm mid_march = local_time(2026, 3, 15, 12, 0);
   const Case kCases[] = {
       {"two years, the same date in each",
        closed_call("14 Mar 09:00:00", "Last Year") + months(4, 2) +
@@ -140,7 +135,7 @@ TEST(LogScan, OnlyTheCallsOfTheLastDaysOfTheirYear) {
       {"December to January, one day",
        closed_call("31 Dec 23:00:00", "A Year Before") + months(1, 12) +
            closed_call("31 Dec 23:00:00", "Old Year") + closed_call("01 Jan 00:10:00", "New Year"),
-       at(2027, 1, 1, 0, 30),
+       local_time(2027, 1, 1, 0, 30),
        1,
        {"Old Year", "New Year"}},
       {"December to January, seven days",
@@ -148,26 +143,26 @@ TEST(LogScan, OnlyTheCallsOfTheLastDaysOfTheirYear) {
            closed_call("26 Dec 23:59:00", "Too Early") +
            closed_call("27 Dec 10:00:00", "Old Year") + months(1, 1) +
            closed_call("02 Jan 09:00:00", "New Year"),
-       at(2027, 1, 3, 10, 0),
+       local_time(2027, 1, 3, 10, 0),
        7,
        {"Old Year", "New Year"}},
       {"the last line lies in the year before",
        closed_call("29 Dec 10:00:00", "Two Years Back") + months(1, 11) +
            closed_call("29 Dec 10:00:00", "Last Days") +
            closed_call("30 Dec 18:00:00", "Last Call"),
-       at(2027, 1, 2, 12, 0),
+       local_time(2027, 1, 2, 12, 0),
        7,
        {"Last Days", "Last Call"}},
       {"nodes interleaved around the end of a month",
        closed_call("31 Mar 23:50:00", "Node One") + line("01 Apr 00:00:10", "Given 60 minutes") +
            closed_call("31 Mar 23:59:00", "Node Two") + closed_call("01 Apr 00:05:00", "Node One"),
-       at(2026, 4, 1, 0, 30),
+       local_time(2026, 4, 1, 0, 30),
        1,
        {"Node One", "Node Two", "Node One"}},
       {"nodes interleaved around the new year",
        closed_call("30 Dec 20:00:00", "Old Year") + line("01 Jan 00:00:30", "Given 60 minutes") +
            closed_call("31 Dec 23:59:50", "Node Two") + closed_call("01 Jan 00:05:00", "New Year"),
-       at(2027, 1, 2, 12, 0),
+       local_time(2027, 1, 2, 12, 0),
        7,
        {"Old Year", "Node Two", "New Year"}},
       {"a clock set back five months is no new year",
@@ -203,7 +198,7 @@ TEST(LogScan, RowTakesTheClosingLineAndItsValues) {
   std::string log = call(" 4 Mar 23:50:00", "A. User", 7) +
                     line(" 4 Mar 23:50:01", "A. User not in userlist") +
                     off(" 5 Mar 00:20:00", "A. User", "12", "30");
-  Scan s = scan(log, at(2026, 3, 5, 8, 0), 1);
+  Scan s = scan(log, local_time(2026, 3, 5, 8, 0), 1);
   ASSERT_EQ(1u, s.rows.size());
   const CallRow& r = s.rows[0];
   EXPECT_EQ(5, r.day);
@@ -249,12 +244,13 @@ TEST(LogScan, UnclosedCallsAndExcludedCallers) {
       "- 15 Mar 10:01:00 MAX1 Bob off-line. Calls=1, Len=1, Today=1\r\n" +
       line("15 Mar 10:02:00", "bob off-line. Calls=2, Len=3, Today=3") +
       call("15 Mar 10:05:00", "Bob", 4) + off("15 Mar 10:06:00", "Bob", "3", "1");
-  Scan s = scan(log, at(2026, 3, 15, 12, 0), 1);
+  Scan s = scan(log, local_time(2026, 3, 15, 12, 0), 1);
   EXPECT_EQ((Names{"Ann Lee", "Bob", "Bob"}), names(s));
   EXPECT_EQ(3, s.count);
   EXPECT_EQ("2", s.rows[1].calls_to_date);  // letter case of the name is ignored
-  EXPECT_EQ((Names{"Ann Lee"}), names(scan(log, at(2026, 3, 15, 12, 0), 1, {"sysop", "bob"})));
-  EXPECT_EQ(Names{}, names(scan(log, at(2026, 3, 15, 12, 0), 1, {"sysop", ""})));
+  EXPECT_EQ((Names{"Ann Lee"}),
+            names(scan(log, local_time(2026, 3, 15, 12, 0), 1, {"sysop", "bob"})));
+  EXPECT_EQ(Names{}, names(scan(log, local_time(2026, 3, 15, 12, 0), 1, {"sysop", ""})));
 }
 
 TEST(LogScan, LookAheadUsesUpTheLinesItReads) {
@@ -262,7 +258,7 @@ TEST(LogScan, LookAheadUsesUpTheLinesItReads) {
   std::string log = call("15 Mar 09:00:00", "First", 1) + call("15 Mar 09:01:00", "Second", 2) +
                     off("15 Mar 09:02:00", "Second", "1", "1") +
                     off("15 Mar 09:03:00", "First", "2", "3");
-  EXPECT_EQ((Names{"First"}), names(scan(log, at(2026, 3, 15, 12, 0), 1)));
+  EXPECT_EQ((Names{"First"}), names(scan(log, local_time(2026, 3, 15, 12, 0), 1)));
 }
 
 TEST(LogScan, LinesThatDoNotFitArePassedOver) {
@@ -270,8 +266,8 @@ TEST(LogScan, LinesThatDoNotFitArePassedOver) {
                     "  15 Mar 09:00:00 MAX1 Not Plus calling (U#=1)\r\n" +
                     "+ 15 Mar 09:00:00 MAX1 A calling (U#=1)\x1a" +
                     off("15 Mar 09:10:00", "A", "1", "1");
-  EXPECT_EQ(0, scan(log, at(2026, 3, 15, 12, 0), 1).count);
-  EXPECT_EQ(0, scan("", at(2026, 3, 15, 12, 0), 1).count);
+  EXPECT_EQ(0, scan(log, local_time(2026, 3, 15, 12, 0), 1).count);
+  EXPECT_EQ(0, scan("", local_time(2026, 3, 15, 12, 0), 1).count);
 }
 
 TEST(LogScan, LongLinesAreReadInPieces) {
@@ -280,10 +276,10 @@ TEST(LogScan, LongLinesAreReadInPieces) {
   std::string filler(254, 'x');
   std::string log = filler + "+ 15 Mar 09:00:00 MAX1 Piece calling (U#=1)\r\n" +
                     off("15 Mar 09:10:00", "Piece", "1", "2");
-  EXPECT_EQ((Names{"Piece"}), names(scan(log, at(2026, 3, 15, 12, 0), 1)));
+  EXPECT_EQ((Names{"Piece"}), names(scan(log, local_time(2026, 3, 15, 12, 0), 1)));
   std::string name(70, 'N');  // a long name is kept whole
   std::string log2 = call("15 Mar 09:00:00", name, 1) + off("15 Mar 09:10:00", name, "1", "2");
-  EXPECT_EQ((Names{name}), names(scan(log2, at(2026, 3, 15, 12, 0), 1)));
+  EXPECT_EQ((Names{name}), names(scan(log2, local_time(2026, 3, 15, 12, 0), 1)));
 }
 
 }  // namespace

@@ -240,16 +240,6 @@ TEST(SetupForm, AnInterruptedFirstRunLeavesNoSettingsFile) {
   EXPECT_FALSE(dir.exists("VESKAR.CFG"));
 }
 
-// Returns the names in `dir`, sorted.
-std::vector<std::string> names_in(const TempDir& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
-    names.push_back(e.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 size_t count_of(const std::string& text, std::string_view part) {
   size_t n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -293,7 +283,7 @@ TEST(SetupForm, CtrlCAndSigintLeaveAtOnceWithNothingWritten) {
     EXPECT_EQ(1u, count_of(p.output(), platform::ansi::kEnterAlternateScreen));
     EXPECT_EQ(1u, count_of(p.output(), platform::ansi::kLeaveAlternateScreen));
     EXPECT_EQ(c.first_run ? std::vector<std::string>{} : std::vector<std::string>{"VESKAR.CFG"},
-              names_in(dir));
+              dir.names());
     EXPECT_EQ(before, dir.read("VESKAR.CFG"));
   }
 }

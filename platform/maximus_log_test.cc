@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "platform/simd.h"
+#include "platform/testing/local_time.h"
 
 namespace platform::maximus_log {
 namespace {
+
+using testing_support::local_time;
 
 // Returns `name` with the letters whose bit in `mask` is set in upper case,
 // the others in lower case.
@@ -98,16 +101,6 @@ TEST(MaximusLog, TwoColumnNumbers) {
   }
 }
 
-std::tm at(int year, int month, int day, int hour, int minute) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  return t;
-}
-
 // Each line's year by the order of the lines ("dd Mon hh:mm" each), for the
 // clock `now`.
 std::vector<int> years_of(const std::vector<std::string>& dates, const std::tm& now) {
@@ -129,7 +122,7 @@ TEST(LogYears, YearsFromTheOrderOfTheLines) {
     std::tm now;
     std::vector<int> years;
   };
-  const std::tm mid_march = at(2026, 3, 15, 12, 0);
+  const std::tm mid_march = local_time(2026, 3, 15, 12, 0);
   const Case kCases[] = {
       {"one year", {"10 Jan 10:00", "14 Mar 10:00"}, mid_march, {2026, 2026}},
       {"December to January",
@@ -147,11 +140,11 @@ TEST(LogYears, YearsFromTheOrderOfTheLines) {
        {2024, 2024, 2025, 2025, 2026}},
       {"interleaved at the new year",
        {"31 Dec 23:59", "01 Jan 00:00", "31 Dec 23:59", "01 Jan 00:01"},
-       at(2027, 1, 1, 1, 0),
+       local_time(2027, 1, 1, 1, 0),
        {2026, 2027, 2026, 2027}},
       {"the last line lies in the year before",
        {"10 Jan 10:00", "30 Dec 10:00"},
-       at(2027, 1, 2, 12, 0),
+       local_time(2027, 1, 2, 12, 0),
        {2026, 2026}},
       {"the last line minutes ahead of now", {"15 Mar 12:10"}, mid_march, {2026}},
       {"lines without a month change nothing",
@@ -223,8 +216,8 @@ TEST(LogYears, RunsOfLinesGiveTheYearsOfSingleLines) {
       }
       at = end + 1;
     }
-    for (const std::tm& now :
-         {at(2026, 3, 15, 12, 0), at(2026, 12, 31, 23, 0), at(2027, 1, 1, 0, 5)}) {
+    for (const std::tm& now : {local_time(2026, 3, 15, 12, 0), local_time(2026, 12, 31, 23, 0),
+                               local_time(2027, 1, 1, 0, 5)}) {
       for (int64_t index = 0; index <= one_by_one.year_index() + 1; ++index) {
         ASSERT_EQ(one_by_one.year_of(index, now), in_runs.year_of(index, now)) << "round " << round;
         for (simd::Level level : simd::levels()) {

@@ -16,21 +16,6 @@ using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::TempDir;
 
-// A VESKAR.CFG: seven texts of a length byte and 255 places, then the saved
-// log position as four little-endian bytes.
-std::string veskar_settings(const std::string& dir, int32_t offset) {
-  std::string out;
-  for (std::string text :
-       {std::string("Sysop Sam"), std::string("Test Board"), dir + "/", dir + "/",
-        std::string("MAX.LOG"), std::string("TODAY"), std::string("USERLIST")}) {
-    out += static_cast<char>(text.size());
-    text.resize(255, '\0');
-    out += text;
-  }
-  for (int i = 0; i < 4; ++i) out += static_cast<char>((offset >> (8 * i)) & 0xff);
-  return out;
-}
-
 RunResult run_in(const TempDir& dir, const std::string& program,
                  const std::vector<std::string>& args, const std::string& clock = "",
                  const std::vector<std::string>& env = {}) {
@@ -73,7 +58,10 @@ TEST(LogYears, OneYearLogListsAsBefore) {
             << days << level;
       }
     }
-    dir.write("VESKAR.CFG", veskar_settings(dir.path(), 0));
+    ASSERT_EQ(0, run_in(dir, BIN_VESKAR_SETTINGS,
+                        {"--new", "sysop_name=Sysop Sam", "board_name=Test Board", "maximus_dir=",
+                         "output_dir="})
+                     .exit_code);
     RunResult r = run_in(dir, BIN_VESKAR, {}, clock);
     ASSERT_EQ(0, r.exit_code) << r.err;
     EXPECT_EQ(expected("veskar-" + tag + ".bbs"), dir.read("TODAY.BBS"));

@@ -2,7 +2,6 @@
 // and benchmarks: call blocks with calling, "not in userlist", task and
 // closing lines, "Begin," lines, empty block separators, and regular callers
 // who call again, spread over the days before a given moment.
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_path.h"
+#include "platform/maximus_log.h"
 #include "platform/process.h"
 #include "platform/usage.h"
 #include "tools/record_writer.h"
@@ -56,23 +57,12 @@ struct CallFacts {
   int64_t end_offset;     // where its block ends in the log
 };
 
-// Returns the minute stamp (every month 31 days) of `t` in local time.
+// Returns the minute stamp (every month 31 days) of `t` in local time, as
+// callers counts its window.
 int64_t stamp_of(std::time_t t) {
   std::tm tm{};
   localtime_r(&t, &tm);
-  return tm.tm_min + 60LL * tm.tm_hour + 1440LL * tm.tm_mday + 44640LL * (tm.tm_mon + 1) +
-         535680LL * (tm.tm_year + 1900 - 1980);
-}
-
-bool starts_with_ignoring_case(const std::string& text, const std::string& prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) !=
-        std::tolower(static_cast<unsigned char>(prefix[i]))) {
-      return false;
-    }
-  }
-  return true;
+  return platform::maximus_log::minute_stamp(tm);
 }
 
 // Returns the number of rows that callers, with the default control file
@@ -86,8 +76,8 @@ int64_t rows_in_window(const std::deque<CallFacts>& calls, std::time_t now, int 
   const int64_t start = current - 1440LL * days;
   auto closes = [&calls](size_t k, size_t c) {
     const std::string message = calls[k].name + " off-line.";
-    return calls[k].closed && !starts_with_ignoring_case(message, "sysop") &&
-           starts_with_ignoring_case(message, calls[c].name);
+    return calls[k].closed && !platform::starts_with_ignoring_case(message, "sysop") &&
+           platform::starts_with_ignoring_case(message, calls[c].name);
   };
   int64_t rows = 0;
   size_t c = 0;

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testing_support {
 
@@ -22,6 +23,8 @@ class TempDir {
   // Returns the bytes of `name`, or "<missing>" when it cannot be read.
   std::string read(std::string_view name) const;
   bool exists(std::string_view name) const;
+  // Returns the names directly in the directory, sorted.
+  std::vector<std::string> names() const;
 
  private:
   std::string path_;
