@@ -59,8 +59,8 @@ TEST(LogYears, OneYearLogListsAsBefore) {
       }
     }
     ASSERT_EQ(0, run_in(dir, BIN_VESKAR_SETTINGS,
-                        {"--new", "sysop_name=Sysop Sam", "board_name=Test Board", "maximus_dir=",
-                         "output_dir="})
+                        {"--new", "sysop_name=Sysop Sam", "board_name=Test Board",
+                         "maximus_dir=", "output_dir="})
                      .exit_code);
     RunResult r = run_in(dir, BIN_VESKAR, {}, clock);
     ASSERT_EQ(0, r.exit_code) << r.err;
