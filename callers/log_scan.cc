@@ -59,6 +59,27 @@ uint32_t months_reaching(const ScanWindow& w) {
   return months;
 }
 
+// The days of each month whose calling lines may lie in the window in some
+// year, for day columns read the usual way (0-99), the hour and minute
+// columns read as -9 to 99: from the first such day to the last.
+void days_reaching(const ScanWindow& w, platform::maximus_log::CallingFilter* filter) {
+  using Filter = platform::maximus_log::CallingFilter;
+  for (int month = 1; month <= 12; ++month) {
+    int low = Filter::kNoDay, high = Filter::kNoDay;
+    for (int day = 0; day <= 99; ++day) {
+      for (int back = 0; back <= 1; ++back) {
+        int32_t first = minute_stamp(day, month, -9, -9, w.year) - back * kYearMinutes;
+        int32_t last = minute_stamp(day, month, 99, 99, w.year) - back * kYearMinutes;
+        if (first > w.current || last < w.start) continue;
+        if (low == Filter::kNoDay) low = day;
+        high = day;
+      }
+    }
+    filter->day_low[month] = static_cast<uint8_t>(low);
+    filter->day_high[month] = static_cast<uint8_t>(high);
+  }
+}
+
 bool excluded(std::string_view message, const std::vector<std::string>& exclude_list) {
   for (const std::string& entry : exclude_list) {
     if (starts_with_ignoring_case(message, entry)) return true;
@@ -228,6 +249,7 @@ int32_t scan_log(platform::DosTextReader& reader, const std::vector<std::string>
   // judged by their month first, then by all their first columns.
   platform::maximus_log::CallingFilter wanted;
   wanted.months = months_reaching(window);
+  days_reaching(window, &wanted);
   wanted.context = &window;
   wanted.wanted = [](const void* w, std::string_view head) {
     return years_back_in_window(head, *static_cast<const ScanWindow*>(w)) >= 0;

@@ -211,7 +211,9 @@ TEST(LogScanDiff, FastScanListsWhatThePlainReadingLists) {
     LogMaker maker(seed);
     dir.write("max.log", maker.make(40 + static_cast<int>(seed % 160)));
     const std::tm now = maker.now();
-    const int32_t days = 1 + static_cast<int32_t>(seed % 7);
+    // Mostly a week or less; now and then months, or more than a year.
+    const int32_t days = seed % 10 == 0 ? 20 + static_cast<int32_t>(seed % 420)
+                                        : 1 + static_cast<int32_t>(seed % 7);
     const size_t small = 300 + seed % 200;  // lines cross the refills
     Result plain = scan_file(path, now, days, ScanPath::kPlain, small);
     ASSERT_EQ(plain.count, static_cast<int32_t>(plain.rows.size()));

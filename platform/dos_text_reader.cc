@@ -431,12 +431,18 @@ void on_sigbus(int signal, siginfo_t* info, void* /*context*/) {
 
 // How far the piece reader's mapped window moves on at a time (each step
 // searched for byte 26), how far a pass over lines looks ahead (it finds
-// byte 26 itself), how much is populated at a time, and how much of the
-// mapping behind the reader may stay resident before it is let go.
+// byte 26 itself: to the next multiple of kPassWindow at least half of it
+// on, so that passes resumed close together end alike), how much is
+// populated at a time, and how far the reader may move on before the
+// mapping behind it is let go. The page cache may hold a file in pieces of
+// up to 2 MiB, each mapped whole at its first touch: what lies behind the
+// reader goes, but for the last kKeepBehind bytes: the lines just passed
+// are still read, and touching a page let go maps its whole piece again.
 constexpr size_t kMappedStep = 4 * 1024;
 constexpr size_t kPassWindow = 256 * 1024;
 constexpr size_t kPopulate = 256 * 1024;
-constexpr size_t kMappedKeep = 256 * 1024;
+constexpr size_t kReleaseStep = 256 * 1024;
+constexpr size_t kKeepBehind = 32 * 1024;
 
 }  // namespace
 
@@ -462,6 +468,7 @@ bool DosTextReader::read_by_mapping() {
   data_ = map_;
   window_ = kMappedStep;
   released_ = populated_ = 0;
+  pass_ahead_ = pass_end_ = 0;
   return true;
 }
 
@@ -488,8 +495,8 @@ size_t DosTextReader::mapped_text_end() const {
 bool DosTextReader::populate_mapping(size_t upto) {
   // What lies well behind the reader is not read again: let its pages go.
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  if (pos_ >= released_ + 2 * kMappedKeep) {
-    size_t keep_from = (pos_ - kMappedKeep) & ~(page - 1);
+  if (pos_ >= released_ + kReleaseStep) {
+    size_t keep_from = (pos_ - kKeepBehind) & ~(page - 1);
     madvise(map_ + released_, keep_from - released_, MADV_DONTNEED);
     released_ = keep_from;
   }
@@ -545,15 +552,22 @@ bool DosTextReader::pass_mapped_lines(LinePass& pass) {
   // Up to a byte 26 the piece reader found, or the text's end.
   for (;;) {
     const size_t stop = eof_ ? end_ : mapped_text_end();
-    const size_t ahead = std::min(stop, pos_ + kPassWindow);
+    const size_t ahead =
+        std::min(stop, (pos_ + kPassWindow / 2) / kPassWindow * kPassWindow + kPassWindow);
     if (pos_ >= ahead || !populate_mapping(ahead)) return false;
     const char* start = map_ + pos_;
-    const void* last_lf = memrchr(start, '\n', ahead - pos_);
-    if (last_lf == nullptr) return false;  // an unfinished or very long line: the piece reader's
+    // The whole lines up to there, found once for every pass that ends there.
+    if (pass_ahead_ != ahead) {
+      const void* last_lf = memrchr(start, '\n', ahead - pos_);
+      pass_ahead_ = ahead;
+      pass_end_ = last_lf != nullptr
+                      ? static_cast<size_t>(static_cast<const char*>(last_lf) - map_) + 1
+                      : 0;
+    }
+    if (pass_end_ <= pos_) return false;  // an unfinished or very long line: the piece reader's
     bool stopped = false;
     // The pass finds byte 26 itself: the lines it passes over hold none.
-    pos_ += pass.lines(start, static_cast<size_t>(static_cast<const char*>(last_lf) - start) + 1,
-                       &stopped);
+    pos_ += pass.lines(start, pass_end_ - pos_, &stopped);
     if (mapping_failed()) {
       error_ = EIO;
       eof_ = true;

@@ -161,13 +161,15 @@ class DosTextReader {
   size_t window_;        // the buffer's size, or how far a mapped window moves on
   char* map_ = nullptr;  // the whole file, read-only, when mapped
   size_t map_size_ = 0;
-  size_t released_ = 0;   // the mapping's pages before this are let go
-  size_t populated_ = 0;  // and those from there to this are populated
-  size_t pos_ = 0;        // next byte to deliver
-  size_t end_ = 0;        // end of valid bytes
-  int64_t file_pos_ = 0;  // file offset of buf_[end_]
-  int64_t limit_ = -1;    // the offset where the text ends, -1 for the file's end
-  bool eof_ = false;      // physical end, byte 26 or read error met
+  size_t released_ = 0;    // the mapping's pages before this are let go
+  size_t populated_ = 0;   // and those from there to this are populated
+  size_t pass_ahead_ = 0;  // where a pass over lines looked ahead to last,
+  size_t pass_end_ = 0;    // and the end of the whole lines before it
+  size_t pos_ = 0;         // next byte to deliver
+  size_t end_ = 0;         // end of valid bytes
+  int64_t file_pos_ = 0;   // file offset of buf_[end_]
+  int64_t limit_ = -1;     // the offset where the text ends, -1 for the file's end
+  bool eof_ = false;       // physical end, byte 26 or read error met
   bool at_line_start_ = true;
   int error_ = 0;
 };

@@ -252,17 +252,12 @@ namespace {
 constexpr char kEndOfText = 26;
 
 // What the masks of a block are made against: the month text that the
-// lines passed over repeat, and the months (folded, see folded_month) whose
-// calling lines the filter may take.
+// lines passed over repeat, whether it is a wanted month's, and the days of
+// that month (read the usual way) whose calling lines may be wanted.
 struct MaskKeys {
   char month[kMonthSize];
-  char wanted[12][kMonthSize];
-  size_t wanted_count;
-  // By the slot of the second and third letters (see slot_of), -1 where a
-  // wanted month has its slot: the vector filters look months up in it,
-  // slots 0-15 and 16-31 each repeated in every 16 bytes.
-  char low_slots[64];
-  char high_slots[64];
+  uint64_t wanted_lines;      // all ones when the month is a wanted one, else 0
+  uint8_t day_low, day_span;  // the days day_low to day_low + day_span
 };
 
 // The masks of one block of 64 places, bit j for place j:
@@ -270,12 +265,22 @@ struct MaskKeys {
 //   calling  where "calling" may start ('c' there, 'g' six on);
 //   special  a CR not followed by LF, or a byte 26 (the end of the text);
 //   repeat   the line after j would repeat the month text (j + 6 to j + 8);
-//   empty    the line after j is empty;
-//   maybe    the line after j has the call priority and the second and third
-//            letters of a wanted month (a first filter: more lines than wanted).
-// Only the bits of LFs count in the last three.
+//   empty    the line after j is empty.
+// Only the bits of LFs count in the last two.
 struct BlockMasks {
-  uint64_t lf, calling, special, repeat, empty, maybe;
+  uint64_t lf, calling, special, repeat, empty;
+};
+
+// The masks a common block is judged by: lf and special as above; other,
+// the LFs whose next line neither repeats the month text nor starts with CR
+// or LF; repeats, those whose next line repeats it and is no empty line.
+// Only when the lines may hold a wanted call: calling as above, and maybe,
+// where the next line has the call priority and a day that may be wanted,
+// or one not read the usual way. (A line that starts with a CR not followed
+// by LF is no empty line, but that CR is special in its own block, and the
+// pass stops at it.)
+struct QuietMasks {
+  uint64_t lf, special, other, repeats, calling, maybe;
 };
 
 // The block size and the bytes a block's masks read past its end.
@@ -300,84 +305,137 @@ struct PassState {
 // Takes the block at i when it is a common one, and returns true: no line
 // that moves the month or cannot be judged, and "calling" only in lines
 // that cannot be wanted. No branch on the masks, which follow no pattern.
-__attribute__((always_inline)) inline bool take_quiet_block(size_t i, const BlockMasks& m,
+// Without kCalling the lines cannot be wanted: the month passed over is no
+// wanted one, nor is the line the block starts in.
+template <bool kCalling>
+__attribute__((always_inline)) inline bool take_quiet_block(size_t i, const QuietMasks& m,
                                                             PassState* st) {
   const uint64_t long_line = i + kBlock - st->line_start >= kShortLine ? 1 : 0;
-  const uint64_t judged = (m.lf & m.maybe) | st->in_maybe | long_line;
-  if ((m.special | (m.lf & ~m.repeat & ~m.empty) | (judged != 0 ? m.calling : 0)) != 0) {
-    return false;
+  uint64_t unusual = m.special | m.other;
+  if constexpr (kCalling) {
+    const uint64_t judged = (m.lf & m.maybe) | st->in_maybe | long_line;
+    unusual |= judged != 0 ? m.calling : 0;
+  } else {
+    unusual |= long_line;  // "calling" in it may be past its first piece: not looked for here
   }
-  const uint64_t repeats = m.lf & m.repeat & ~m.empty;
+  if (unusual != 0) return false;
   const size_t last_lf = high_bit(m.lf | 1);
   st->line_start = m.lf != 0 ? i + last_lf + 1 : st->line_start;
-  st->repeat = repeats != 0 ? i + high_bit(repeats) + 1 : st->repeat;
-  st->in_maybe = m.lf != 0 ? m.maybe >> last_lf & 1 : st->in_maybe;
+  st->repeat = m.repeats != 0 ? i + high_bit(m.repeats) + 1 : st->repeat;
+  if constexpr (kCalling) st->in_maybe = m.lf != 0 ? m.maybe >> last_lf & 1 : st->in_maybe;
   return true;
 }
 
 // Each makes the masks of the blocks at p + 64 b, b < count (the block at b
-// standing at place i + 64 b of the pass), taking the quiet ones while `st`
+// standing at place i + 64 b of the pass), taking the common ones while `st`
 // is given; returns the first block not taken, its masks in *out, or count.
 // Without `st`, makes the first block's masks only. p[0, 64 count + 9)
 // must be readable.
 using PassFunction = size_t (*)(const char* p, size_t count, const MaskKeys& keys, size_t i,
                                 PassState* st, BlockMasks* out);
 
-// The same steps at every width, through the operations of one instruction set.
-#define BOARD_BLOCK_MASKS(V, LOAD, SET1, EQ, AND, OR, ANDNOT, BITS, WANTED)       \
+// The same steps at every width, through the operations of one instruction
+// set: the masks of a block, and the cheaper ones of a common block. The
+// day of a line is read as two_column_number reads " 5" and "05".
+#define BOARD_BLOCK_MASKS(V, LOAD, EQ, AND, OR, ANDNOT, BITS)                     \
   do {                                                                            \
     V a = LOAD(q);                                                                \
     V at1 = LOAD(q + 1), at2 = LOAD(q + 2), at6 = LOAD(q + 6), at7 = LOAD(q + 7); \
     V at8 = LOAD(q + 8);                                                          \
-    V is_lf = EQ(a, lf), next_lf = EQ(at1, lf);                                   \
-    m.lf |= BITS(is_lf) << k;                                                     \
+    V next_lf = EQ(at1, lf);                                                      \
+    m.lf |= BITS(EQ(a, lf)) << k;                                                 \
     m.calling |= BITS(AND(EQ(a, c), EQ(at6, g))) << k;                            \
     m.special |= BITS(OR(ANDNOT(next_lf, EQ(a, cr)), EQ(a, end))) << k;           \
     m.repeat |= BITS(AND(EQ(at6, m0), AND(EQ(at7, m1), EQ(at8, m2)))) << k;       \
     m.empty |= BITS(OR(next_lf, AND(EQ(at1, cr), EQ(at2, lf)))) << k;             \
-    V f7 = OR(at7, fold), f8 = OR(at8, fold), any = SET1(0);                      \
-    WANTED;                                                                       \
-    m.maybe |= BITS(AND(any, EQ(at1, plus))) << k;                                \
   } while (0)
 
-#define BOARD_MASK_CONSTANTS(V, SET1)                                              \
-  const V lf = SET1('\n'), cr = SET1('\r'), end = SET1(kEndOfText), c = SET1('c'); \
-  const V g = SET1('g'), plus = SET1(kCallPriority), fold = SET1(0x20);            \
-  const V m0 = SET1(keys.month[0]), m1 = SET1(keys.month[1]), m2 = SET1(keys.month[2])
-
-// The loop over the blocks, the same at every width.
-#define BOARD_PASS_LOOP(...)                                             \
-  PassState state = st != nullptr ? *st : PassState{0, kNoLine, 0};      \
-  for (size_t b = 0; b < count; ++b) {                                   \
-    BlockMasks m{};                                                      \
-    const char* block = p + kBlock * b;                                  \
-    __VA_ARGS__;                                                         \
-    if (st == nullptr || !take_quiet_block(i + kBlock * b, m, &state)) { \
-      if (st != nullptr) *st = state;                                    \
-      *out = m;                                                          \
-      return b;                                                          \
-    }                                                                    \
-  }                                                                      \
-  *st = state;                                                           \
-  return count
-
-// Sets `any` where f7 and f8 hold the second and third letters of a wanted month.
-#define BOARD_WANTED_LOOP(EQ, AND, OR, SET1)                        \
-  for (size_t w = 0; w < keys.wanted_count; ++w) {                  \
-    const char* key = keys.wanted[w];                               \
-    any = OR(any, AND(EQ(f7, SET1(key[1])), EQ(f8, SET1(key[2])))); \
-  }
-// The same by the slot of the two letters, looked up 16 slots at a time.
-#define BOARD_SLOT_LOOKUP_AVX2                                                   \
-  do {                                                                           \
-    __m256i slot = _mm256_and_si256(_mm256_add_epi8(f7, f8), thirty_one);        \
-    __m256i low = _mm256_shuffle_epi8(slots_low, slot);                          \
-    __m256i high = _mm256_shuffle_epi8(slots_high, slot);                        \
-    __m256i upper = _mm256_cmpeq_epi8(_mm256_and_si256(slot, sixteen), sixteen); \
-    any = _mm256_blendv_epi8(low, high, upper);                                  \
+#define BOARD_QUIET_MASKS(V, LOAD, EQ, AND, OR, ANDNOT, BITS, ADD, SUB, MAXU)                  \
+  do {                                                                                         \
+    V a = LOAD(q), at1 = LOAD(q + 1), at6 = LOAD(q + 6);                                       \
+    V next_lf = EQ(at1, lf);                                                                   \
+    uint64_t is_lf = BITS(EQ(a, lf)) << k;                                                     \
+    uint64_t rep = BITS(AND(EQ(at6, m0), AND(EQ(LOAD(q + 7), m1), EQ(LOAD(q + 8), m2)))) << k; \
+    uint64_t empty = BITS(OR(next_lf, EQ(at1, cr))) << k;                                      \
+    q_.lf |= is_lf;                                                                            \
+    q_.special |= BITS(OR(ANDNOT(next_lf, EQ(a, cr)), EQ(a, end))) << k;                       \
+    q_.other |= is_lf & ~rep & ~empty;                                                         \
+    q_.repeats |= is_lf & rep & ~empty;                                                        \
+    if constexpr (kCalling) {                                                                  \
+      q_.calling |= BITS(AND(EQ(a, c), EQ(at6, g))) << k;                                      \
+      V d1 = SUB(LOAD(q + 3), zero), d2 = SUB(LOAD(q + 4), zero);                              \
+      V digit1 = EQ(MAXU(d1, nine), nine), digit2 = EQ(MAXU(d2, nine), nine);                  \
+      V usual = AND(OR(digit1, EQ(d1, blank)), digit2);                                        \
+      V twice = AND(ADD(d1, d1), digit1), four = ADD(twice, twice);                            \
+      V day = ADD(ADD(ADD(four, four), twice), d2);                                            \
+      V off = SUB(day, day_low);                                                               \
+      V may = OR(EQ(MAXU(off, day_span), day_span), ANDNOT(usual, ones));                      \
+      q_.maybe |= BITS(AND(AND(EQ(at1, plus), may), wanted)) << k;                             \
+    }                                                                                          \
   } while (0)
+
+#define BOARD_MASK_CONSTANTS(V, SET1)                                                   \
+  const V lf = SET1('\n'), cr = SET1('\r'), end = SET1(kEndOfText), c = SET1('c');      \
+  const V g = SET1('g'), plus = SET1(kCallPriority);                                    \
+  const V m0 = SET1(keys.month[0]), m1 = SET1(keys.month[1]), m2 = SET1(keys.month[2]); \
+  const V zero = SET1('0'), nine = SET1(9), blank = SET1(' ' - '0'), ones = SET1(-1);   \
+  const V day_low = SET1(static_cast<char>(keys.day_low));                              \
+  const V day_span = SET1(static_cast<char>(keys.day_span));                            \
+  const V wanted = SET1(keys.wanted_lines != 0 ? -1 : 0)
+
+// Takes the common blocks from b on, the code after CALLING making the
+// masks q_ of each.
+#define BOARD_QUIET_RUN(CALLING, ...)                                     \
+  do {                                                                    \
+    constexpr bool kCalling = CALLING;                                    \
+    for (; b < count; ++b) {                                              \
+      QuietMasks q_{};                                                    \
+      const char* block = p + kBlock * b;                                 \
+      __VA_ARGS__;                                                        \
+      if (!take_quiet_block<kCalling>(i + kBlock * b, q_, &state)) break; \
+    }                                                                     \
+  } while (0)
+
+// The loop over the blocks, the same at every width: QUIET makes q_ of a
+// block, FULL its masks m.
+#define BOARD_PASS_LOOP(QUIET, FULL)                   \
+  if (st == nullptr) {                                 \
+    BlockMasks m{};                                    \
+    const char* block = p;                             \
+    FULL;                                              \
+    *out = m;                                          \
+    return 0;                                          \
+  }                                                    \
+  PassState state = *st;                               \
+  size_t b = 0;                                        \
+  if (keys.wanted_lines != 0 || state.in_maybe != 0) { \
+    BOARD_QUIET_RUN(true, QUIET);                      \
+  } else {                                             \
+    BOARD_QUIET_RUN(false, QUIET);                     \
+  }                                                    \
+  *st = state;                                         \
+  if (b < count) {                                     \
+    BlockMasks m{};                                    \
+    const char* block = p + kBlock * b;                \
+    FULL;                                              \
+    *out = m;                                          \
+  }                                                    \
+  return b
 
 #if defined(__SSE2__)
+#define BOARD_QUIET_SSE2                                                                 \
+  for (size_t k = 0; k < 64; k += 16) {                                                  \
+    const char* q = block + k;                                                           \
+    BOARD_QUIET_MASKS(__m128i, load, _mm_cmpeq_epi8, _mm_and_si128, _mm_or_si128,        \
+                      _mm_andnot_si128, bits, _mm_add_epi8, _mm_sub_epi8, _mm_max_epu8); \
+  }
+#define BOARD_FULL_SSE2                                                           \
+  for (size_t k = 0; k < 64; k += 16) {                                           \
+    const char* q = block + k;                                                    \
+    BOARD_BLOCK_MASKS(__m128i, load, _mm_cmpeq_epi8, _mm_and_si128, _mm_or_si128, \
+                      _mm_andnot_si128, bits);                                    \
+  }
+
 size_t pass_sse2(const char* p, size_t count, const MaskKeys& keys, size_t i, PassState* st,
                  BlockMasks* out) {
   auto load = [](const char* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
@@ -386,12 +444,7 @@ size_t pass_sse2(const char* p, size_t count, const MaskKeys& keys, size_t i, Pa
   };
   auto set1 = [](char ch) { return _mm_set1_epi8(ch); };
   BOARD_MASK_CONSTANTS(__m128i, set1);
-  BOARD_PASS_LOOP(for (size_t k = 0; k < 64; k += 16) {
-    const char* q = block + k;
-    BOARD_BLOCK_MASKS(__m128i, load, set1, _mm_cmpeq_epi8, _mm_and_si128, _mm_or_si128,
-                      _mm_andnot_si128, bits,
-                      BOARD_WANTED_LOOP(_mm_cmpeq_epi8, _mm_and_si128, _mm_or_si128, set1));
-  });
+  BOARD_PASS_LOOP(BOARD_QUIET_SSE2, BOARD_FULL_SSE2);
 }
 #endif
 
@@ -404,64 +457,115 @@ __attribute__((target("avx2"))) inline uint64_t bits_avx2(__m256i v) {
 }
 __attribute__((target("avx2"))) inline __m256i set1_avx2(char ch) { return _mm256_set1_epi8(ch); }
 
+#define BOARD_QUIET_AVX2                                                                        \
+  for (size_t k = 0; k < 64; k += 32) {                                                         \
+    const char* q = block + k;                                                                  \
+    BOARD_QUIET_MASKS(__m256i, load_avx2, _mm256_cmpeq_epi8, _mm256_and_si256, _mm256_or_si256, \
+                      _mm256_andnot_si256, bits_avx2, _mm256_add_epi8, _mm256_sub_epi8,         \
+                      _mm256_max_epu8);                                                         \
+  }
+#define BOARD_FULL_AVX2                                                                         \
+  for (size_t k = 0; k < 64; k += 32) {                                                         \
+    const char* q = block + k;                                                                  \
+    BOARD_BLOCK_MASKS(__m256i, load_avx2, _mm256_cmpeq_epi8, _mm256_and_si256, _mm256_or_si256, \
+                      _mm256_andnot_si256, bits_avx2);                                          \
+  }
+
 __attribute__((target("avx2"))) size_t pass_avx2(const char* p, size_t count, const MaskKeys& keys,
                                                  size_t i, PassState* st, BlockMasks* out) {
   BOARD_MASK_CONSTANTS(__m256i, set1_avx2);
-  const __m256i slots_low = load_avx2(keys.low_slots);
-  const __m256i slots_high = load_avx2(keys.high_slots);
-  const __m256i sixteen = set1_avx2(16), thirty_one = set1_avx2(31);
-  BOARD_PASS_LOOP(for (size_t k = 0; k < 64; k += 32) {
-    const char* q = block + k;
-    BOARD_BLOCK_MASKS(__m256i, load_avx2, set1_avx2, _mm256_cmpeq_epi8, _mm256_and_si256,
-                      _mm256_or_si256, _mm256_andnot_si256, bits_avx2, BOARD_SLOT_LOOKUP_AVX2);
-  });
+  BOARD_PASS_LOOP(BOARD_QUIET_AVX2, BOARD_FULL_AVX2);
 }
 
 __attribute__((target("avx512f,avx512bw"))) inline __m512i load_avx512(const char* q) {
   return _mm512_loadu_si512(q);
 }
+__attribute__((target("avx512f,avx512bw"))) inline __m512i set1_avx512(char ch) {
+  return _mm512_set1_epi8(ch);
+}
+// Ten times each digit 0-9, in every 16 bytes.
+constexpr char kTens[64] = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 0, 0, 0, 0, 0, 0,
+                            0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 0, 0, 0, 0, 0, 0,
+                            0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 0, 0, 0, 0, 0, 0,
+                            0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 0, 0, 0, 0, 0, 0};
 __attribute__((target("avx512f,avx512bw"))) inline uint64_t eq_avx512(__m512i x, __m512i y) {
   return static_cast<uint64_t>(_mm512_cmpeq_epi8_mask(x, y));
 }
+// Compares only where `where` is set, the other bits 0.
+__attribute__((target("avx512f,avx512bw"))) inline uint64_t eq_avx512(uint64_t where, __m512i x,
+                                                                      __m512i y) {
+  return static_cast<uint64_t>(_mm512_mask_cmpeq_epi8_mask(where, x, y));
+}
+__attribute__((target("avx512f,avx512bw"))) inline uint64_t at_most_avx512(__m512i x, __m512i y) {
+  return static_cast<uint64_t>(_mm512_cmple_epu8_mask(x, y));
+}
 
-// AVX-512 compares give masks at once: the same steps on mask words.
+// AVX-512 compares give masks at once: the same steps on mask words, the
+// tens of a day looked up (a blank's lane, its top bit set, gives 0).
+#define BOARD_QUIET_AVX512                                                                        \
+  do {                                                                                            \
+    const char* q = block;                                                                        \
+    __m512i a = load_avx512(q), at1 = load_avx512(q + 1), at6 = load_avx512(q + 6);               \
+    uint64_t next_lf = eq_avx512(at1, lf);                                                        \
+    uint64_t is_lf = eq_avx512(a, lf);                                                            \
+    uint64_t rep =                                                                                \
+        eq_avx512(eq_avx512(eq_avx512(at6, m0), load_avx512(q + 7), m1), load_avx512(q + 8), m2); \
+    uint64_t empty = next_lf | eq_avx512(at1, cr);                                                \
+    q_.lf = is_lf;                                                                                \
+    q_.special = eq_avx512(~next_lf, a, cr) | eq_avx512(a, end);                                  \
+    q_.other = is_lf & ~rep & ~empty;                                                             \
+    q_.repeats = is_lf & rep & ~empty;                                                            \
+    if constexpr (kCalling) {                                                                     \
+      q_.calling = eq_avx512(eq_avx512(a, c), at6, g);                                            \
+      __m512i d1 = _mm512_sub_epi8(load_avx512(q + 3), zero);                                     \
+      __m512i d2 = _mm512_sub_epi8(load_avx512(q + 4), zero);                                     \
+      uint64_t digit1 = at_most_avx512(d1, nine), digit2 = at_most_avx512(d2, nine);              \
+      uint64_t usual = (digit1 | eq_avx512(d1, blank)) & digit2;                                  \
+      __m512i day = _mm512_add_epi8(_mm512_shuffle_epi8(tens, d1), d2);                           \
+      uint64_t in = at_most_avx512(_mm512_sub_epi8(day, day_low), day_span);                      \
+      q_.maybe = eq_avx512(at1, plus) & (in | ~usual) & keys.wanted_lines;                        \
+    }                                                                                             \
+  } while (0)
+#define BOARD_FULL_AVX512                                                                 \
+  do {                                                                                    \
+    const char* q = block;                                                                \
+    __m512i a = load_avx512(q), at1 = load_avx512(q + 1), at2 = load_avx512(q + 2);       \
+    __m512i at6 = load_avx512(q + 6), at7 = load_avx512(q + 7), at8 = load_avx512(q + 8); \
+    m.lf = eq_avx512(a, lf);                                                              \
+    uint64_t next_lf = eq_avx512(at1, lf);                                                \
+    m.calling = eq_avx512(a, c) & eq_avx512(at6, g);                                      \
+    m.special = (eq_avx512(a, cr) & ~next_lf) | eq_avx512(a, end);                        \
+    m.repeat = eq_avx512(at6, m0) & eq_avx512(at7, m1) & eq_avx512(at8, m2);              \
+    m.empty = next_lf | (eq_avx512(at1, cr) & eq_avx512(at2, lf));                        \
+  } while (0)
+
 __attribute__((target("avx512f,avx512bw"))) size_t pass_avx512(const char* p, size_t count,
                                                                const MaskKeys& keys, size_t i,
                                                                PassState* st, BlockMasks* out) {
-  const __m512i lf = _mm512_set1_epi8('\n'), cr = _mm512_set1_epi8('\r');
-  const __m512i end = _mm512_set1_epi8(kEndOfText), c = _mm512_set1_epi8('c');
-  const __m512i g = _mm512_set1_epi8('g'), plus = _mm512_set1_epi8(kCallPriority);
-  const __m512i fold = _mm512_set1_epi8(0x20);
-  const __m512i thirty_one = _mm512_set1_epi8(31), sixteen = _mm512_set1_epi8(16);
-  const __m512i slots_low = load_avx512(keys.low_slots);
-  const __m512i slots_high = load_avx512(keys.high_slots);
-  const __m512i m0 = _mm512_set1_epi8(keys.month[0]), m1 = _mm512_set1_epi8(keys.month[1]),
-                m2 = _mm512_set1_epi8(keys.month[2]);
-  BOARD_PASS_LOOP({
-    const char* q = block;
-    __m512i a = load_avx512(q), at1 = load_avx512(q + 1), at2 = load_avx512(q + 2);
-    __m512i at6 = load_avx512(q + 6), at7 = load_avx512(q + 7), at8 = load_avx512(q + 8);
-    m.lf = eq_avx512(a, lf);
-    uint64_t next_lf = eq_avx512(at1, lf);
-    m.calling = eq_avx512(a, c) & eq_avx512(at6, g);
-    m.special = (eq_avx512(a, cr) & ~next_lf) | eq_avx512(a, end);
-    m.repeat = eq_avx512(at6, m0) & eq_avx512(at7, m1) & eq_avx512(at8, m2);
-    m.empty = next_lf | (eq_avx512(at1, cr) & eq_avx512(at2, lf));
-    __m512i f7 = _mm512_or_si512(at7, fold), f8 = _mm512_or_si512(at8, fold);
-    __m512i slot = _mm512_and_si512(_mm512_add_epi8(f7, f8), thirty_one);
-    uint64_t upper = _mm512_test_epi8_mask(slot, sixteen);
-    __m512i found = _mm512_mask_blend_epi8(upper, _mm512_shuffle_epi8(slots_low, slot),
-                                           _mm512_shuffle_epi8(slots_high, slot));
-    m.maybe = _mm512_test_epi8_mask(found, found) & eq_avx512(at1, plus);
-  });
+  const __m512i lf = set1_avx512('\n'), cr = set1_avx512('\r'), end = set1_avx512(kEndOfText),
+                c = set1_avx512('c');
+  const __m512i g = set1_avx512('g'), plus = set1_avx512(kCallPriority);
+  const __m512i m0 = set1_avx512(keys.month[0]), m1 = set1_avx512(keys.month[1]),
+                m2 = set1_avx512(keys.month[2]);
+  const __m512i zero = set1_avx512('0'), nine = set1_avx512(9), blank = set1_avx512(' ' - '0');
+  const __m512i day_low = set1_avx512(static_cast<char>(keys.day_low));
+  const __m512i day_span = set1_avx512(static_cast<char>(keys.day_span));
+  const __m512i tens = load_avx512(kTens);
+  BOARD_PASS_LOOP(BOARD_QUIET_AVX512, BOARD_FULL_AVX512);
 }
 #endif
 
 #undef BOARD_BLOCK_MASKS
+#undef BOARD_QUIET_MASKS
+#undef BOARD_QUIET_SSE2
+#undef BOARD_FULL_SSE2
+#undef BOARD_QUIET_AVX2
+#undef BOARD_FULL_AVX2
+#undef BOARD_QUIET_AVX512
+#undef BOARD_FULL_AVX512
 #undef BOARD_MASK_CONSTANTS
 #undef BOARD_PASS_LOOP
-#undef BOARD_WANTED_LOOP
-#undef BOARD_SLOT_LOOKUP_AVX2
+#undef BOARD_QUIET_RUN
 
 PassFunction pass_function() {
 #if defined(__x86_64__)
@@ -497,16 +601,6 @@ size_t CallingLinePass::lines(const char* p, size_t n, bool* stop) {
   LogYears& y = years_;
   const PassFunction pass = pass_function();
   MaskKeys keys{};
-  keys.wanted_count = 0;
-  for (int month = 1; month <= 12; ++month) {
-    if ((filter_.months >> month & 1) == 0) continue;
-    std::memcpy(keys.wanted[keys.wanted_count++], kMonthNames[month - 1].data(), kMonthSize);
-    for (char& ch : keys.wanted[keys.wanted_count - 1]) ch = static_cast<char>(ch | 0x20);
-    const size_t slot = slot_of(kMonthKeys[static_cast<size_t>(month - 1)]);
-    for (size_t lane = 0; lane < 64; lane += 16) {
-      (slot < 16 ? keys.low_slots : keys.high_slots)[lane + slot % 16] = -1;
-    }
-  }
   auto set_month = [&] {
     // Before the first dated line no line repeats a month: no byte is a newline there.
     if (y.month_ == 0) {
@@ -514,6 +608,10 @@ size_t CallingLinePass::lines(const char* p, size_t n, bool* stop) {
     } else {
       std::memcpy(keys.month, y.month_text_, kMonthSize);
     }
+    const bool wanted = (filter_.months >> y.month_ & 1) != 0;
+    keys.wanted_lines = wanted ? ~uint64_t{0} : 0;
+    keys.day_low = wanted ? filter_.day_low[y.month_] : 0;
+    keys.day_span = wanted ? static_cast<uint8_t>(filter_.day_high[y.month_] - keys.day_low) : 0;
   };
   y.see_line_at(p, n, 0);
   set_month();

@@ -145,6 +145,13 @@ struct CallingFilter {
   // Bit m (1-12) set: a calling line dated in month m may lie in the
   // window, whatever its day, hour and minute columns hold.
   uint32_t months = 0;
+  // For a calling line dated in month m whose day columns read the usual
+  // way (" 5", "05"): only the days day_low[m] to day_high[m] may lie in the
+  // window, whatever its hour and minute columns hold (none when both are
+  // kNoDay). Every day unless told.
+  static constexpr uint8_t kNoDay = 255;
+  uint8_t day_low[13] = {};
+  uint8_t day_high[13] = {99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
   // Judges a calling line by its first kHeadSize characters, exactly.
   bool (*wanted)(const void* context, std::string_view head) = nullptr;
   const void* context = nullptr;

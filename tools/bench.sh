@@ -4,7 +4,8 @@
 # callers against `rg -c calling`, `grep -c calling` into a pipe and one
 # plain read() pass of 1 MiB buffers (read-pass), taking turns run by run
 # after a warm-up, medians of RUNS runs; the peak resident size of callers;
-# the machine's load. Then the veskar and quorvine benchmarks. ripgrep is
+# the machine's load. Each log is read from disk once before its runs (see
+# from_disk). Then the veskar and quorvine benchmarks. ripgrep is
 # installed (Debian's package) when missing. Runs from any directory.
 #   tools/bench.sh [BUILD_DIR]   (the project's build/ when not given)
 set -euo pipefail
@@ -44,10 +45,22 @@ make_log() {
   fi
 }
 
+# from_disk LOG: the log's pages in the page cache as a log read from disk
+# has them (the kernel reads ahead in large pieces), not as the generator's
+# writes left them, so that every run of the table meets the same cache:
+# written out, dropped, read once. BENCH_CACHE=written keeps them as written.
+from_disk() {
+  [ "${BENCH_CACHE:-disk}" = written ] && return
+  sync --data "$1"
+  dd if="$1" iflag=nocache count=0 status=none
+  cat "$1" >/dev/null
+}
+
 # bench_log NAME: one table row per program for the log NAME.
 bench_log() {
   local log="$dir/$1" run="$dir/callers-$1"
   mkdir -p "$run"
+  from_disk "$log"
   cat >"$run/callers.ctl" <<CTL
 maxlog $log
 callers recent.mec
@@ -93,7 +106,7 @@ else
 fi
 
 echo "callers on generated logs of about four years, 7 days listed; medians of $runs runs, in seconds"
-echo "(simd: ${BOARD_SIMD:-best}; load before: $(uptime | sed 's/.*load average: //'))"
+echo "(simd: ${BOARD_SIMD:-best}; page cache: as ${BENCH_CACHE:-read from disk}; load before: $(uptime | sed 's/.*load average: //'))"
 echo
 echo "| log       | callers | rg -c  | grep -c | read() | /rg  | /read | s/GiB | RSS KiB | rows (expected) |"
 echo "|-----------|--------|--------|--------|--------|------|------|------|-------|-------------|"
