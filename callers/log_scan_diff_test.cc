@@ -172,14 +172,15 @@ struct Result {
   std::vector<std::string> rows;
 };
 
-// Reads through a mapping when `buffer` is 0.
+// Reads through a mapping when `buffer` is 0, in areas of `area` bytes
+// (small ones, so that the reader crosses their ends many times).
 Result scan_file(const std::string& path, const std::tm& now, int32_t days, ScanPath way,
-                 size_t buffer) {
+                 size_t buffer, size_t area = platform::DosTextReader::kDefaultArea) {
   platform::DosTextReader reader(buffer == 0 ? platform::DosTextReader::kDefaultBufferSize
                                              : buffer);
   EXPECT_TRUE(reader.open(path).ok());
   if (buffer == 0) {
-    EXPECT_TRUE(reader.read_by_mapping());
+    EXPECT_TRUE(reader.read_by_mapping(area));
   }
   Result r;
   r.count = scan_log(
@@ -212,8 +213,8 @@ TEST(LogScanDiff, FastScanListsWhatThePlainReadingLists) {
     dir.write("max.log", maker.make(40 + static_cast<int>(seed % 160)));
     const std::tm now = maker.now();
     // Mostly a week or less; now and then months, or more than a year.
-    const int32_t days = seed % 10 == 0 ? 20 + static_cast<int32_t>(seed % 420)
-                                        : 1 + static_cast<int32_t>(seed % 7);
+    const int32_t days =
+        seed % 10 == 0 ? 20 + static_cast<int32_t>(seed % 420) : 1 + static_cast<int32_t>(seed % 7);
     const size_t small = 300 + seed % 200;  // lines cross the refills
     Result plain = scan_file(path, now, days, ScanPath::kPlain, small);
     ASSERT_EQ(plain.count, static_cast<int32_t>(plain.rows.size()));
@@ -226,6 +227,10 @@ TEST(LogScanDiff, FastScanListsWhatThePlainReadingLists) {
             << "seed " << seed << ", " << platform::simd::name(level) << ", buffer " << buffer;
         ASSERT_EQ(plain.count, fast.count) << "seed " << seed;
       }
+      const size_t area = 4096 * (1 + seed % 3);
+      Result fast = scan_file(path, now, days, ScanPath::kFast, 0, area);
+      ASSERT_EQ(plain.rows, fast.rows)
+          << "seed " << seed << ", " << platform::simd::name(level) << ", area " << area;
     }
   }
   // The generated logs must reach the window often enough to mean something.

@@ -21,6 +21,24 @@
 #include "platform/simd.h"
 
 namespace platform {
+
+namespace {
+
+// How far the piece reader's mapped window moves on at a time (each step
+// searched for byte 26), how far a pass over lines looks ahead (it finds
+// byte 26 itself: to the next multiple of kPassWindow at least half of it
+// on, so that passes resumed close together end alike), how much is
+// and how much is populated at a time.
+constexpr size_t kMappedStep = 4 * 1024;
+constexpr size_t kPassWindow = 256 * 1024;
+constexpr size_t kPopulate = 256 * 1024;
+// How far past the end of an area the reader reads with read() (see
+// start_detour), and how far behind the reader areas are joined again, so
+// that they do not grow in number with the file.
+constexpr size_t kDetour = 16 * 1024;
+constexpr size_t kJoinBehind = 4 * 1024 * 1024;
+
+}  // namespace
 namespace {
 
 constexpr char kEndOfText = 26;
@@ -155,7 +173,7 @@ void DosTextReader::close() {
 
 bool DosTextReader::fill() {
   if (fd_ < 0 || eof_) return false;
-  if (map_ != nullptr) return extend_mapped_window();
+  if (map_ != nullptr && !detour_) return extend_mapped_window();
   if (pos_ > 0) {
     std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
     end_ -= pos_;
@@ -163,6 +181,12 @@ bool DosTextReader::fill() {
   }
   if (end_ == buf_.size()) return false;
   size_t room = buf_.size() - end_;
+  // Across an area's end, no further than the mapping is to take over.
+  if (detour_ && file_pos_ >= 0) {
+    const size_t upto = detour_until_ + kMappedStep;
+    const size_t at = static_cast<size_t>(file_pos_);
+    room = std::min(room, at < upto ? upto - at : kMappedStep);
+  }
   if (limit_ >= 0) {
     if (file_pos_ >= limit_) {
       eof_ = true;
@@ -313,11 +337,15 @@ void DosTextReader::skip_lines_by_head(std::string_view needle, size_t head_size
 
 void DosTextReader::pass_lines(LinePass& pass) {
   if (!at_line_start_) return;
-  if (map_ != nullptr) {
-    pass_mapped_lines(pass);
-    return;
-  }
   for (;;) {
+    if (map_ != nullptr && !detour_) {
+      pass_mapped_lines(pass);
+      if (!detour_) return;  // else it met the end of an area: on from a buffer
+    }
+    if (detour_ && position() >= static_cast<int64_t>(detour_until_) && !eof_) {
+      end_detour();
+      continue;
+    }
     const char* start = data_ + pos_;
     const void* last_lf = memrchr(start, '\n', end_ - pos_);
     if (last_lf != nullptr) {
@@ -325,6 +353,7 @@ void DosTextReader::pass_lines(LinePass& pass) {
       pos_ += pass.lines(start, static_cast<size_t>(static_cast<const char*>(last_lf) - start) + 1,
                          &stop);
       if (stop) return;
+      if (detour_) continue;
     }
     if (end_ - pos_ >= window_ / 2 || !fill()) return;
   }
@@ -386,6 +415,9 @@ bool DosTextReader::seek(int64_t offset) {
     return true;
   }
   if (map_ != nullptr && offset >= 0 && offset <= static_cast<int64_t>(map_size_)) {
+    detour_ = false;
+    data_ = map_;
+    window_ = kMappedStep;
     pos_ = end_ = static_cast<size_t>(offset);
     file_pos_ = offset;
     eof_ = false;
@@ -429,24 +461,11 @@ void on_sigbus(int signal, siginfo_t* info, void* /*context*/) {
   g_failed = 1;
 }
 
-// How far the piece reader's mapped window moves on at a time (each step
-// searched for byte 26), how far a pass over lines looks ahead (it finds
-// byte 26 itself: to the next multiple of kPassWindow at least half of it
-// on, so that passes resumed close together end alike), how much is
-// populated at a time, and how far the reader may move on before the
-// mapping behind it is let go. The page cache may hold a file in pieces of
-// up to 2 MiB, each mapped whole at its first touch: what lies behind the
-// reader goes, but for the last kKeepBehind bytes: the lines just passed
-// are still read, and touching a page let go maps its whole piece again.
-constexpr size_t kMappedStep = 4 * 1024;
-constexpr size_t kPassWindow = 256 * 1024;
-constexpr size_t kPopulate = 256 * 1024;
-constexpr size_t kReleaseStep = 256 * 1024;
-constexpr size_t kKeepBehind = 32 * 1024;
-
 }  // namespace
 
-bool DosTextReader::read_by_mapping() {
+bool DosTextReader::read_by_mapping(size_t area) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  if (area < page || area % page != 0 || area % kMappedStep != 0) return false;
   if (fd_ < 0 || map_ != nullptr || g_mapped != nullptr || pos_ != end_ || file_pos_ != 0) {
     return false;
   }
@@ -469,6 +488,9 @@ bool DosTextReader::read_by_mapping() {
   window_ = kMappedStep;
   released_ = populated_ = 0;
   pass_ahead_ = pass_end_ = 0;
+  area_ = area;
+  split_ = joined_ = 0;
+  detour_ = false;
   return true;
 }
 
@@ -478,6 +500,8 @@ void DosTextReader::unmap() {
   g_mapped = nullptr;
   g_mapped_size = 0;
   munmap(map_, map_size_);
+  if (!detour_) pos_ = end_ = 0;  // what the mapping held is gone
+  detour_ = false;
   map_ = nullptr;
   map_size_ = 0;
   data_ = buf_.data();
@@ -492,21 +516,43 @@ size_t DosTextReader::mapped_text_end() const {
   return stop;
 }
 
+void DosTextReader::split_mapping(size_t upto) {
+  // Each area ahead gets advice other than its neighbours', and with it an
+  // area of the mapping of its own; those well behind share one again.
+  while (split_ < upto && split_ < map_size_) {
+    const size_t len = std::min(area_, map_size_ - split_);
+    madvise(map_ + split_, len, (split_ / area_) % 2 != 0 ? MADV_NORMAL : MADV_SEQUENTIAL);
+    split_ += len;
+  }
+  const size_t behind =
+      released_ > kJoinBehind + area_ ? (released_ - kJoinBehind) / area_ * area_ : 0;
+  if (behind > joined_) {
+    madvise(map_ + joined_, behind - joined_, MADV_RANDOM);
+    joined_ = behind;
+  }
+}
+
+void DosTextReader::release_mapping(size_t upto) {
+  if (upto <= released_) return;
+  madvise(map_ + released_, upto - released_, MADV_DONTNEED);
+  released_ = upto;
+}
+
 bool DosTextReader::populate_mapping(size_t upto) {
   // What lies well behind the reader is not read again: let its pages go.
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  if (pos_ >= released_ + kReleaseStep) {
-    size_t keep_from = (pos_ - kKeepBehind) & ~(page - 1);
-    madvise(map_ + released_, keep_from - released_, MADV_DONTNEED);
-    released_ = keep_from;
-  }
+  // Whole areas only: a piece of the page cache partly let go is mapped
+  // whole again where what is left of it is touched.
+  release_mapping(pos_ / area_ * area_);
   if (released_ > populated_) populated_ = released_;
+  // The area after the one touched, too: it bounds that one.
+  split_mapping(upto + 2 * area_);
 #ifdef MADV_POPULATE_READ
   // The pages ahead in one call rather than one fault each; a page that
   // cannot be read is told here, where reading it would fault.
   while (populated_ < upto) {
     size_t from = populated_ & ~(page - 1);
-    size_t to = std::min(map_size_, from + kPopulate);
+    size_t to = std::min(map_size_, (from / kPopulate + 1) * kPopulate);
     if (madvise(map_ + from, to - from, MADV_POPULATE_READ) != 0 && errno == EFAULT) {
       error_ = EIO;
       eof_ = true;
@@ -520,6 +566,36 @@ bool DosTextReader::populate_mapping(size_t upto) {
   return true;
 }
 
+void DosTextReader::start_detour() {
+  // The bytes across the end of the area are read with read() rather than
+  // through the mapping, the area let go first: no two areas are ever
+  // resident at once. (The page cache may hold a file in pieces of up to
+  // 2 MiB, and the kernel maps such a piece whole where it is touched.)
+  const size_t at = static_cast<size_t>(position());
+  const size_t area_end = (at / area_ + 1) * area_;
+  release_mapping(std::min(area_end, map_size_) &
+                  ~(static_cast<size_t>(sysconf(_SC_PAGESIZE)) - 1));
+  detour_ = true;
+  detour_until_ = area_end + std::min(kDetour, area_ / 8);
+  data_ = buf_.data();
+  window_ = buf_.size();
+  pos_ = end_ = 0;
+  file_pos_ = static_cast<int64_t>(at);
+  if (lseek(fd_, static_cast<off_t>(at), SEEK_SET) < 0) {
+    error_ = errno;
+    eof_ = true;
+  }
+}
+
+void DosTextReader::end_detour() {
+  const size_t at = static_cast<size_t>(position());
+  detour_ = false;
+  data_ = map_;
+  window_ = kMappedStep;
+  pos_ = end_ = at;
+  file_pos_ = static_cast<int64_t>(at);
+}
+
 bool DosTextReader::extend_mapped_window() {
   const size_t stop = mapped_text_end();
   if (end_ >= stop) {
@@ -528,7 +604,12 @@ bool DosTextReader::extend_mapped_window() {
     eof_ = true;
     return false;
   }
-  size_t next = stop - end_ > kMappedStep ? end_ + kMappedStep : stop;
+  const size_t area_end = (pos_ / area_ + 1) * area_;
+  if (end_ >= area_end) {
+    start_detour();
+    return fill();
+  }
+  size_t next = std::min({stop, end_ + kMappedStep, area_end});
   if (!populate_mapping(next)) return false;
   // Where the pages were not populated, a page that cannot be read faults
   // here, at its first touch.
@@ -552,19 +633,24 @@ bool DosTextReader::pass_mapped_lines(LinePass& pass) {
   // Up to a byte 26 the piece reader found, or the text's end.
   for (;;) {
     const size_t stop = eof_ ? end_ : mapped_text_end();
-    const size_t ahead =
-        std::min(stop, (pos_ + kPassWindow / 2) / kPassWindow * kPassWindow + kPassWindow);
+    const size_t area_end = (pos_ / area_ + 1) * area_;
+    const size_t grid = (pos_ + kPassWindow / 2) / kPassWindow * kPassWindow + kPassWindow;
+    const size_t ahead = std::min({stop, grid, area_end});
     if (pos_ >= ahead || !populate_mapping(ahead)) return false;
     const char* start = map_ + pos_;
     // The whole lines up to there, found once for every pass that ends there.
     if (pass_ahead_ != ahead) {
       const void* last_lf = memrchr(start, '\n', ahead - pos_);
       pass_ahead_ = ahead;
-      pass_end_ = last_lf != nullptr
-                      ? static_cast<size_t>(static_cast<const char*>(last_lf) - map_) + 1
-                      : 0;
+      pass_end_ = last_lf == nullptr
+                      ? 0
+                      : static_cast<size_t>(static_cast<const char*>(last_lf) - map_) + 1;
     }
-    if (pass_end_ <= pos_) return false;  // an unfinished or very long line: the piece reader's
+    if (pass_end_ <= pos_) {
+      // The line across the end of an area is read from a buffer.
+      if (ahead == area_end && ahead < stop) start_detour();
+      return false;  // else an unfinished or very long line: the piece reader's
+    }
     bool stopped = false;
     // The pass finds byte 26 itself: the lines it passes over hold none.
     pos_ += pass.lines(start, pass_end_ - pos_, &stopped);

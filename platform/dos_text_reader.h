@@ -38,8 +38,11 @@ class DosTextReader {
   // failing while mapped gives a read error (EIO), never a fault. Returns
   // false, reading on with read(), where the file cannot be mapped (empty,
   // a /proc file, another reader's mapping in use). Call it after open() and
-  // stop_before_unfinished_line(), before reading.
-  bool read_by_mapping();
+  // stop_before_unfinished_line(), before reading. The mapping is read in
+  // areas of `area` bytes (a multiple of the page size; the default for
+  // the largest pieces the page cache holds), no more than one resident.
+  static constexpr size_t kDefaultArea = 2 * 1024 * 1024;
+  bool read_by_mapping(size_t area = kDefaultArea);
   bool is_mapped() const { return map_ != nullptr; }
 
   // Ends the text before a last line that has no line end yet: the line a
@@ -151,6 +154,14 @@ class DosTextReader {
   bool populate_mapping(size_t upto);
   // pass_lines over the mapping, beyond the piece reader's window.
   bool pass_mapped_lines(LinePass& pass);
+  // Cuts the mapping up to `upto` into areas of their own.
+  void split_mapping(size_t upto);
+  // Lets the mapping's pages before `upto` go.
+  void release_mapping(size_t upto);
+  // Reads on with read() from the reader's place, past the end of its
+  // area, and back through the mapping.
+  void start_detour();
+  void end_detour();
   void unmap();
   // True when a page of this reader's mapping could not be read.
   bool mapping_failed() const;
@@ -161,15 +172,20 @@ class DosTextReader {
   size_t window_;        // the buffer's size, or how far a mapped window moves on
   char* map_ = nullptr;  // the whole file, read-only, when mapped
   size_t map_size_ = 0;
-  size_t released_ = 0;    // the mapping's pages before this are let go
-  size_t populated_ = 0;   // and those from there to this are populated
-  size_t pass_ahead_ = 0;  // where a pass over lines looked ahead to last,
-  size_t pass_end_ = 0;    // and the end of the whole lines before it
-  size_t pos_ = 0;         // next byte to deliver
-  size_t end_ = 0;         // end of valid bytes
-  int64_t file_pos_ = 0;   // file offset of buf_[end_]
-  int64_t limit_ = -1;     // the offset where the text ends, -1 for the file's end
-  bool eof_ = false;       // physical end, byte 26 or read error met
+  size_t area_ = kDefaultArea;
+  size_t split_ = 0;         // the mapping is cut into areas up to this,
+  size_t joined_ = 0;        // and joined again up to this
+  bool detour_ = false;      // reading with read() across an area's end,
+  size_t detour_until_ = 0;  // up to this
+  size_t released_ = 0;      // the mapping's pages before this are let go
+  size_t populated_ = 0;     // and those from there to this are populated
+  size_t pass_ahead_ = 0;    // where a pass over lines looked ahead to last,
+  size_t pass_end_ = 0;      // and the end of the whole lines before it
+  size_t pos_ = 0;           // next byte to deliver
+  size_t end_ = 0;           // end of valid bytes
+  int64_t file_pos_ = 0;     // file offset of buf_[end_]
+  int64_t limit_ = -1;       // the offset where the text ends, -1 for the file's end
+  bool eof_ = false;         // physical end, byte 26 or read error met
   bool at_line_start_ = true;
   int error_ = 0;
 };

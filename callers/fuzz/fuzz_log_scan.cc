@@ -25,12 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   now.tm_hour = 12;
   int32_t days = 1 + data[0] % 7;
   std::vector<std::string> exclude = {"sysop", "ann"};
-  // A buffer of 0 reads through a mapping.
-  auto scan = [&](size_t buffer, callers::ScanPath way) {
+  // A buffer of 0 reads through a mapping, in areas of `area` bytes.
+  auto scan = [&](size_t buffer, callers::ScanPath way,
+                  size_t area = platform::DosTextReader::kDefaultArea) {
     platform::DosTextReader in(buffer == 0 ? platform::DosTextReader::kDefaultBufferSize : buffer);
     std::vector<std::string> rows;
     if (!in.open(path).ok()) return rows;
-    if (buffer == 0) in.read_by_mapping();
+    if (buffer == 0) in.read_by_mapping(area);
     int32_t n = callers::scan_log(
         in, exclude, callers::fix_window(now, days),
         [&rows](const callers::CallRow& r) {
@@ -49,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();
     }
     if (scan(0, callers::ScanPath::kFast) != plain) std::abort();
+    if (scan(0, callers::ScanPath::kFast, 4096) != plain) std::abort();
   }
   return 0;
 }
