@@ -200,6 +200,9 @@ bool DosTextReader::fill() {
   } while (got < 0 && errno == EINTR);
   if (got <= 0) {
     if (got < 0) error_ = errno;
+    // Across an area's end, a file now shorter than when it was mapped was
+    // cut short: a read failure, as a fault in the mapping would be.
+    if (got == 0 && detour_ && static_cast<uint64_t>(file_pos_) < map_size_) error_ = EIO;
     eof_ = true;
     return false;
   }

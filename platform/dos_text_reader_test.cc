@@ -278,22 +278,31 @@ TEST(DosTextReader, AFileCutShortWhileMappedGivesAReadError) {
   std::string lines;
   while (lines.size() < 3 * 1024 * 1024)
     lines += "+ 15 Mar 09:00:00 MAX1 Ann Lee calling (U#=3)\r\n";
+  // The cut inside an area, or just past an area's end, where the reader
+  // reads with read() before it maps the next area.
+  constexpr size_t kArea = DosTextReader::kDefaultArea;
   struct Case {
     size_t size;
     off_t cut;
-  } cases[] = {{lines.size(), 1024 * 1024 + 100}, {lines.size(), 8192}, {5000, 2000}};
+    size_t area;
+  } cases[] = {{lines.size(), 1024 * 1024 + 100, kArea},
+               {lines.size(), 8192, kArea},
+               {5000, 2000, kArea},
+               {lines.size(), kArea + 100, kArea},
+               {40000, 3 * 8192 + 50, 8192},
+               {40000, 3 * 8192 + 5000, 8192}};
   for (const Case& c : cases) {
     TempDir dir;
     dir.write("t.txt", lines.substr(0, c.size));
     DosTextReader reader;
     ASSERT_TRUE(reader.open(dir.file("t.txt")).ok());
-    ASSERT_TRUE(reader.read_by_mapping());
+    ASSERT_TRUE(reader.read_by_mapping(c.area));
     std::string piece;
     ASSERT_TRUE(reader.read_piece(&piece, 254));
     ASSERT_EQ(0, ::truncate(dir.file("t.txt").c_str(), c.cut));
     size_t read = piece.size();
     while (reader.read_piece(&piece, 254)) read += piece.size();
-    EXPECT_EQ(EIO, reader.status().error) << c.size << " cut at " << c.cut;
+    EXPECT_EQ(EIO, reader.status().error) << c.size << " cut at " << c.cut << ", area " << c.area;
     EXPECT_LE(read, c.size);
   }
 }

@@ -324,18 +324,24 @@ TEST(FaultTable, Callers) {
 // A log cut short by another program while callers reads it through its
 // mapping: the read failure as any other, never a fault.
 TEST(FaultTable, CallersLogCutWhileMapped) {
-  TempDir dir;
-  callers_board().make(dir);
-  std::string log;
-  while (log.size() < 512 * 1024) log += "+ 15 Mar 09:00:00 MAX1 Ann Lee calling (U#=3)\r\n";
-  dir.write("max.log", log);
-  const std::string old_list = testing_support::read_file(dir.file("Misc/recent.mec"));
-  std::vector<std::string> env = preload_env(fault_library());
-  env.push_back("TRUNCATE_ON_MAP=max.log");
-  RunResult r = run_board(callers_board(), dir, env);
-  EXPECT_EQ(1, r.exit_code) << r.err;
-  EXPECT_NE(std::string::npos, r.err.find(std::string("max.log: ") + std::strerror(EIO))) << r.err;
-  EXPECT_EQ(old_list, testing_support::read_file(dir.file("Misc/recent.mec")));
+  // Cut to half: inside the first 2 MiB area of the mapping, inside the
+  // bytes read across an area's end, and in a later area.
+  for (size_t size :
+       {size_t{512} * 1024, size_t{4} * 1024 * 1024 + 20 * 1024, size_t{10} * 1024 * 1024}) {
+    TempDir dir;
+    callers_board().make(dir);
+    std::string log;
+    while (log.size() < size) log += "+ 15 Mar 09:00:00 MAX1 Ann Lee calling (U#=3)\r\n";
+    dir.write("max.log", log);
+    const std::string old_list = testing_support::read_file(dir.file("Misc/recent.mec"));
+    std::vector<std::string> env = preload_env(fault_library());
+    env.push_back("TRUNCATE_ON_MAP=max.log");
+    RunResult r = run_board(callers_board(), dir, env);
+    EXPECT_EQ(1, r.exit_code) << size << ": " << r.err;
+    EXPECT_NE(std::string::npos, r.err.find(std::string("max.log: ") + std::strerror(EIO)))
+        << size << ": " << r.err;
+    EXPECT_EQ(old_list, testing_support::read_file(dir.file("Misc/recent.mec"))) << size;
+  }
 }
 
 // veskar /ULIST: today's list, then the settings saved, then the user list.
