@@ -109,8 +109,8 @@ struct HeldCall {
 // The log as the scan reads it, with every line shown to the year count.
 class LogLines {
  public:
-  explicit LogLines(platform::DosTextReader& log)
-      : log_(log), seen_([this](std::string_view lines) { years_.see_lines(lines); }) {}
+  LogLines(platform::DosTextReader& log, const platform::maximus_log::CallingFilter& today)
+      : log_(log), pass_(years_, today, kLineMax) {}
   LogLines(const LogLines&) = delete;
   LogLines& operator=(const LogLines&) = delete;
 
@@ -120,36 +120,51 @@ class LogLines {
     return line;
   }
 
-  // Passes over the lines that cannot be a call of `today`.
-  void skip(LogDate today) {
-    constexpr size_t kDateHead =
-        platform::maximus_log::kMonthIndex + platform::maximus_log::kMonthSize;
-    log_.skip_lines_by_head(
-        kCalling, kDateHead, [today](std::string_view head) { return is_dated(head, today); }, 0,
-        seen_);
-  }
+  // Passes over the lines that cannot be a call of today.
+  void skip() { log_.pass_lines(pass_); }
 
   const platform::maximus_log::LogYears& years() const { return years_; }
 
  private:
   platform::DosTextReader& log_;
   platform::maximus_log::LogYears years_;
-  const platform::DosTextReader::LineObserver seen_;
+  platform::maximus_log::CallingLinePass pass_;
 };
+
+// What the pass over the log must know of a call of `today`: "calling"
+// anywhere in the line's first kLineMax characters, any priority, and the
+// date columns today's.
+platform::maximus_log::CallingFilter calls_of(const LogDate& today) {
+  using Filter = platform::maximus_log::CallingFilter;
+  Filter f;
+  f.months = uint32_t{1} << today.month;
+  for (int month = 0; month <= 12; ++month) f.day_low[month] = f.day_high[month] = Filter::kNoDay;
+  // A day column that reads otherwise than " 5" or "05" is judged in full.
+  if (today.day >= 0 && today.day <= 99) {
+    f.day_low[today.month] = f.day_high[today.month] = static_cast<uint8_t>(today.day);
+  }
+  f.calling_from = 0;
+  f.any_priority = true;
+  f.context = &today;
+  f.wanted = [](const void* day, std::string_view head) {
+    return is_dated(head, *static_cast<const LogDate*>(day));
+  };
+  return f;
+}
 
 }  // namespace
 
 ScanResult scan_log(platform::DosTextReader& reader, const ScanInput& in,
                     platform::DisplayFile& list, platform::Console& console, IoLatch* latch) {
   const LogDate today{in.now.tm_mday, in.now.tm_mon + 1};
-  LogLines log(reader);
+  LogLines log(reader, calls_of(today));
   ScanResult found;
   std::vector<HeldCall> held;  // today's calls of the year `held_year`
   int64_t held_year = 0;
   for (;;) {
     // Lines without "calling" can never be listed, nor can other days' call
     // lines; they are passed over fast.
-    log.skip(today);
+    if (in.fast) log.skip();
     int64_t line_start = reader.position();
     std::string line = log.read();
     if (reader.at_end()) break;  // the last line is never examined

@@ -44,6 +44,7 @@ struct ScanInput {
   std::string_view sysop_name;  // call lines holding it are not listed
   std::string_view user_file;   // DOS-style name of User.BBS
   std::tm now;                  // the local time of the run: today
+  bool fast = true;             // false: every line read one by one (for tests)
 };
 
 // What a scan of the log found.

@@ -183,6 +183,7 @@ Outcome write_callers_list(Devices& d, Settings* s) {
     return Outcome::Stopped(Stop::kLogNotFound, log_name, log_path + ": " + opened.text());
   }
   log.stop_before_unfinished_line();  // the board may be writing it now
+  log.read_by_mapping();
   // A log that is now shorter than the saved offset was started anew.
   if (log.size() < s->log_offset) {
     s->log_offset = 0;

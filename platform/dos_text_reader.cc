@@ -521,7 +521,9 @@ size_t DosTextReader::mapped_text_end() const {
 
 void DosTextReader::split_mapping(size_t upto) {
   // Each area ahead gets advice other than its neighbours', and with it an
-  // area of the mapping of its own; those well behind share one again.
+  // area of the mapping of its own; those well behind share one again. (A
+  // reader that moved on by seek() starts where it stands.)
+  if (split_ < released_) split_ = released_;
   while (split_ < upto && split_ < map_size_) {
     const size_t len = std::min(area_, map_size_ - split_);
     madvise(map_ + split_, len, (split_ / area_) % 2 != 0 ? MADV_NORMAL : MADV_SEQUENTIAL);

@@ -258,6 +258,7 @@ struct MaskKeys {
   char month[kMonthSize];
   uint64_t wanted_lines;      // all ones when the month is a wanted one, else 0
   uint8_t day_low, day_span;  // the days day_low to day_low + day_span
+  uint64_t any_priority;      // all ones when a line of any priority may be wanted
 };
 
 // The masks of one block of 64 places, bit j for place j:
@@ -370,7 +371,7 @@ using PassFunction = size_t (*)(const char* p, size_t count, const MaskKeys& key
       V day = ADD(ADD(ADD(four, four), twice), d2);                                            \
       V off = SUB(day, day_low);                                                               \
       V may = OR(EQ(MAXU(off, day_span), day_span), ANDNOT(usual, ones));                      \
-      q_.maybe |= BITS(AND(AND(EQ(at1, plus), may), wanted)) << k;                             \
+      q_.maybe |= BITS(AND(AND(OR(EQ(at1, plus), any), may), wanted)) << k;                    \
     }                                                                                          \
   } while (0)
 
@@ -381,7 +382,8 @@ using PassFunction = size_t (*)(const char* p, size_t count, const MaskKeys& key
   const V zero = SET1('0'), nine = SET1(9), blank = SET1(' ' - '0'), ones = SET1(-1);   \
   const V day_low = SET1(static_cast<char>(keys.day_low));                              \
   const V day_span = SET1(static_cast<char>(keys.day_span));                            \
-  const V wanted = SET1(keys.wanted_lines != 0 ? -1 : 0)
+  const V wanted = SET1(keys.wanted_lines != 0 ? -1 : 0);                               \
+  const V any = SET1(keys.any_priority != 0 ? -1 : 0)
 
 // Takes the common blocks from b on, the code after CALLING making the
 // masks q_ of each.
@@ -523,7 +525,7 @@ __attribute__((target("avx512f,avx512bw"))) inline uint64_t at_most_avx512(__m51
       uint64_t usual = (digit1 | eq_avx512(d1, blank)) & digit2;                                  \
       __m512i day = _mm512_add_epi8(_mm512_shuffle_epi8(tens, d1), d2);                           \
       uint64_t in = at_most_avx512(_mm512_sub_epi8(day, day_low), day_span);                      \
-      q_.maybe = eq_avx512(at1, plus) & (in | ~usual) & keys.wanted_lines;                        \
+      q_.maybe = (eq_avx512(at1, plus) | keys.any_priority) & (in | ~usual) & keys.wanted_lines;  \
     }                                                                                             \
   } while (0)
 #define BOARD_FULL_AVX512                                                                 \
@@ -581,6 +583,16 @@ PassFunction pass_function() {
   return pass_sse2;
 }
 
+// Whether the line at `start` of p[0, n) holds a CR not before its LF, or a
+// byte 26.
+bool holds_special(const char* p, size_t n, size_t start) {
+  const char* lf = static_cast<const char*>(std::memchr(p + start, '\n', n - start));
+  const size_t end = lf != nullptr ? static_cast<size_t>(lf - p) : n;
+  const size_t content = end > start && p[end - 1] == '\r' ? end - 1 : end;
+  return std::memchr(p + start, '\r', content - start) != nullptr ||
+         std::memchr(p + start, kEndOfText, end - start) != nullptr;
+}
+
 // month_number of the three bytes at p, inline. Setting bit 5 of each byte
 // makes a month's letters lower case and no other byte one of them.
 inline uint32_t folded_key(const char* p) {
@@ -601,6 +613,7 @@ size_t CallingLinePass::lines(const char* p, size_t n, bool* stop) {
   LogYears& y = years_;
   const PassFunction pass = pass_function();
   MaskKeys keys{};
+  keys.any_priority = filter_.any_priority ? ~uint64_t{0} : 0;
   auto set_month = [&] {
     // Before the first dated line no line repeats a month: no byte is a newline there.
     if (y.month_ == 0) {
@@ -651,6 +664,9 @@ size_t CallingLinePass::lines(const char* p, size_t n, bool* stop) {
       if ((other >> j & 1) != 0) {
         line_start = at + 1;
         lf &= ~(uint64_t{1} << j);
+        // The piece reader reads such a line otherwise (it drops a stray CR,
+        // and byte 26 ends the text): the year count must see it from there.
+        if (holds_special(p, n, line_start)) return Outcome::kStop;
         if (repeat != kNoLine) y.keep_head_of(p, n, repeat);
         repeat = kNoLine;
         const int month = y.month_;
@@ -665,10 +681,10 @@ size_t CallingLinePass::lines(const char* p, size_t n, bool* stop) {
       } else if (at + kCalling.size() <= n &&
                  std::memcmp(p + at, kCalling.data(), kCalling.size()) == 0) {
         const size_t column = at - line_start;
-        if (column >= kMessageIndex) {
+        if (column >= filter_.calling_from) {
           if (column + kCalling.size() > piece_) return Outcome::kStop;
           const char* head = p + line_start;
-          if (head[0] == kCallPriority &&
+          if ((filter_.any_priority || head[0] == kCallPriority) &&
               (filter_.months >> folded_month(head + kMonthIndex) & 1) != 0 &&
               filter_.wanted(filter_.context, std::string_view(head, kHeadSize))) {
             return Outcome::kStop;
@@ -698,7 +714,8 @@ size_t CallingLinePass::lines(const char* p, size_t n, bool* stop) {
   };
 
   auto finish = [&](size_t at) {
-    if (repeat != kNoLine) y.keep_head_of(p, n, repeat);
+    // The line stopped at is the piece reader's to show to the year count.
+    if (repeat != kNoLine && repeat < at) y.keep_head_of(p, n, repeat);
     y.line_index_ = y.boundaries_;
     return at;
   };

@@ -152,6 +152,10 @@ struct CallingFilter {
   static constexpr uint8_t kNoDay = 255;
   uint8_t day_low[13] = {};
   uint8_t day_high[13] = {99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
+  // The first column (from 0) where "calling" counts, and whether a line of
+  // any priority may be a calling line (else only of the call priority).
+  size_t calling_from = kMessageIndex;
+  bool any_priority = false;
   // Judges a calling line by its first kHeadSize characters, exactly.
   bool (*wanted)(const void* context, std::string_view head) = nullptr;
   const void* context = nullptr;

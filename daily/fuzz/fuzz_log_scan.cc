@@ -51,20 +51,24 @@ struct Scan {
   std::string list;
 };
 
+// A buffer of 0 reads through a mapping, in areas of `area` bytes; `fast`
+// false reads every line one by one, the reference.
 Scan scan(const std::string& log_path, size_t buffer, bool whole_lines, int64_t from,
-          const std::tm& today) {
+          const std::tm& today, bool fast = true,
+          size_t area = platform::DosTextReader::kDefaultArea) {
   static const std::string list_path = platform::fuzz::scratch_dir() + "/TODAY.BBS";
-  platform::DosTextReader log(buffer);
+  platform::DosTextReader log(buffer == 0 ? platform::DosTextReader::kDefaultBufferSize : buffer);
   if (!log.open(log_path).ok()) std::abort();
   if (whole_lines) log.stop_before_unfinished_line();
+  if (buffer == 0) log.read_by_mapping(area);
   if (!log.seek(from)) std::abort();
   platform::DisplayFile list;
   if (!list.create(list_path).ok()) std::abort();
   platform::Console console(platform::fuzz::discard_fd(), false);
   daily::IoLatch latch;
   Scan out;
-  out.result =
-      daily::scan_log(log, daily::ScanInput{kSysop, user_file(), today}, list, console, &latch);
+  out.result = daily::scan_log(log, daily::ScanInput{kSysop, user_file(), today, fast}, list,
+                               console, &latch);
   if (!list.commit().ok()) std::abort();
   if (!platform::read_whole_file(list_path, &out.list).ok()) std::abort();
   return out;
@@ -109,5 +113,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();  // a listed call is always today's first call or later
   }
   if (small.list != large.list || small.result.first_call != large.result.first_call) std::abort();
+  // The fast pass, read or mapped, finds what reading every line finds.
+  Scan plain =
+      scan(log_path, platform::DosTextReader::kDefaultBufferSize, whole_lines, from, today, false);
+  for (size_t area : {platform::DosTextReader::kDefaultArea, size_t{4096}}) {
+    Scan mapped = scan(log_path, 0, whole_lines, from, today, true, area);
+    if (mapped.list != plain.list || mapped.result.first_call != plain.result.first_call) {
+      std::abort();
+    }
+  }
+  if (large.list != plain.list || large.result.first_call != plain.result.first_call) std::abort();
   return 0;
 }
