@@ -10,6 +10,7 @@
 #include "callers/log_scan.h"
 #include "platform/dos_text_reader.h"
 #include "platform/simd.h"
+#include "platform/testing/simd_level.h"
 #include "platform/testing/temp_dir.h"
 
 namespace callers {
@@ -194,17 +195,8 @@ Result scan_file(const std::string& path, const std::tm& now, int32_t days, Scan
   return r;
 }
 
-class LevelGuard {
- public:
-  LevelGuard() : saved_(platform::simd::level()) {}
-  ~LevelGuard() { platform::simd::set_level(saved_); }
-
- private:
-  Level saved_;
-};
-
 TEST(LogScanDiff, FastScanListsWhatThePlainReadingLists) {
-  LevelGuard guard;
+  testing_support::SimdLevelGuard guard;
   testing_support::TempDir dir;
   const std::string path = dir.file("max.log");
   int listed = 0;

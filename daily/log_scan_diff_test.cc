@@ -18,6 +18,7 @@
 #include "platform/dos_text_reader.h"
 #include "platform/files.h"
 #include "platform/simd.h"
+#include "platform/testing/simd_level.h"
 #include "platform/testing/temp_dir.h"
 
 namespace daily {
@@ -54,9 +55,9 @@ class LogMaker {
   std::string line() {
     static const char kPriority[] = {'+', '+', '+', '=', '!', ' ', '#', ':'};
     static const char* const kNames[] = {"Ann Lee", "Sys Op", "Bob Ray", "Cy [x]"};
-    std::string head = std::string(1, kPriority[pick(8)]) + day() + " " + (pick(30) == 0 ? kOtherMonths[pick(5)] : "Mar") +
-                       " 1" + std::to_string(pick(10)) + ":2" + std::to_string(pick(10)) +
-                       ":00 MAX1 ";
+    std::string head = std::string(1, kPriority[pick(8)]) + day() + " " +
+                       (pick(30) == 0 ? kOtherMonths[pick(5)] : "Mar") + " 1" +
+                       std::to_string(pick(10)) + ":2" + std::to_string(pick(10)) + ":00 MAX1 ";
     std::string name = kNames[pick(4)];
     std::string text;
     switch (pick(12)) {
@@ -130,17 +131,8 @@ Found scan(const std::string& dir, const std::string& log_path, size_t buffer, s
   return out;
 }
 
-class LevelGuard {
- public:
-  LevelGuard() : saved_(platform::simd::level()) {}
-  ~LevelGuard() { platform::simd::set_level(saved_); }
-
- private:
-  platform::simd::Level saved_;
-};
-
 TEST(VeskarLogScanDiff, FastScanListsWhatReadingEveryLineLists) {
-  LevelGuard guard;
+  testing_support::SimdLevelGuard guard;
   testing_support::TempDir dir;
   dir.write("User.BBS", std::string(4 * kUserRecordSize, 'u'));
   const std::string path = dir.file("MAX.LOG");
