@@ -45,35 +45,30 @@ int years_back_in_window(std::string_view line, const ScanWindow& w) {
   return stamp >= w.start && stamp <= w.current ? 1 : -1;
 }
 
-// The months whose calling lines may lie in the window in some year: the
-// day, hour and minute columns read as -9 to 99 (see two_column_number).
-uint32_t months_reaching(const ScanWindow& w) {
-  uint32_t months = 0;
-  for (int month = 1; month <= 12; ++month) {
-    for (int back = 0; back <= 1; ++back) {
-      int32_t low = minute_stamp(-9, month, -9, -9, w.year) - back * kYearMinutes;
-      int32_t high = minute_stamp(99, month, 99, 99, w.year) - back * kYearMinutes;
-      if (low <= w.current && high >= w.start) months |= uint32_t{1} << month;
-    }
+// Whether a calling line of `month` with a day column of `first` to `last`
+// may lie in the window in some year, the hour and minute columns read as
+// -9 to 99 (see two_column_number).
+bool may_reach(int first, int last, int month, const ScanWindow& w) {
+  for (int back = 0; back <= 1; ++back) {
+    int32_t low = minute_stamp(first, month, -9, -9, w.year) - back * kYearMinutes;
+    int32_t high = minute_stamp(last, month, 99, 99, w.year) - back * kYearMinutes;
+    if (low <= w.current && high >= w.start) return true;
   }
-  return months;
+  return false;
 }
 
-// The days of each month whose calling lines may lie in the window in some
-// year, for day columns read the usual way (0-99), the hour and minute
-// columns read as -9 to 99: from the first such day to the last.
-void days_reaching(const ScanWindow& w, platform::maximus_log::CallingFilter* filter) {
+// The months whose calling lines may lie in the window, whatever their day
+// column holds (-9 to 99), and for each the days, read the usual way
+// (0-99), from the first that may to the last.
+void fill_reach(const ScanWindow& w, platform::maximus_log::CallingFilter* filter) {
   using Filter = platform::maximus_log::CallingFilter;
   for (int month = 1; month <= 12; ++month) {
+    if (may_reach(-9, 99, month, w)) filter->months |= uint32_t{1} << month;
     int low = Filter::kNoDay, high = Filter::kNoDay;
     for (int day = 0; day <= 99; ++day) {
-      for (int back = 0; back <= 1; ++back) {
-        int32_t first = minute_stamp(day, month, -9, -9, w.year) - back * kYearMinutes;
-        int32_t last = minute_stamp(day, month, 99, 99, w.year) - back * kYearMinutes;
-        if (first > w.current || last < w.start) continue;
-        if (low == Filter::kNoDay) low = day;
-        high = day;
-      }
+      if (!may_reach(day, day, month, w)) continue;
+      if (low == Filter::kNoDay) low = day;
+      high = day;
     }
     filter->day_low[month] = static_cast<uint8_t>(low);
     filter->day_high[month] = static_cast<uint8_t>(high);
@@ -248,8 +243,7 @@ int32_t scan_log(platform::DosTextReader& reader, const std::vector<std::string>
   // Calling lines outside the window are passed over inside the reader,
   // judged by their month first, then by all their first columns.
   platform::maximus_log::CallingFilter wanted;
-  wanted.months = months_reaching(window);
-  days_reaching(window, &wanted);
+  fill_reach(window, &wanted);
   wanted.context = &window;
   wanted.wanted = [](const void* w, std::string_view head) {
     return years_back_in_window(head, *static_cast<const ScanWindow*>(w)) >= 0;

@@ -135,14 +135,10 @@ class LogLines {
 // anywhere in the line's first kLineMax characters, any priority, and the
 // date columns today's.
 platform::maximus_log::CallingFilter calls_of(const LogDate& today) {
-  using Filter = platform::maximus_log::CallingFilter;
-  Filter f;
+  platform::maximus_log::CallingFilter f;
   f.months = uint32_t{1} << today.month;
-  for (int month = 0; month <= 12; ++month) f.day_low[month] = f.day_high[month] = Filter::kNoDay;
   // A day column that reads otherwise than " 5" or "05" is judged in full.
-  if (today.day >= 0 && today.day <= 99) {
-    f.day_low[today.month] = f.day_high[today.month] = static_cast<uint8_t>(today.day);
-  }
+  f.day_low[today.month] = f.day_high[today.month] = static_cast<uint8_t>(today.day);
   f.calling_from = 0;
   f.any_priority = true;
   f.context = &today;

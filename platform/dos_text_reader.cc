@@ -10,15 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "platform/files.h"
-#include "platform/simd.h"
 
 namespace platform {
 
@@ -27,8 +19,8 @@ namespace {
 // How far the piece reader's mapped window moves on at a time (each step
 // searched for byte 26), how far a pass over lines looks ahead (it finds
 // byte 26 itself: to the next multiple of kPassWindow at least half of it
-// on, so that passes resumed close together end alike), how much is
-// and how much is populated at a time.
+// on, so that passes resumed close together end alike), and how much is
+// populated at a time.
 constexpr size_t kMappedStep = 4 * 1024;
 constexpr size_t kPassWindow = 256 * 1024;
 constexpr size_t kPopulate = 256 * 1024;
@@ -38,107 +30,9 @@ constexpr size_t kPopulate = 256 * 1024;
 constexpr size_t kDetour = 16 * 1024;
 constexpr size_t kJoinBehind = 4 * 1024 * 1024;
 
-}  // namespace
-namespace {
-
 constexpr char kEndOfText = 26;
 
 }  // namespace
-
-namespace {
-
-// Checks the hits of one block: a CR not followed by LF, or the needle.
-// A plain loop rather than memcmp keeps the vector constants in registers.
-inline bool event_at(const char* p, size_t j, std::string_view needle) {
-  if (p[j] == '\r' && p[j + 1] != '\n') return true;
-  for (size_t t = 1; t + 1 < needle.size(); ++t) {
-    if (p[j + t] != needle[t]) return false;
-  }
-  return true;
-}
-
-#if defined(__x86_64__)
-// The same filter as below, 32 places at a time, for processors with AVX2.
-__attribute__((target("avx2"))) uint64_t mask64(__m256i lo, __m256i hi) {
-  return static_cast<uint32_t>(_mm256_movemask_epi8(lo)) |
-         static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(hi))) << 32;
-}
-
-// The same filter as below, 64 places at a time, for processors with AVX2. A
-// stray CR is found from the masks of CR and LF, the LF one shifted by one.
-__attribute__((target("avx2"))) size_t find_event_avx2(const char* p, size_t n,
-                                                       std::string_view needle, size_t* from) {
-  const size_t k = needle.size();
-  const __m256i first = _mm256_set1_epi8(needle[0]);
-  const __m256i last = _mm256_set1_epi8(needle[k - 1]);
-  const __m256i cr = _mm256_set1_epi8('\r');
-  const __m256i lf = _mm256_set1_epi8('\n');
-  size_t i = *from;
-  for (; i + k + 64 <= n; i += 64) {
-    const char* q = p + i;
-    __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
-    __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32));
-    __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + k - 1));
-    __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + k + 31));
-    uint64_t hits =
-        mask64(_mm256_and_si256(_mm256_cmpeq_epi8(a0, first), _mm256_cmpeq_epi8(b0, last)),
-               _mm256_and_si256(_mm256_cmpeq_epi8(a1, first), _mm256_cmpeq_epi8(b1, last)));
-    // Nearly every block holds a CR LF, so this is worked out without a branch.
-    uint64_t crs = mask64(_mm256_cmpeq_epi8(a0, cr), _mm256_cmpeq_epi8(a1, cr));
-    uint64_t lfs = mask64(_mm256_cmpeq_epi8(a0, lf), _mm256_cmpeq_epi8(a1, lf));
-    uint64_t lf_after = lfs >> 1 | static_cast<uint64_t>(q[64] == '\n') << 63;
-    hits |= crs & ~lf_after;
-    while (hits != 0) {
-      size_t j = i + static_cast<size_t>(__builtin_ctzll(hits));
-      if (event_at(p, j, needle)) return j;
-      hits &= hits - 1;
-    }
-  }
-  *from = i;
-  return n;
-}
-
-bool has_avx2() { return simd::level() >= simd::Level::kAvx2; }
-#endif
-
-}  // namespace
-
-size_t find_text_event(const char* p, size_t n, std::string_view needle) {
-  const size_t k = needle.size();
-  size_t i = 0;
-#if defined(__x86_64__)
-  if (has_avx2()) {
-    size_t at = find_event_avx2(p, n, needle, &i);
-    if (at < n) return at;
-  }
-#endif
-#ifdef __SSE2__
-  // Filters 16 places at a time on the first and last byte of the needle and
-  // on CR-without-LF; only the rare hits are checked in full.
-  const __m128i first = _mm_set1_epi8(needle[0]);
-  const __m128i last = _mm_set1_epi8(needle[k - 1]);
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  for (; i + k + 16 <= n; i += 16) {
-    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + k - 1));
-    __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-    __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last));
-    hit = _mm_or_si128(hit, _mm_andnot_si128(_mm_cmpeq_epi8(c, lf), _mm_cmpeq_epi8(a, cr)));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
-    while (mask != 0) {
-      size_t j = i + static_cast<size_t>(__builtin_ctz(mask));
-      if (event_at(p, j, needle)) return j;
-      mask &= mask - 1;
-    }
-  }
-#endif
-  for (; i < n; ++i) {
-    if (p[i] == '\r' && (i + 1 >= n || p[i + 1] != '\n')) return i;
-    if (i + k <= n && p[i] == needle[0] && std::memcmp(p + i, needle.data(), k) == 0) return i;
-  }
-  return n;
-}
 
 DosTextReader::DosTextReader(size_t buffer_size)
     : buf_(buffer_size < 16 ? 16 : buffer_size), data_(buf_.data()), window_(buf_.size()) {}
@@ -297,47 +191,6 @@ bool DosTextReader::read_line_cut(std::string* out, size_t max) {
   return true;
 }
 
-namespace {
-
-// Shows `seen` the whole lines p[0, n), if any.
-void show_lines(const char* p, size_t n, const DosTextReader::LineObserver& seen) {
-  if (seen && n > 0) seen(std::string_view(p, n));
-}
-
-}  // namespace
-
-void DosTextReader::skip_lines_by_head(std::string_view needle, size_t head_size,
-                                       const HeadFilter& wanted, size_t first_piece,
-                                       const LineObserver& seen) {
-  if (!at_line_start_) return;
-  for (;;) {
-    size_t avail = end_ - pos_;
-    const char* start = data_ + pos_;
-    size_t from = 0;  // where the search goes on; pos_ stays at a line start
-    while (from < avail) {
-      size_t ev = from + find_text_event(start + from, avail - from, needle);
-      if (ev >= avail) break;
-      const void* ls = memrchr(start, '\n', ev);
-      size_t line_start = ls ? static_cast<size_t>(static_cast<const char*>(ls) - start) + 1 : 0;
-      bool plain = start[ev] != '\r' && line_start + head_size <= avail &&
-                   (first_piece == 0 || ev - line_start < first_piece);
-      // Up to `ev` the scan has seen no stray CR and, by the line start, no
-      // LF; only a head that reaches past it needs a look.
-      for (size_t i = ev > line_start ? ev : line_start; plain && i < line_start + head_size; ++i) {
-        plain = start[i] != '\r' && start[i] != '\n';
-      }
-      if (!plain || wanted(std::string_view(start + line_start, head_size))) {
-        // The lines before it held no event, or only rejected ones.
-        show_lines(start, line_start, seen);
-        pos_ += line_start;
-        return;
-      }
-      from = ev + 1;
-    }
-    if (!refill_after_skip(seen)) return;
-  }
-}
-
 void DosTextReader::pass_lines(LinePass& pass) {
   if (!at_line_start_) return;
   for (;;) {
@@ -360,22 +213,6 @@ void DosTextReader::pass_lines(LinePass& pass) {
     }
     if (end_ - pos_ >= window_ / 2 || !fill()) return;
   }
-}
-
-bool DosTextReader::refill_after_skip(const LineObserver& seen) {
-  size_t avail = end_ - pos_;
-  if (avail > 0) {
-    const char* start = data_ + pos_;
-    const void* last_lf = memrchr(start, '\n', avail);
-    if (last_lf) {
-      size_t whole = static_cast<size_t>(static_cast<const char*>(last_lf) - start) + 1;
-      show_lines(start, whole, seen);
-      pos_ += whole;
-    } else if (avail >= window_ / 2) {
-      return false;  // a very long line: leave it to the piece reader
-    }
-  }
-  return fill();
 }
 
 void DosTextReader::stop_before_unfinished_line() {
@@ -468,7 +305,7 @@ void on_sigbus(int signal, siginfo_t* info, void* /*context*/) {
 
 bool DosTextReader::read_by_mapping(size_t area) {
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  if (area < page || area % page != 0 || area % kMappedStep != 0) return false;
+  if (area < page || area % page != 0) return false;
   if (fd_ < 0 || map_ != nullptr || g_mapped != nullptr || pos_ != end_ || file_pos_ != 0) {
     return false;
   }
@@ -503,7 +340,6 @@ void DosTextReader::unmap() {
   g_mapped = nullptr;
   g_mapped_size = 0;
   munmap(map_, map_size_);
-  if (!detour_) pos_ = end_ = 0;  // what the mapping held is gone
   detour_ = false;
   map_ = nullptr;
   map_size_ = 0;
@@ -578,8 +414,7 @@ void DosTextReader::start_detour() {
   // 2 MiB, and the kernel maps such a piece whole where it is touched.)
   const size_t at = static_cast<size_t>(position());
   const size_t area_end = (at / area_ + 1) * area_;
-  release_mapping(std::min(area_end, map_size_) &
-                  ~(static_cast<size_t>(sysconf(_SC_PAGESIZE)) - 1));
+  release_mapping(std::min(area_end, map_size_));
   detour_ = true;
   detour_until_ = area_end + std::min(kDetour, area_ / 8);
   data_ = buf_.data();

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,26 +78,6 @@ class DosTextReader {
   // line and its LF are consumed. Returns false when no character was left.
   bool read_line_cut(std::string* out, size_t max);
 
-  // When the reader stands at the start of a line, skips the whole lines in
-  // which `needle` cannot occur once CR bytes are dropped, and the lines that
-  // hold it but which `wanted` rejects; it stops at the start of the first
-  // other line. `wanted` judges a line by its first `head_size` bytes alone,
-  // and only the needle's lines are looked at: the scan goes on behind each
-  // rejected occurrence without finding its line's end. `wanted` sees only
-  // heads that lie whole in the buffer and hold no CR or LF; other lines
-  // stop the skip. With `first_piece` (see read_piece), an occurrence that
-  // starts that many bytes or more into its line stops the skip too: it lies
-  // in a later piece, whose head is another. Never skips a line whose head
-  // `wanted` would take. `seen`, when given, is shown the lines the skip
-  // passes over, in order, before the skip returns, in runs of whole lines:
-  // each line of a run ends with its LF, and holds no CR but one just before
-  // it. The line the skip stops at is not shown. REQUIRES: !needle.empty(),
-  // needle holds no CR or LF.
-  using HeadFilter = std::function<bool(std::string_view head)>;
-  using LineObserver = std::function<void(std::string_view lines)>;
-  void skip_lines_by_head(std::string_view needle, size_t head_size, const HeadFilter& wanted,
-                          size_t first_piece = 0, const LineObserver& seen = nullptr);
-
   // A pass over whole lines: given p[0, n) of the buffer, from the reader's
   // place (a line start) to the end of a line, it returns how many bytes of
   // whole lines it passed over, and sets *stop when the line there is to be
@@ -138,12 +117,6 @@ class DosTextReader {
   // Keeps the undelivered bytes and reads more behind them. Returns false
   // when nothing more could be read.
   bool fill();
-  // After a skip found nothing more in the buffer: keeps only its last,
-  // unfinished line and reads more behind it. Returns false when the skip
-  // must stop (the end, or one line filling half the buffer). The whole
-  // lines it lets go are shown to `seen` first.
-  bool refill_after_skip(const LineObserver& seen);
-
   // Moves the end of the mapped window on and lets go of the pages behind.
   bool extend_mapped_window();
   // The offset where the mapped text ends at the latest: the file's end, or
@@ -189,11 +162,6 @@ class DosTextReader {
   bool at_line_start_ = true;
   int error_ = 0;
 };
-
-// Returns the index of the first place in p[0, n) that may start `needle`
-// or holds a CR not followed by LF; n if there is none. It may report a
-// place that holds neither (a CR at the very end). Exposed for tests.
-size_t find_text_event(const char* p, size_t n, std::string_view needle);
 
 }  // namespace platform
 

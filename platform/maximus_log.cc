@@ -134,10 +134,6 @@ size_t content_end(const char* p, size_t start, size_t lf) {
   return lf > start && p[lf - 1] == '\r' ? lf - 1 : lf;
 }
 
-#if defined(__x86_64__)
-bool has_avx2() { return simd::level() >= simd::Level::kAvx2; }
-#endif
-
 }  // namespace
 
 size_t LogYears::see_line_at(const char* p, size_t n, size_t start) {
@@ -155,96 +151,6 @@ void LogYears::keep_head_of(const char* p, size_t n, size_t start) {
   if (size < kMonthIndex + kMonthSize) return;
   last_size_ = size;
   std::memcpy(last_head_, p + start, size);
-}
-
-#if defined(__x86_64__)
-namespace {
-
-__attribute__((target("avx2"))) inline uint64_t mask64(__m256i lo, __m256i hi) {
-  return static_cast<uint32_t>(_mm256_movemask_epi8(lo)) |
-         static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(hi))) << 32;
-}
-
-// Returns the places in q[0, 64) of the LFs whose next line names `m0 m1 m2`
-// at its month columns, as a mask.
-__attribute__((target("avx2"))) inline uint64_t month_after(const char* q, __m256i m0, __m256i m1,
-                                                            __m256i m2) {
-  auto load = [q](size_t k) __attribute__((target("avx2"))) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + k));
-  };
-  // The month of the line after an LF at j stands at j + 6 to j + 8.
-  constexpr size_t k = kMonthIndex + 1;
-  __m256i lo = _mm256_and_si256(
-      _mm256_and_si256(_mm256_cmpeq_epi8(load(k), m0), _mm256_cmpeq_epi8(load(k + 1), m1)),
-      _mm256_cmpeq_epi8(load(k + 2), m2));
-  __m256i hi = _mm256_and_si256(
-      _mm256_and_si256(_mm256_cmpeq_epi8(load(k + 32), m0), _mm256_cmpeq_epi8(load(k + 33), m1)),
-      _mm256_cmpeq_epi8(load(k + 34), m2));
-  return mask64(lo, hi);
-}
-
-}  // namespace
-
-// Passes over the lines that repeat the month text of the last dated line,
-// 64 places at a time: only the others go through see(). Returns a line
-// start from which the rest is to be seen line by line.
-__attribute__((target("avx2"))) size_t LogYears::see_repeats_avx2(const char* p, size_t n,
-                                                                  size_t start) {
-  const __m256i lf = _mm256_set1_epi8('\n');
-  size_t repeat = std::string_view::npos;  // the last repeating line passed over
-  size_t i = start - 1;                    // an LF whose next line is still to be judged
-  bool month_moved = true;
-  __m256i m0 = lf, m1 = lf, m2 = lf;
-  while (month_ != 0 && i + 64 + kMonthIndex + kMonthSize + 1 <= n) {
-    if (month_moved) {
-      m0 = _mm256_set1_epi8(month_text_[0]);
-      m1 = _mm256_set1_epi8(month_text_[1]);
-      m2 = _mm256_set1_epi8(month_text_[2]);
-      month_moved = false;
-    }
-    const char* q = p + i;
-    uint64_t lfs =
-        mask64(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)), lf),
-               _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32)), lf));
-    if (lfs == 0) {
-      i += 64;
-      continue;
-    }
-    uint64_t repeats = lfs & month_after(q, m0, m1, m2);
-    uint64_t others = lfs & ~repeats;
-    while (others != 0) {
-      size_t j = static_cast<size_t>(__builtin_ctzll(others));
-      if (q[j + 1] == '\n' || (q[j + 1] == '\r' && q[j + 2] == '\n')) {  // an empty line
-        others &= others - 1;
-        continue;
-      }
-      uint64_t before = repeats & ((uint64_t{1} << j) - 1);
-      if (before != 0) repeat = i + 63 - static_cast<size_t>(__builtin_clzll(before)) + 1;
-      // The line before it may hold the head that a new year is judged by.
-      if (repeat != std::string_view::npos) keep_head_of(p, n, repeat);
-      repeat = std::string_view::npos;
-      i = see_line_at(p, n, i + j + 1) - 1;
-      month_moved = true;
-      break;
-    }
-    if (month_moved) continue;
-    if (repeats != 0) repeat = i + 63 - static_cast<size_t>(__builtin_clzll(repeats)) + 1;
-    i += 64;
-  }
-  if (repeat != std::string_view::npos) keep_head_of(p, n, repeat);
-  return i + 1;
-}
-#endif
-
-void LogYears::see_lines(std::string_view lines) {
-  const char* p = lines.data();
-  const size_t n = lines.size();
-  size_t start = 0;
-#if defined(__x86_64__)
-  if (has_avx2() && n > 0) start = see_repeats_avx2(p, n, see_line_at(p, n, 0));
-#endif
-  while (start < n) start = see_line_at(p, n, start);
-  line_index_ = boundaries_;
 }
 
 namespace {

@@ -109,10 +109,6 @@ class LogYears {
     std::memcpy(last_head_, line.data(), last_size_);
   }
 
-  // Takes the next lines of the log, whole: each ends with LF, and holds no
-  // CR but one just before it. Gives what see() gives for each, faster.
-  void see_lines(std::string_view lines);
-
   // The year index of the line seen last: the number of boundaries before
   // it, one less for a line of the year before.
   int64_t year_index() const { return line_index_; }
@@ -130,7 +126,6 @@ class LogYears {
   // Keeps the head of the line at `start` as the last dated line's, when it
   // is long enough to name a month.
   void keep_head_of(const char* p, size_t n, size_t start);
-  size_t see_repeats_avx2(const char* p, size_t n, size_t start);
 
   int64_t boundaries_ = 0;
   int64_t line_index_ = 0;

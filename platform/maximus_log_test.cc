@@ -11,6 +11,7 @@
 
 #include "platform/simd.h"
 #include "platform/testing/local_time.h"
+#include "platform/testing/simd_level.h"
 
 namespace platform::maximus_log {
 namespace {
@@ -171,11 +172,11 @@ void see_through_pass(LogYears& years, std::string_view run) {
   }
 }
 
-// Lines seen in runs, by see_lines or by the calling-line pass on every
-// vector level, give the same years as lines seen one by one, whatever the
+// Lines seen in runs by the calling-line pass on every vector level give the
+// same years as lines seen one by one, whatever the
 // mix of months, empty and short lines, and old-year lines between.
 TEST(LogYears, RunsOfLinesGiveTheYearsOfSingleLines) {
-  const simd::Level saved = simd::level();
+  testing_support::SimdLevelGuard guard;
   std::minstd_rand rng(5);
   const char* const kOdd[] = {"", "\r", "x", "+ 1", "+ 12 De", "\x01\x02", "+ 31 Dec 23:59"};
   for (int round = 0; round < 400; ++round) {
@@ -197,7 +198,7 @@ TEST(LogYears, RunsOfLinesGiveTheYearsOfSingleLines) {
                     rng() % 2 ? "\r" : "");
       text += line;
     }
-    LogYears one_by_one, in_runs, passed[3];
+    LogYears one_by_one, passed[3];
     for (size_t at = 0; at < text.size();) {
       size_t lf = text.find('\n', at);
       std::string_view line(text.data() + at, lf - at);
@@ -209,7 +210,6 @@ TEST(LogYears, RunsOfLinesGiveTheYearsOfSingleLines) {
     for (size_t at = 0; at < text.size();) {
       size_t end = text.find('\n', std::min(text.size() - 1, at + rng() % 3000));
       const std::string run = text.substr(at, end + 1 - at);
-      in_runs.see_lines(run);
       for (simd::Level level : simd::levels()) {
         simd::set_level(level);
         see_through_pass(passed[static_cast<int>(level)], run);
@@ -219,7 +219,6 @@ TEST(LogYears, RunsOfLinesGiveTheYearsOfSingleLines) {
     for (const std::tm& now : {local_time(2026, 3, 15, 12, 0), local_time(2026, 12, 31, 23, 0),
                                local_time(2027, 1, 1, 0, 5)}) {
       for (int64_t index = 0; index <= one_by_one.year_index() + 1; ++index) {
-        ASSERT_EQ(one_by_one.year_of(index, now), in_runs.year_of(index, now)) << "round " << round;
         for (simd::Level level : simd::levels()) {
           ASSERT_EQ(one_by_one.year_of(index, now),
                     passed[static_cast<int>(level)].year_of(index, now))
@@ -228,7 +227,6 @@ TEST(LogYears, RunsOfLinesGiveTheYearsOfSingleLines) {
       }
     }
   }
-  simd::set_level(saved);
 }
 
 }  // namespace
