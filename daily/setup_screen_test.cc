@@ -270,11 +270,7 @@ TEST(SetupForm, CtrlCAndSigintLeaveAtOnceWithNothingWritten) {
     ASSERT_TRUE(p.wait_for_text("not found!"));
     ASSERT_TRUE(p.send("\rhalf"));
     ASSERT_TRUE(p.wait_for_text_at(31, 6, "half"));
-    if (c.signal) {
-      p.kill(SIGINT);
-    } else {
-      ASSERT_TRUE(p.send("\x03"));
-    }
+    ASSERT_TRUE(p.interrupt(c.signal));
     EXPECT_EQ(130, p.wait_exit());
     EXPECT_TRUE(p.terminal_restored());
     EXPECT_FALSE(p.on_alternate_screen());

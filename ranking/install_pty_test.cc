@@ -175,11 +175,7 @@ TEST(InstallOnTerminal, CtrlCAndSigintLeaveAtOnceWithTheFileUnchanged) {
       ASSERT_TRUE(p.send(std::string(keys::kEnter) + keys::kEscape));
       ASSERT_TRUE(p.wait_for_text("Save changes to EXE?"));
     }
-    if (way == Way::kSigint) {
-      p.kill(SIGINT);
-    } else {
-      ASSERT_TRUE(p.send("\x03"));
-    }
+    ASSERT_TRUE(p.interrupt(way == Way::kSigint));
     EXPECT_EQ(130, p.wait_exit());
     EXPECT_TRUE(p.terminal_restored());
     EXPECT_FALSE(p.on_alternate_screen());

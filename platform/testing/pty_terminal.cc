@@ -345,6 +345,12 @@ void PtyProgram::kill(int signal) {
   if (pid_ > 0) ::kill(pid_, signal);
 }
 
+bool PtyProgram::interrupt(bool by_signal) {
+  if (!by_signal) return send("\x03");
+  kill(SIGINT);
+  return true;
+}
+
 bool PtyProgram::reap(int flags) {
   int status = 0;
   pid_t r = waitpid(pid_, &status, flags);

@@ -147,6 +147,9 @@ class PtyProgram {
 
   // Sends a signal to the program.
   void kill(int signal);
+  // Interrupts the program as a sysop does: SIGINT when `by_signal`, else
+  // Ctrl-C typed at the terminal. False when the key could not be sent.
+  bool interrupt(bool by_signal);
   // Waits for the program to end and reads all its output. Returns its
   // exit code, 128 + the signal when a signal ended it, -1 on timeout (the
   // program is then killed).
