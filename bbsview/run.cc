@@ -12,6 +12,7 @@
 #include "platform/colour_choice.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/safe_text.h"
 #include "platform/usage.h"
 
 namespace bbsview {
@@ -55,13 +56,18 @@ struct Options {
   std::vector<std::string> files;
 };
 
+// Every text that names a file or carries a file's bytes goes out through
+// the rule for unsafe bytes (platform/safe_text.h): names as the system's
+// text, problems as code page 437.
 platform::ExitCode usage_error(const std::string& what) {
-  std::fprintf(stderr, "%s: %s (see %s --help)\n", kProgram, what.c_str(), kProgram);
+  std::fprintf(stderr, "%s: %s (see %s --help)\n", kProgram, platform::safe_name(what).c_str(),
+               kProgram);
   return platform::ExitCode::kFailure;
 }
 
 void file_error(const std::string& file, const std::string& reason) {
-  std::fprintf(stderr, "%s: %s: %s\n", kProgram, file.c_str(), reason.c_str());
+  std::fprintf(stderr, "%s: %s: %s\n", kProgram, platform::safe_name(file).c_str(),
+               reason.c_str());
 }
 
 // Returns the options, or an error text.
@@ -123,7 +129,8 @@ bool write_page(const std::string& dir, const std::string& file, const RenderedF
 
 void print_problems(std::FILE* to, const std::string& file, const RenderedFile& r) {
   for (const Problem& p : r.problems) {
-    std::fprintf(to, "%s:%d:%d: %s\n", file.c_str(), p.line, p.column, p.what.c_str());
+    std::fprintf(to, "%s:%d:%d: %s\n", platform::safe_name(file).c_str(), p.line, p.column,
+                 platform::safe_cp437(p.what).c_str());
   }
 }
 
@@ -165,14 +172,14 @@ platform::ExitCode run(const std::vector<std::string>& args) {
           std::fflush(stdout);
           print_problems(stderr, file, r);
         }
-        if (o.files.size() > 1) out.write_raw("==> " + file + " <==\n");
+        if (o.files.size() > 1) out.write_raw("==> " + platform::safe_name(file) + " <==\n");
         out.write_raw(terminal_text(r.grid, style));
         out.flush();
         break;
     }
   }
   if (o.mode == Mode::kHtml && !failed) {
-    std::printf("%s: pages written to %s\n", kProgram, o.output_dir.c_str());
+    std::printf("%s: pages written to %s\n", kProgram, platform::safe_name(o.output_dir).c_str());
   }
   return failed ? platform::ExitCode::kFailure : platform::ExitCode::kOk;
 }

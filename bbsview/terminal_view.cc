@@ -3,8 +3,7 @@
 #include <vector>
 
 #include "platform/ansi.h"
-#include "platform/cp437.h"
-#include "platform/utf8.h"
+#include "platform/safe_text.h"
 
 namespace bbsview {
 namespace {
@@ -15,18 +14,6 @@ size_t shown_cells(const std::vector<Cell>& row) {
   size_t n = row.size();
   while (n > 0 && row[n - 1].ch == ' ' && (row[n - 1].attribute & 0xf0) == 0) --n;
   return n;
-}
-
-void append_glyph(std::string* out, uint8_t ch, bool utf8) {
-  if (utf8) {
-    platform::append_utf8(out, platform::cp437_glyph(ch));
-  } else if (ch == 0) {
-    *out += ' ';
-  } else if (ch < 32 || ch == 127 || (ch >= 128 && ch <= 159)) {
-    *out += '?';  // a control byte, or one that many terminals take for one
-  } else {
-    *out += static_cast<char>(ch);
-  }
 }
 
 }  // namespace
@@ -41,7 +28,9 @@ std::string terminal_text(const ScreenGrid& grid, const ViewStyle& style) {
         current = row[i].attribute;
         out += platform::ansi::sgr_for_attribute(row[i].attribute);
       }
-      append_glyph(&out, row[i].ch, style.utf8);
+      char ch = static_cast<char>(row[i].ch);
+      platform::append_safe_text(&out, std::string_view(&ch, 1), platform::Charset::kCp437,
+                                 style.utf8);
     }
     if (style.colours && current != -1) out += platform::ansi::kResetAttributes;
     out += '\n';

@@ -12,7 +12,7 @@ namespace bbsview {
 
 struct ViewStyle {
   bool colours = true;  // SGR sequences for the attributes
-  bool utf8 = true;     // glyphs as UTF-8; else code page 437 bytes, controls as "?"
+  bool utf8 = true;     // the console is UTF-8: the cells as the rule of safe_text.h shows them
 };
 
 // Returns the rows of `grid` as lines ending in "\n", trailing blanks on

@@ -48,7 +48,9 @@ void MeccaOutput::write_header() {
   for (int i = 0; i < margin; ++i) both(" ", " ");
 
   std::string bullet(1, kBullet);
-  console_.write(bullet + " Callers to " + s.system + " in last ");
+  console_.write(bullet + " Callers to ");
+  console_.write_caller_text(s.system);  // the control file's bytes
+  console_.write(" in last ");
   file_.write(blink_token(s.c_header) + bullet + token(s.c_header) + " Callers to " +
               token(s.c_system) + s.system + token(s.c_header) + " in last ");
   both(period(), period());

@@ -14,14 +14,17 @@
 #include "platform/dos_path.h"
 #include "platform/dos_text_reader.h"
 #include "platform/files.h"
+#include "platform/safe_text.h"
 
 namespace callers {
 namespace {
 
 // The one form of every failure message: the path, a colon, a blank and the
-// reason, for a file the system's text.
+// reason, for a file the system's text. Both may carry the control file's
+// bytes, so they go out as safe_name shows them.
 platform::ExitCode fail(const std::string& path, const std::string& reason) {
-  std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
+  std::fprintf(stderr, "%s: %s\n", platform::safe_name(path).c_str(),
+               platform::safe_name(reason).c_str());
   return platform::ExitCode::kFailure;
 }
 

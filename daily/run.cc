@@ -215,22 +215,27 @@ Outcome write_callers_list(Devices& d, Settings* s) {
   return Outcome::Ok();
 }
 
-// Returns the console text of a fixed message.
-std::string message_of(const Outcome& o) {
+// Writes the fixed message of `o` on the console; the log's name as it came
+// from the settings, through the rule for unsafe bytes.
+void write_message(const Outcome& o, platform::Console& console) {
   switch (o.stop) {
     case Stop::kNone:
-      return "";
+      break;
     case Stop::kBadOutput:
-      return kBadOutput;
+      console.write(kBadOutput);
+      break;
     case Stop::kLogNotFound:
-      return "\aMaximus LOG file \"" + o.log_name + "\"not found!\n";
+      console.write("\aMaximus LOG file \"");
+      console.write_caller_text(o.log_name);
+      console.write("\"not found!\n");
+      break;
     case Stop::kLogSeekError:
-      return "Log file Seek error.\n";
+      console.write("Log file Seek error.\n");
+      break;
     case Stop::kSettingsLocked:
     case Stop::kTerminalTooSmall:
-      return "";
+      break;
   }
-  return "";
 }
 
 // Ends the run as `o` says: the run-time error report, or the fixed message,
@@ -241,7 +246,7 @@ platform::ExitCode finish(const Outcome& o, platform::Console& console) {
     if (!o.complaint.empty()) platform::warn(o.complaint);
     platform::runtime_error_exit(o.dos, o.location);
   }
-  console.write(message_of(o));
+  write_message(o, console);
   write_cursor_state(console, platform::ansi::kShowCursor);
   console.flush();
   if (!o.complaint.empty()) platform::warn(o.complaint);

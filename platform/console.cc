@@ -12,6 +12,7 @@
 #include "platform/cp437.h"
 #include "platform/fd_io.h"
 #include "platform/process.h"
+#include "platform/safe_text.h"
 
 namespace platform {
 namespace {
@@ -95,16 +96,9 @@ void Console::write(std::string_view cp437) {
 }
 
 void Console::write_caller_text(std::string_view cp437) {
-  if (translate_) {
-    write(cp437);
-    return;
-  }
-  std::string shown(cp437);
-  for (char& ch : shown) {
-    unsigned char b = static_cast<unsigned char>(ch);
-    if (b >= 128 && b <= 159) ch = '?';
-  }
-  write(shown);
+  std::string shown;
+  append_safe_text(&shown, cp437, Charset::kCp437, translate_);
+  append(shown);
 }
 
 void Console::write_raw(std::string_view bytes) { append(bytes); }

@@ -46,9 +46,9 @@ class Console {
   Console& operator=(const Console&) = delete;
 
   void write(std::string_view cp437);
-  // Writes text that callers chose (names, locations, values from the log).
-  // On a console that is not UTF-8 the bytes 128-159 show as "?": many
-  // terminals take them for C1 controls (155 is an 8-bit CSI).
+  // Writes text that came from a file (names, locations, values from the
+  // log, a setting) through the rule for unsafe bytes (safe_text.h): no
+  // control of it reaches the terminal.
   void write_caller_text(std::string_view cp437);
   // Writes `bytes` as they are, never translated (already UTF-8, or ANSI).
   void write_raw(std::string_view bytes);

@@ -32,9 +32,9 @@ TEST(Console, TranslatesOnlyWhenAsked) {
   EXPECT_EQ("\xc4", through_console(false, "\xc4"));
 }
 
-// 155 is an 8-bit CSI to many terminals: caller text never sends 128-159 raw.
+// 155 is an 8-bit CSI to many terminals: caller text never sends 127-159 raw.
 TEST(Console, CallerTextShowsC1BytesAsQuestionMarksOffUtf8) {
-  EXPECT_EQ("Ann ?2J\x7f\xa0\xff", through_console(false,
+  EXPECT_EQ("Ann ?2J?\xa0\xff", through_console(false,
                                                    "Ann \x9b"
                                                    "2J\x7f\xa0\xff",
                                                    true));

@@ -11,6 +11,7 @@
 
 #include "platform/console.h"
 #include "platform/fd_io.h"
+#include "platform/safe_text.h"
 
 namespace platform {
 namespace {
@@ -124,7 +125,7 @@ void interrupt_exit() {
 void warn(std::string_view message) {
   std::string line = program_invocation_short_name;
   line += ": ";
-  line.append(message);
+  line += safe_name(message);  // it may name a file, or carry a setting
   write_stderr_line(line);
 }
 

@@ -56,7 +56,8 @@ void run_exit_hooks();
 // form, which reads the keyboard raw and so gets the key, not the signal.
 [[noreturn]] void interrupt_exit();
 
-// Writes "PROGRAM: MESSAGE" and a line end on standard error, at once.
+// Writes "PROGRAM: MESSAGE" and a line end on standard error, at once; the
+// message as safe_name shows it (safe_text.h).
 void warn(std::string_view message);
 
 // Runs the exit hooks, writes "PROGRAM: MESSAGE" and a line end on standard

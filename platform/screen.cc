@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/ansi.h"
-#include "platform/cp437.h"
+#include "platform/safe_text.h"
 #include "platform/terminal.h"
 
 namespace platform {
@@ -79,15 +79,7 @@ void Screen::emit_run(int offset, std::string_view text, uint8_t attribute) {
     emit_cursor_position(column + 1, offset / kColumns + 1);
     emit_attribute(attribute);
     std::string_view part = text.substr(0, piece);
-    if (console_->translates()) {
-      out(cp437_glyphs_to_utf8(part));
-    } else {
-      std::string shown(part);
-      for (char& ch : shown) {
-        if (static_cast<uint8_t>(ch) < 32 || ch == 127) ch = '?';  // never a control byte
-      }
-      out(shown);
-    }
+    out(safe_text(part, Charset::kCp437, console_->translates()));  // never a control byte
     text.remove_prefix(piece);
     offset += static_cast<int>(piece);
   }
@@ -211,7 +203,11 @@ void Screen::line_feed() {
   }
 }
 
-void Screen::write(std::string_view text) {
+void Screen::write(std::string_view text) { stream(text, true); }
+
+void Screen::write_characters(std::string_view text) { stream(text, false); }
+
+void Screen::stream(std::string_view text, bool controls_act) {
   std::string run;
   int run_offset = 0;
   auto send_run = [&] {
@@ -219,7 +215,8 @@ void Screen::write(std::string_view text) {
     run.clear();
   };
   for (char ch : text) {
-    switch (static_cast<uint8_t>(ch)) {
+    uint8_t control = controls_act ? static_cast<uint8_t>(ch) : 0;  // 0 does nothing
+    switch (control) {
       case 13:
         send_run();
         column_ = 1;

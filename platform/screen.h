@@ -99,6 +99,9 @@ class Screen {
   void write(std::string_view text);
   // Writes `text`, then goes to column 1 of the next row.
   void write_line(std::string_view text = {});
+  // As write, for text from a file or a setting: every byte is a character,
+  // none moves the cursor or rings.
+  void write_characters(std::string_view text);
 
   // What the screen shows. Outside the screen gives a blank in attribute 7.
   Cell cell(int column, int row) const;
@@ -125,6 +128,8 @@ class Screen {
   void out(std::string_view bytes);
   void put_cell(int offset, uint8_t ch, uint8_t attribute);
   void emit_run(int offset, std::string_view text, uint8_t attribute);
+  // The streamed writes; `controls_act`: CR, LF, BS and BEL do what write says.
+  void stream(std::string_view text, bool controls_act);
   void emit_cursor_position(int column, int row);
   void emit_attribute(uint8_t attribute);
   void scroll_up();

@@ -9,6 +9,7 @@
 
 #include "platform/fd_io.h"
 #include "platform/process.h"
+#include "platform/safe_text.h"
 
 namespace platform {
 namespace {
@@ -23,7 +24,7 @@ std::string hint_lines(std::string_view program, const std::vector<std::string>&
     for (std::string_view k : known) is_known = is_known || a == k;
     if (is_known) continue;
     lines.append(program);
-    lines += ": unknown option " + a + " (see ";
+    lines += ": unknown option " + safe_name(a) + " (see ";
     lines.append(program);
     lines += " --help)\n";
   }

@@ -60,10 +60,14 @@ ReportEnd runtime_error(const platform::IoStatus& status, const char* location,
   return end;
 }
 
-// The failure `message` for the file `name`, which `status` failed.
-ReportEnd file_failure(platform::Screen* screen, const std::string& message,
-                       const std::string& name, const platform::IoStatus& status) {
-  ReportEnd end = failure(screen, message);
+// The failure "   Unable to WHAT `NAME'" for the file `name`, which `status`
+// failed. The name is a setting's bytes: shown, never acted on.
+ReportEnd file_failure(platform::Screen* screen, const std::string& what, const std::string& name,
+                       const platform::IoStatus& status) {
+  screen->write_characters("   Unable to " + what + " `" + name + "'");
+  screen->write("\r\n");
+  ReportEnd end;
+  end.code = ExitCode::kFailure;
   end.why = name + ": " + status.text();
   return end;
 }
@@ -93,8 +97,7 @@ ReportEnd report_mode(platform::Screen* screen, const SettingsBlock& settings) {
     case ScanStatus::kOk:
       break;
     case ScanStatus::kOpenFailed:
-      return file_failure(screen, "   Unable to Open User file `" + user_file + "'", user_file,
-                          scan.io);
+      return file_failure(screen, "Open User file", user_file, scan.io);
     case ScanStatus::kTooManyUsers: {
       ReportEnd end = failure(screen, "   User file has more than 32767 users");
       end.why = user_file + ": more than 32767 records, the most a board's user count holds";
@@ -112,8 +115,7 @@ ReportEnd report_mode(platform::Screen* screen, const SettingsBlock& settings) {
   platform::IoStatus created = refuse_board_file(output_file, user_file);
   if (created.ok()) created = report.create(output_file);
   if (!created.ok()) {
-    return file_failure(screen, "   Unable to Write Data file `" + output_file + "'", output_file,
-                        created);
+    return file_failure(screen, "Write Data file", output_file, created);
   }
   report.write(report_text(settings, ranking));
   if (platform::IoStatus committed = report.commit(); !committed.ok()) {

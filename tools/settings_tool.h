@@ -10,25 +10,29 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/safe_text.h"
 
 namespace tools {
 
 constexpr int kFileFailure = 1;   // a file could not be read or written
 constexpr int kUsageFailure = 2;  // a field, value or option refused
 
-// Writes "PROGRAM: MESSAGE" on standard error; returns `code`.
+// Writes "PROGRAM: MESSAGE" on standard error, the message as safe_name
+// shows it (it names files and carries arguments); returns `code`.
 inline int complain(const char* program, const std::string& message, int code) {
-  std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+  std::fprintf(stderr, "%s: %s\n", program, platform::safe_name(message).c_str());
   return code;
 }
 
 // Returns a text typed on the command line as code page 437, as the forms
-// take typed keys; for_printing gives a stored text back the other way.
+// take typed keys; for_printing gives a stored text back the other way,
+// through the rule for unsafe bytes (its control bytes as their glyphs on a
+// UTF-8 locale, which from_command_line takes back; else as "?").
 inline std::string from_command_line(std::string_view text) {
   return platform::locale_is_utf8() ? platform::utf8_to_cp437(text) : std::string(text);
 }
 inline std::string for_printing(std::string_view text) {
-  return platform::locale_is_utf8() ? platform::cp437_to_utf8(text) : std::string(text);
+  return platform::safe_cp437(text);
 }
 
 }  // namespace tools

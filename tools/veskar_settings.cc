@@ -110,7 +110,8 @@ int check_assignments(const std::vector<Assignment>& assignments) {
   for (const Assignment& a : assignments) {
     if (a.name == daily::kLogOffsetName) {
       if (!parse_offset(a.value)) {
-        return complain("log_offset takes a whole number of 32 bits, not '" + a.value + "'",
+        return complain(
+            "log_offset takes a whole number of 32 bits, not '" + for_printing(a.value) + "'",
                         kUsageFailure);
       }
       continue;
