@@ -77,11 +77,23 @@ struct PtyCallbacks {
     if (prop == VTERM_PROP_CURSORVISIBLE) self->cursor_visible_ = value->boolean != 0;
     if (prop == VTERM_PROP_CURSORSHAPE) self->cursor_shape_ = value->number;
     if (prop == VTERM_PROP_ALTSCREEN) self->alternate_screen_ = value->boolean != 0;
+    if (prop == VTERM_PROP_TITLE || prop == VTERM_PROP_ICONNAME) {
+      self->titles_.push_back(value->string != nullptr ? value->string : "");
+    }
+    return 1;
+  }
+  static int osc(const char* command, size_t length, void* user) {
+    static_cast<PtyProgram*>(user)->strings_.push_back("OSC " + std::string(command, length));
+    return 1;
+  }
+  static int dcs(const char* command, size_t length, void* user) {
+    static_cast<PtyProgram*>(user)->strings_.push_back("DCS " + std::string(command, length));
     return 1;
   }
   static void output(const char* bytes, size_t size, void* user) {
     // Answers of the emulator (to status queries) go back to the program.
     auto* self = static_cast<PtyProgram*>(user);
+    self->answers_.append(bytes, size);
     if (self->master_ >= 0) (void)!::write(self->master_, bytes, size);
   }
 };
@@ -89,6 +101,9 @@ struct PtyCallbacks {
 namespace {
 const VTermScreenCallbacks kScreenCallbacks = {
     nullptr, nullptr, nullptr, PtyCallbacks::settermprop, nullptr, nullptr, nullptr, nullptr,
+};
+const VTermParserCallbacks kForeignStrings = {
+    nullptr, nullptr, nullptr, nullptr, PtyCallbacks::osc, PtyCallbacks::dcs, nullptr,
 };
 }  // namespace
 
@@ -142,16 +157,18 @@ PtyProgram::PtyProgram(const std::string& program, const std::vector<std::string
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 
   vt_ = vterm_new(options.rows, options.columns);
-  vterm_set_utf8(vt_, 1);
+  vterm_set_utf8(vt_, options.utf8 ? 1 : 0);
   vterm_output_set_callback(vt_, PtyCallbacks::output, this);
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
+  vterm_screen_set_unrecognised_fallbacks(screen_, &kForeignStrings, this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
 
   std::vector<std::string> argv = {program};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> extra = options.env;
+  if (!options.utf8) extra.insert(extra.begin(), "LANG=C");
   if (!options.faketime.empty()) {
     std::vector<std::string> clock = faketime_env(options.faketime);
     extra.insert(extra.begin(), clock.begin(), clock.end());

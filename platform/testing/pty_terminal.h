@@ -72,6 +72,9 @@ struct PtyOptions {
   // taken out before it sees them; output() keeps them), so the last screen
   // of a form stays readable after the program ended.
   bool ignore_alternate_screen = false;
+  // The terminal decodes UTF-8; false makes it an 8-bit terminal, which takes
+  // the bytes 128-159 for C1 controls, and runs the program with LANG=C.
+  bool utf8 = true;
 };
 
 // One screen cell as the emulator shows it.
@@ -164,6 +167,14 @@ class PtyProgram {
   // Every byte the program wrote, as it came.
   const std::string& output() const { return output_; }
 
+  // What the output made the terminal do beyond its screen: the answers it
+  // wrote back (to status queries such as CSI 6n), the window titles and icon
+  // names it set, and the OSC and DCS strings it met and does not act on
+  // itself (a clipboard write, a hyperlink), each as "OSC text" or "DCS text".
+  const std::string& answers() const { return answers_; }
+  const std::vector<std::string>& titles() const { return titles_; }
+  const std::vector<std::string>& strings() const { return strings_; }
+
  private:
   friend struct PtyCallbacks;
   // Reads what output arrives within `timeout_ms`; returns true if any came.
@@ -188,6 +199,9 @@ class PtyProgram {
   std::string held_;  // the start of what may be an alternate-screen switch
   int cursor_shape_ = 1;
   std::string output_;
+  std::string answers_;
+  std::vector<std::string> titles_;
+  std::vector<std::string> strings_;
 };
 
 }  // namespace testing_support
