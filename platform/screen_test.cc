@@ -144,6 +144,23 @@ std::string sent(bool translate, void (*draw)(Screen&)) {
   return bytes;
 }
 
+// A setting's bytes in a streamed line: none moves the cursor or rings, and
+// off UTF-8 no C1 byte (155 is an 8-bit CSI) reaches the terminal.
+TEST(Screen, WrittenCharactersNeverAct) {
+  auto draw = [](Screen& s) {
+    s.write("\x9b");
+    s.write_characters("a\r\x07\n");
+  };
+  EXPECT_EQ("\x1b[1;1H\x1b[0;37;40m?\x1b[0m\x1b[1;2H"                   // the CSI byte
+            "\x1b[1;2H\x1b[0;37;40ma???\x1b[0m\x1b[1;6H",                // four cells, one row
+            sent(false, draw));
+  Screen s(nullptr);
+  s.write_characters("\r\n\x08\x07");
+  EXPECT_EQ("\r\n\x08\x07", s.row_text(1).substr(0, 4));
+  EXPECT_EQ(5, s.cursor_column());
+  EXPECT_EQ(1, s.cursor_row());
+}
+
 TEST(Screen, SendsGlyphsAndNeverAControlByte) {
   auto draw = [](Screen& s) { s.write_at(79, 2, "\xCD\x01\x1b", 0x0B); };
   EXPECT_EQ(
