@@ -66,8 +66,7 @@ platform::ExitCode usage_error(const std::string& what) {
 }
 
 void file_error(const std::string& file, const std::string& reason) {
-  std::fprintf(stderr, "%s: %s: %s\n", kProgram, platform::safe_name(file).c_str(),
-               reason.c_str());
+  std::fprintf(stderr, "%s: %s: %s\n", kProgram, platform::safe_name(file).c_str(), reason.c_str());
 }
 
 // Returns the options, or an error text.

@@ -35,9 +35,9 @@ TEST(Console, TranslatesOnlyWhenAsked) {
 // 155 is an 8-bit CSI to many terminals: caller text never sends 127-159 raw.
 TEST(Console, CallerTextShowsC1BytesAsQuestionMarksOffUtf8) {
   EXPECT_EQ("Ann ?2J?\xa0\xff", through_console(false,
-                                                   "Ann \x9b"
-                                                   "2J\x7f\xa0\xff",
-                                                   true));
+                                                "Ann \x9b"
+                                                "2J\x7f\xa0\xff",
+                                                true));
   EXPECT_EQ("\x80\x9f", through_console(false, "\x80\x9f"));   // the program's own text
   EXPECT_EQ("\xc2\xa2", through_console(true, "\x9b", true));  // a glyph on UTF-8
 }

@@ -36,7 +36,7 @@ void append_safe_text(std::string* out, std::string_view text, Charset charset, 
 std::string safe_text(std::string_view text, Charset charset, bool utf8);
 
 // The same for this run's console (locale_is_utf8(), console.h).
-std::string safe_name(std::string_view name);  // kSystem
+std::string safe_name(std::string_view name);   // kSystem
 std::string safe_cp437(std::string_view text);  // kCp437
 
 }  // namespace platform

@@ -17,6 +17,7 @@ struct Case {
 TEST(SafeText, NoControlPassesAndSafeTextStaysAsItIs) {
   constexpr Charset kCp437 = Charset::kCp437;
   constexpr Charset kSystem = Charset::kSystem;
+  // clang-format off
   const Case kCases[] = {
       // Text without an unsafe byte: unchanged (code page 437 on UTF-8 as its glyphs).
       {"Misc/TODAY.BBS", kSystem, true, "Misc/TODAY.BBS"},
@@ -34,6 +35,7 @@ TEST(SafeText, NoControlPassesAndSafeTextStaysAsItIs) {
       {"\x1b\x01\x7f\x9b", kCp437, true, "\xe2\x86\x90\xe2\x98\xba\xe2\x8c\x82\xc2\xa2"},
       {std::string("a\0b", 3), kCp437, false, "a b"},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     EXPECT_EQ(c.shown, safe_text(c.text, c.charset, c.utf8))
         << "'" << c.text << "' utf8=" << c.utf8 << " cp437=" << (c.charset == kCp437);

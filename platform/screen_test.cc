@@ -151,9 +151,10 @@ TEST(Screen, WrittenCharactersNeverAct) {
     s.write("\x9b");
     s.write_characters("a\r\x07\n");
   };
-  EXPECT_EQ("\x1b[1;1H\x1b[0;37;40m?\x1b[0m\x1b[1;2H"                   // the CSI byte
-            "\x1b[1;2H\x1b[0;37;40ma???\x1b[0m\x1b[1;6H",                // four cells, one row
-            sent(false, draw));
+  EXPECT_EQ(
+      "\x1b[1;1H\x1b[0;37;40m?\x1b[0m\x1b[1;2H"      // the CSI byte
+      "\x1b[1;2H\x1b[0;37;40ma???\x1b[0m\x1b[1;6H",  // four cells, one row
+      sent(false, draw));
   Screen s(nullptr);
   s.write_characters("\r\n\x08\x07");
   EXPECT_EQ("\r\n\x08\x07", s.row_text(1).substr(0, 4));

@@ -35,6 +35,7 @@ std::string all_of_127_to_159() {
 }
 
 const std::vector<Payload>& payloads() {
+  // clang-format off
   static const std::vector<Payload> kPayloads = {
       {"OSC 0 title", "\x1b]0;pwned\x07"},
       {"OSC 52 clipboard", "\x1b]52;c;cHduZWQ=\x07"},
@@ -44,10 +45,11 @@ const std::vector<Payload>& payloads() {
       {"DCS", "\x1bP+q544e\x1b\\"},
       {"8-bit OSC 52", "\x9d" "52;c;cHduZWQ=\x9c"},
       {"8-bit CSI 6n", "\x9b" "6n"},
-      {"8-bit DCS", "\x90" "+q544e\x9c"},
+      {"8-bit DCS", "\x90+q544e\x9c"},
       {"UTF-8 C1 OSC 0", "\xc2\x9d" "0;pwned\xc2\x9c"},
       {"bytes 127-159", all_of_127_to_159()},
   };
+  // clang-format on
   return kPayloads;
 }
 
@@ -164,7 +166,7 @@ TEST(NoTerminalInjection, Bbsview) {
        }},
       {"--check's echo of a command's argument",
        [](const TempDir& dir, const std::string& h) -> std::vector<std::string> {
-         dir.write("e.BBS", "\x0f" "C" + h + "\r\n");
+         dir.write("e.BBS", std::string("\x0f") + "C" + h + "\r\n");
          return {BIN_BBSVIEW, "--check", "--avatar", "e.BBS"};
        }},
       {"--html's output directory",

@@ -94,10 +94,9 @@ int set_setting(ranking::SettingsBlock* block, std::string_view name, const std:
     if (s.kind == ranking::SettingKind::kNumber) {
       std::optional<int16_t> number = parse_number(value);
       if (!number) {
-        return complain(
-            std::string(s.name) + " takes a number from -32768 to 32767, not '" +
-                for_printing(value) + "'",
-            kUsageFailure);
+        return complain(std::string(s.name) + " takes a number from -32768 to 32767, not '" +
+                            for_printing(value) + "'",
+                        kUsageFailure);
       }
       block->set_number(s, *number);
       return 0;

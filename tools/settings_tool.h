@@ -31,9 +31,7 @@ inline int complain(const char* program, const std::string& message, int code) {
 inline std::string from_command_line(std::string_view text) {
   return platform::locale_is_utf8() ? platform::utf8_to_cp437(text) : std::string(text);
 }
-inline std::string for_printing(std::string_view text) {
-  return platform::safe_cp437(text);
-}
+inline std::string for_printing(std::string_view text) { return platform::safe_cp437(text); }
 
 }  // namespace tools
 

@@ -112,7 +112,7 @@ int check_assignments(const std::vector<Assignment>& assignments) {
       if (!parse_offset(a.value)) {
         return complain(
             "log_offset takes a whole number of 32 bits, not '" + for_printing(a.value) + "'",
-                        kUsageFailure);
+            kUsageFailure);
       }
       continue;
     }
