@@ -11,7 +11,7 @@
 //   127-159 as "?", and every other byte passes as it is;
 // - the system's text (file names, paths, arguments) is in the locale's
 //   character set: on a UTF-8 console every valid UTF-8 character passes but
-//   a control, which shows as "?", and so does each byte that begins no
+//   a control, which shows as "?", as does each byte that begins no
 //   character; elsewhere bytes 0-31 and 127-159 show as "?" and every other
 //   byte passes as it is.
 //
