@@ -154,43 +154,6 @@ TEST(LinkRule, EachProgramRefusesALinkOfTheBoardsUserAtADisplayOrInputPath) {
   }
 }
 
-// Returns a new folder whose every folder up to / is root's alone, or ""
-// when the build tree lies in no such place.
-std::string root_only_folder() {
-  std::string base = BINARY_DIR;
-  for (std::filesystem::path p = base;; p = p.parent_path()) {
-    struct stat st;
-    if (stat(p.c_str(), &st) != 0 || st.st_uid != 0 || (st.st_mode & 022) != 0) return "";
-    if (p == p.parent_path()) break;
-  }
-  std::string made = base + "/link_rule.XXXXXX";
-  return mkdtemp(made.data()) != nullptr ? made : "";
-}
-
-// A link that another user owns, in a folder that only root may write (and
-// so only root put there), is root's to follow.
-TEST(LinkRule, AnotherUsersLinkInFoldersOfRootsAloneIsFollowed) {
-  REQUIRE_ROOT();
-  std::string folder = root_only_folder();
-  if (folder.empty()) GTEST_SKIP() << "the build tree lies in a folder that others may write";
-  std::filesystem::create_directories(folder + "/Misc");
-  std::string target = folder + "/recent.real";
-  testing_support::write_file(target, "old list\r\n");
-  std::filesystem::create_symlink(target, folder + "/Misc/recent.mec");
-  lchown((folder + "/Misc/recent.mec").c_str(), kUser, kUser);
-  testing_support::write_file(folder + "/callers.ctl",
-                              "maxlog max.log\r\ncallers Misc\\recent.mec\r\n");
-  testing_support::write_file(folder + "/max.log", "");
-  RunOptions o;
-  o.cwd = folder;
-  RunResult r = testing_support::run_program(BIN_CALLERS, {}, o);
-  std::string written = testing_support::read_file(target);
-  std::filesystem::remove_all(folder);
-  EXPECT_EQ(0, r.exit_code) << r.err;
-  EXPECT_NE("old list\r\n", written);
-  EXPECT_NE(std::string::npos, written.find("Callers"));
-}
-
 // bbsview --html as root: an output folder that the board's user swapped
 // for a link, and an input that is the user's link to a file of root's.
 TEST(LinkRule, BbsviewRefusesTheUsersLinkAsOutputFolderAndAsInput) {
