@@ -12,6 +12,7 @@
 #include <random>
 
 #include "platform/files.h"
+#include "platform/path_walk.h"
 #include "platform/process.h"
 
 namespace platform {
@@ -21,35 +22,40 @@ namespace {
 constexpr size_t kNameMax = 255;
 constexpr char kSuffix[] = ".XXXXXX";
 
-// The named temporaries not yet renamed, for the exit hook. A program has
-// one or two replacements under way at a time.
+// The named temporaries not yet renamed, each a name in the directory open
+// as its descriptor, for the exit hook. A program has one or two
+// replacements under way at a time.
 constexpr int kSlots = 4;
-char pending_names[kSlots][PATH_MAX];
+char pending_names[kSlots][kNameMax + 1];
+int pending_dirs[kSlots];
 volatile sig_atomic_t pending_used[kSlots];
 
 void remove_pending_temporaries() {
   for (int i = 0; i < kSlots; ++i) {
     if (pending_used[i] != 0) {
-      unlink(pending_names[i]);
+      unlinkat(pending_dirs[i], pending_names[i], 0);
       pending_used[i] = 0;
     }
   }
 }
 
-void note_pending(const std::string& temp) {
-  if (temp.size() >= PATH_MAX) return;
+void note_pending(int dir, const std::string& temp) {
+  if (temp.size() > kNameMax) return;
   for (int i = 0; i < kSlots; ++i) {
     if (pending_used[i] == 0) {
       std::memcpy(pending_names[i], temp.c_str(), temp.size() + 1);
+      pending_dirs[i] = dir;
       pending_used[i] = 1;
       return;
     }
   }
 }
 
-void forget_pending(const std::string& temp) {
+void forget_pending(int dir, const std::string& temp) {
   for (int i = 0; i < kSlots; ++i) {
-    if (pending_used[i] != 0 && temp == pending_names[i]) pending_used[i] = 0;
+    if (pending_used[i] != 0 && pending_dirs[i] == dir && temp == pending_names[i]) {
+      pending_used[i] = 0;
+    }
   }
 }
 
@@ -89,7 +95,7 @@ std::string cut_name(const std::string& path) {
 // ".NAME.PID.XXXXXX", the process's number in it so that a later run can
 // tell the temporary of a run that was killed.
 std::string temporary_pattern(const std::string& path) {
-  return directory_of(path) + "." + cut_name(path) + "." + std::to_string(getpid()) + kSuffix;
+  return "." + cut_name(path) + "." + std::to_string(getpid()) + kSuffix;
 }
 
 // Returns the process number in `entry` when it is the name of a temporary
@@ -109,13 +115,18 @@ pid_t temporary_owner(const std::string& path, std::string_view entry) {
   return pid > 0 && pid <= 0x7fffffff ? static_cast<pid_t>(pid) : 0;
 }
 
-// Removes the temporaries beside `path` that runs which no longer exist left
-// behind: a run killed in the instant between naming its new file and
-// renaming it, or one without unnamed files killed at any time.
-void remove_orphaned_temporaries(const std::string& path) {
-  std::string dir = directory_of(path);
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return;
+// Removes the temporaries beside `path`, in the directory `dir`, that runs
+// which no longer exist left behind: a run killed in the instant between
+// naming its new file and renaming it, or one without unnamed files killed
+// at any time.
+void remove_orphaned_temporaries(int dir, const std::string& path) {
+  int fd = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* d = fdopendir(fd);
+  if (d == nullptr) {
+    close(fd);
+    return;
+  }
   while (dirent* e = readdir(d)) {
     pid_t owner = temporary_owner(path, e->d_name);
     if (owner <= 0 || owner == getpid()) continue;
@@ -133,28 +144,40 @@ void fill_pattern(std::string* pattern) {
   for (size_t i = x; i < pattern->size(); ++i) (*pattern)[i] = kChars[rng() % (sizeof kChars - 1)];
 }
 
-// Syncs the directory of `path`, so that a rename into it survives a power
+// Syncs the directory `dir`, so that a rename into it survives a power
 // loss. The new file is in place either way: a failure here changes nothing
 // that the run could still report or undo.
-void sync_directory(const std::string& path) {
-  std::string dir = directory_of(path);
-  int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void sync_directory(int dir) {
+  int fd = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);
   close(fd);
 }
 
-// Gives the unnamed file `fd` the name `temp` (a pattern, filled in here).
-// Returns 0 or the errno of the failure.
-int link_unnamed(int fd, std::string* temp) {
+// Makes the new file `temp` (a pattern, filled in here) in `dir`, as
+// mkostemp() does in a named directory. Returns the descriptor, or -1 with
+// errno set.
+int make_named_temporary(int dir, std::string* temp) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fill_pattern(temp);
+    int fd = openat(dir, temp->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Gives the unnamed file `fd` the name `temp` in `dir` (a pattern, filled in
+// here). Returns 0 or the errno of the failure.
+int link_unnamed(int fd, int dir, std::string* temp) {
   std::string proc = "/proc/self/fd/" + std::to_string(fd);
   for (int attempt = 0; attempt < 100; ++attempt) {
     fill_pattern(temp);
     // Only the privileged may link a descriptor by itself; others go
     // through its name in /proc.
-    if (linkat(fd, "", AT_FDCWD, temp->c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (linkat(fd, "", dir, temp->c_str(), AT_EMPTY_PATH) == 0) return 0;
     if (errno == EEXIST) continue;
-    if (linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, temp->c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (linkat(AT_FDCWD, proc.c_str(), dir, temp->c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
     if (errno != EEXIST) return errno;
   }
   return EEXIST;
@@ -167,27 +190,37 @@ AtomicFile::~AtomicFile() { abandon(); }
 IoStatus AtomicFile::start(const std::string& path, const KeptAttributes& kept) {
   abandon();
   path_ = path;
+  // Everything below happens in the directory the walk reached, by its
+  // descriptor: no link planted later on the way can send a file elsewhere.
+  WalkedName walked;
+  if (IoStatus reached = walk_path(path_, LastLink::kKeep, &walked); !reached.ok()) {
+    return IoStatus::FromErrno(reached.error, IoKind::kOpen);
+  }
+  name_ = walked.name();
+  dir_ = walked.release();
   add_exit_hook(remove_pending_temporaries);
-  remove_orphaned_temporaries(path_);
+  remove_orphaned_temporaries(dir_, path_);
   // An unnamed file leaves nothing behind however the run ends, even by
   // SIGKILL; where the file system has none, a named temporary is noted for
   // the exit hook.
-  std::string dir = directory_of(path_);
-  fd_ = open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  fd_ = openat(dir_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   unnamed_ = fd_ >= 0;
   if (!unnamed_ && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-    return IoStatus::FromErrno(errno, IoKind::kOpen);
+    IoStatus failed = IoStatus::FromErrno(errno, IoKind::kOpen);
+    abandon();
+    return failed;
   }
   if (!unnamed_) {
     temp_ = temporary_pattern(path_);
     FatalSignalsHeld held;
-    fd_ = mkostemp(temp_.data(), O_CLOEXEC);
+    fd_ = make_named_temporary(dir_, &temp_);
     int err = errno;
     if (fd_ < 0) {
       temp_.clear();
+      abandon();
       return IoStatus::FromErrno(err, IoKind::kOpen);
     }
-    note_pending(temp_);
+    note_pending(dir_, temp_);
   }
   mode_t mode = static_cast<mode_t>(kept.mode);
   // The old owner and group, where the system lets us (root always; others
@@ -225,22 +258,25 @@ IoStatus AtomicFile::commit() {
   if (status.ok() && unnamed_) {
     temp_ = temporary_pattern(path_);
     FatalSignalsHeld held;
-    if (int err = link_unnamed(fd_, &temp_)) {
+    if (int err = link_unnamed(fd_, dir_, &temp_)) {
       status = write_failure(err);
       temp_.clear();
     } else {
-      note_pending(temp_);
+      note_pending(dir_, temp_);
     }
   }
   int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && status.ok()) status = write_failure(errno);
-  if (status.ok() && rename(temp_.c_str(), path_.c_str()) != 0) status = write_failure(errno);
-  if (status.ok()) sync_directory(path_);
-  if (!status.ok() && !temp_.empty()) unlink(temp_.c_str());
-  forget_pending(temp_);
+  if (status.ok() && renameat(dir_, temp_.c_str(), dir_, name_.c_str()) != 0) {
+    status = write_failure(errno);
+  }
+  if (status.ok()) sync_directory(dir_);
+  if (!status.ok() && !temp_.empty()) unlinkat(dir_, temp_.c_str(), 0);
+  forget_pending(dir_, temp_);
   temp_.clear();
   out_.reset(-1);
+  close_directory();
   return status;
 }
 
@@ -248,11 +284,17 @@ void AtomicFile::abandon() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!temp_.empty()) {
-    unlink(temp_.c_str());
-    forget_pending(temp_);
+    unlinkat(dir_, temp_.c_str(), 0);
+    forget_pending(dir_, temp_);
   }
   temp_.clear();
   out_.reset(-1);
+  close_directory();
+}
+
+void AtomicFile::close_directory() {
+  if (dir_ >= 0) ::close(dir_);
+  dir_ = -1;
 }
 
 IoStatus replace_file(const std::string& path, std::string_view contents,

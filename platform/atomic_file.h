@@ -7,7 +7,8 @@
 // the old file as it was. Where the file system has no unnamed files, a
 // named temporary (".NAME.XXXXXX", cut to fit a directory entry) takes their
 // place; it is removed on every failure and, through an exit hook, on every
-// end of the run but SIGKILL. Not thread-safe.
+// end of the run but SIGKILL. All of it happens in the directory that the
+// start walked to (path_walk.h), by its descriptor. Not thread-safe.
 #ifndef PLATFORM_ATOMIC_FILE_H_
 #define PLATFORM_ATOMIC_FILE_H_
 
@@ -55,8 +56,12 @@ class AtomicFile {
   int descriptor() const { return fd_; }
 
  private:
+  void close_directory();
+
   std::string path_;
-  std::string temp_;  // the named temporary, empty while there is none
+  std::string name_;  // the file's name in its directory
+  int dir_ = -1;      // the directory, as walked when the replacement started
+  std::string temp_;  // the named temporary's name there, empty while there is none
   int fd_ = -1;
   bool unnamed_ = false;
   uint32_t mode_ = 0;  // the new file's mode

@@ -19,8 +19,8 @@ constexpr int kRetryMs = 20;
 
 // Returns true when `path` still leads to the file of `st`.
 bool still_named(const std::string& path, const struct stat& st) {
-  struct stat now;
-  return stat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino;
+  FileInfo now;
+  return file_info(path, &now).ok() && now.device == st.st_dev && now.inode == st.st_ino;
 }
 
 }  // namespace

@@ -7,31 +7,38 @@
 #include <cerrno>
 #include <climits>
 
+#include "platform/path_walk.h"
+
 namespace platform {
 namespace {
 
-// A missing file is 2, but 3 when it is its directory that is missing.
-IoStatus missing_name(const std::string& path, int err) {
-  if (err == ENOENT) {
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    struct stat st;
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {kDosPathNotFound, err};
+// A failure of the last name's call: its directory was walked, so a missing
+// name is a missing file.
+IoStatus failed_at_last(int err) { return IoStatus::FromErrno(err, IoKind::kOpen); }
+
+// stat() of `path` through the walk, links followed by its rule.
+IoStatus stat_walked(const std::string& path, struct stat* st) {
+  WalkedName walked;
+  if (IoStatus status = walk_path(path, LastLink::kFollow, &walked); !status.ok()) return status;
+  if (fstatat(walked.dir(), walked.name(), st, walked.stat_flags()) != 0) {
+    return failed_at_last(errno);
   }
-  return IoStatus::FromErrno(err, IoKind::kOpen);
+  return IoStatus::Ok();
 }
 
 }  // namespace
 
 IoStatus file_info(const std::string& path, FileInfo* info) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return missing_name(path, errno);
+  if (IoStatus status = stat_walked(path, &st); !status.ok()) return status;
   info->directory = S_ISDIR(st.st_mode);
   info->regular = S_ISREG(st.st_mode);
   info->mode = st.st_mode & 07777;
   info->uid = st.st_uid;
   info->gid = st.st_gid;
   info->size = st.st_size;
+  info->device = st.st_dev;
+  info->inode = st.st_ino;
   return IoStatus::Ok();
 }
 
@@ -45,8 +52,9 @@ IoStatus check_replaceable(const FileInfo& info) {
 }
 
 IoStatus open_regular_file(const std::string& path, int flags, int* fd) {
-  *fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (*fd < 0) return missing_name(path, errno);
+  if (IoStatus opened = open_walked(path, flags | O_NONBLOCK, 0666, fd); !opened.ok()) {
+    return opened;
+  }
   struct stat st;
   IoStatus status;
   if (fstat(*fd, &st) != 0) {
@@ -68,25 +76,37 @@ std::string directory_of(const std::string& path) {
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-bool may_write(const std::string& path) { return access(path.c_str(), W_OK) == 0; }
+bool may_write(const std::string& path) {
+  WalkedName walked;
+  return walk_path(path, LastLink::kFollow, &walked).ok() &&
+         faccessat(walked.dir(), walked.name(), W_OK, walked.stat_flags()) == 0;
+}
 
 IoStatus directory_status(const std::string& path) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) {
-    return {errno == EACCES ? kDosAccessDenied : kDosPathNotFound, errno};
+  if (IoStatus status = stat_walked(path, &st); !status.ok()) {
+    return {status.error == EACCES ? kDosAccessDenied : kDosPathNotFound, status.error};
   }
   return S_ISDIR(st.st_mode) ? IoStatus::Ok() : IoStatus{kDosPathNotFound, ENOTDIR};
 }
 
 IoStatus make_directory(const std::string& path) {
-  if (mkdir(path.c_str(), 0777) == 0) return IoStatus::Ok();
-  if (errno == EEXIST && directory_status(path).ok()) return IoStatus::Ok();
-  return missing_name(path, errno);
+  // mkdir("out/") makes "out": the slashes end the name, they add none.
+  std::string name = path;
+  while (name.size() > 1 && name.back() == '/') name.pop_back();
+  WalkedName walked;
+  if (IoStatus status = walk_path(name, LastLink::kKeep, &walked); !status.ok()) return status;
+  if (mkdirat(walked.dir(), walked.name(), 0777) == 0) return IoStatus::Ok();
+  if (errno != EEXIST) return failed_at_last(errno);
+  // Something is there already: fine when it is (or leads to) a directory.
+  struct stat st;
+  if (IoStatus there = stat_walked(path, &st); !there.ok()) return failed_at_last(there.error);
+  return S_ISDIR(st.st_mode) ? IoStatus::Ok() : failed_at_last(EEXIST);
 }
 
 IoStatus read_whole_file(const std::string& path, std::string* out) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return missing_name(path, errno);
+  int fd = -1;
+  if (IoStatus opened = open_walked(path, O_RDONLY, 0, &fd); !opened.ok()) return opened;
   out->clear();
   char buf[1 << 16];
   for (;;) {
@@ -113,17 +133,18 @@ std::string own_program_path() {
 
 bool same_file(const std::string& a, const std::string& b) {
   struct stat sa, sb;
-  if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
+  if (!stat_walked(a, &sa).ok() || !stat_walked(b, &sb).ok()) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 std::string follow_links(const std::string& path) {
   std::string at = path;
   for (int hops = 0; hops < 40; ++hops) {  // the kernel's own limit on a chain of links
-    char target[PATH_MAX];
-    ssize_t n = readlink(at.c_str(), target, sizeof target - 1);
-    if (n <= 0) return at;
-    std::string next(target, static_cast<size_t>(n));
+    WalkedName walked;
+    std::string next;
+    if (!walk_path(at, LastLink::kKeep, &walked).ok() || !read_last_link(walked, at, &next).ok()) {
+      return at;
+    }
     if (next[0] != '/') {
       size_t slash = at.rfind('/');
       if (slash != std::string::npos) next = at.substr(0, slash + 1) + next;

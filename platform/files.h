@@ -1,7 +1,8 @@
 // What the programs ask of the file system, beside reading and writing:
 // what a name is, the DOS read-only rule, whole-file reads and the
 // program's own file. Paths here are Linux paths (resolve DOS-style names
-// with dos_path.h first). Results are IoStatus values with DOS numbers.
+// with dos_path.h first), each walked by path_walk.h and so under its rule
+// on symbolic links. Results are IoStatus values with DOS numbers.
 #ifndef PLATFORM_FILES_H_
 #define PLATFORM_FILES_H_
 
@@ -20,6 +21,8 @@ struct FileInfo {
   uint32_t uid = 0;
   uint32_t gid = 0;
   int64_t size = 0;
+  uint64_t device = 0;  // with `inode`, which file it is
+  uint64_t inode = 0;
 };
 
 // Fills `info` for `path`. A missing name gives 2, a missing directory of

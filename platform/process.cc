@@ -22,6 +22,25 @@ constexpr int kMaxHooks = 8;
 ExitHook hooks[kMaxHooks];
 volatile sig_atomic_t hook_count = 0;
 bool started = false;
+bool was_set_id = false;
+
+// A program started set-user-ID or set-group-ID takes on the real user's
+// and group's rights for good, before it opens anything: what it reads and
+// writes is what that user may. The supplementary groups are already the
+// real user's own. Ends the run when the rights cannot be given up.
+void drop_set_id_rights() {
+  uid_t uid = getuid();
+  gid_t gid = getgid();
+  if (uid == geteuid() && gid == getegid()) return;
+  was_set_id = true;
+  if (setresgid(gid, gid, gid) != 0 || setresuid(uid, uid, uid) != 0 || geteuid() != uid ||
+      getegid() != gid) {
+    static constexpr char kCannot[] = ": cannot give up the set-ID rights it was started with\n";
+    write_all(STDERR_FILENO, program_invocation_short_name);
+    write_all(STDERR_FILENO, kCannot);
+    _exit(static_cast<int>(ExitCode::kFailure));
+  }
+}
 std::terminate_handler previous_terminate = nullptr;
 
 // A standard stream that was closed (`veskar >&-` from a script) would give
@@ -70,6 +89,7 @@ void write_stderr_line(std::string line) {
 void start_program() {
   if (started) return;
   started = true;
+  drop_set_id_rights();
   keep_standard_streams();
   console_mode();  // decided once, before any output and any handler needs it
   std::setlocale(LC_CTYPE, "");
@@ -88,6 +108,8 @@ void start_program() {
   std::atexit(run_exit_hooks);
   previous_terminate = std::set_terminate(on_terminate);
 }
+
+bool started_set_id() { return was_set_id; }
 
 std::vector<std::string> arguments(int argc, char** argv) {
   return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();

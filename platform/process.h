@@ -24,7 +24,9 @@ namespace platform {
 // report exits with the report's DOS error number instead.
 enum class ExitCode : int { kOk = 0, kFailure = 1 };
 
-// Call first in main, before any file is opened. Points a closed standard
+// Call first in main, before any file is opened. A program started set-ID
+// first gives up those rights for the real user's and group's (see
+// started_set_id()). Points a closed standard
 // input, output or error at /dev/null (else the first file opened would take
 // its number, and console text would land in it), takes the character set
 // from the locale, ignores SIGPIPE and SIGXFSZ (a write then fails and is
@@ -32,6 +34,10 @@ enum class ExitCode : int { kOk = 0, kFailure = 1 };
 // that run the exit hooks. A signal that was ignored when the program
 // started (nohup) stays ignored. Idempotent.
 void start_program();
+
+// Returns true when the program was started set-user-ID or set-group-ID
+// (and start_program() gave up those rights).
+bool started_set_id();
 
 // Returns the arguments after the program name.
 std::vector<std::string> arguments(int argc, char** argv);

@@ -137,6 +137,13 @@ void show_run_time(platform::Screen* screen, ExitCode code, int64_t elapsed_ms) 
 // told again on the shell's screen, where the form's own line went with the
 // alternate screen, and a save refused for a reason of its own says why.
 ExitCode install(platform::Screen* screen, SettingsBlock* settings) {
+  // A set-ID copy would save a settings block its caller may not write: the
+  // rights were given up at the start, and the form is not offered.
+  if (platform::started_set_id()) {
+    report_why("install refused: started set-user-ID or set-group-ID, whose rights it gave "
+               "up; run \"quorvine install\" as the user who owns the program file");
+    return ExitCode::kFailure;
+  }
   if (std::string small = platform::Screen::terminal_too_small(); !small.empty()) {
     report_why("the install form cannot be shown: " + small +
                "; make the window larger, or set the fields with set-quorvine-block");

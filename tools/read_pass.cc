@@ -8,14 +8,17 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/path_walk.h"
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: read-pass FILE\n");
     return 2;
   }
-  int fd = open(argv[1], O_RDONLY);
-  if (fd < 0) {
-    std::perror(argv[1]);
+  int fd = -1;
+  if (platform::IoStatus opened = platform::open_walked(argv[1], O_RDONLY, 0, &fd);
+      !opened.ok()) {
+    std::fprintf(stderr, "%s: %s\n", argv[1], opened.text().c_str());
     return 1;
   }
   std::vector<char> buf(1 << 20);

@@ -4,6 +4,9 @@
 #ifndef TOOLS_RECORD_WRITER_H_
 #define TOOLS_RECORD_WRITER_H_
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -13,6 +16,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/path_walk.h"
 
 namespace tools {
 
@@ -38,12 +43,18 @@ inline bool take_force(int* argc, char** argv) {
   return force;
 }
 
-// Opens `path` for writing a new file: one that is already there is refused
+// Opens `path` for writing a new file (links followed by the suite's rule,
+// path_walk.h): one that is already there is refused
 // ("PATH: already there; --force overwrites it" on stderr) unless `force`.
 // Returns nullptr once the reason is on stderr.
 inline std::FILE* open_new_file(const char* path, bool force) {
-  std::FILE* out = std::fopen(path, force ? "wb" : "wbx");
+  int fd = -1;
+  int flags = O_WRONLY | O_CREAT | (force ? O_TRUNC : O_EXCL);
+  platform::IoStatus opened = platform::open_walked(path, flags, 0666, &fd);
+  std::FILE* out = opened.ok() ? fdopen(fd, "wb") : nullptr;
   if (out != nullptr) return out;
+  if (opened.ok()) close(fd);
+  if (!opened.ok()) errno = opened.error;
   if (errno == EEXIST) {
     std::fprintf(stderr, "%s: already there; --force overwrites it\n", path);
   } else {

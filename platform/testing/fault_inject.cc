@@ -2,13 +2,19 @@
 // program fail, so that tests can see what the program does when a disk
 // fills, a quota runs out or a read fails. Built for the tests only.
 //
-//   FAULT_OP      the operation: open, openat, read, pread, write, pwrite,
-//                 fsync, close, rename, linkat, fchmod, fchown or mkostemp
+//   FAULT_OP      the operation: open, read, pread, write, pwrite, fsync,
+//                 close, rename, linkat, fchmod, fchown or mkostemp. open
+//                 is open() and openat(); rename is rename() and renameat();
+//                 mkostemp is mkostemp() and the exclusive create of a new
+//                 name in a directory (openat with O_CREAT | O_EXCL), the
+//                 way a named temporary is made. A step of a path's walk (an
+//                 O_PATH open or close, an open of a directory) never counts.
 //   FAULT_ERRNO   the error it fails with: a name (ENOSPC, EIO, ...) or a number
-//   FAULT_PATH    only calls on a path containing this text count; for a
-//                 descriptor, its /proc/self/fd link (an unnamed O_TMPFILE
-//                 file shows as "DIR/#INODE (deleted)"); for rename and
-//                 linkat, either path
+//   FAULT_PATH    only calls on a path containing this text count; a name
+//                 given with a directory's descriptor counts as the
+//                 directory's path, "/" and the name; for a descriptor, its
+//                 /proc/self/fd link (an unnamed O_TMPFILE file shows as
+//                 "DIR/#INODE (deleted)"); for rename and linkat, either path
 //   FAULT_NTH     the n-th counted call fails (default 1)
 //   FAULT_TIMES   how many counted calls fail from there (default 1, 0: all)
 //   FAULT_PARTIAL with write or pwrite: the n-th counted call writes half its
@@ -195,10 +201,28 @@ mode_t mode_argument(int flags, va_list args) {
   return creates ? static_cast<mode_t>(va_arg(args, int)) : 0;
 }
 
-int open_at(int dirfd, const char* path, int flags, mode_t mode, const char* op) {
+// Returns `path` as given with the directory `dirfd`: the directory's path
+// joined with it, in `buf`.
+const char* joined_path(int dirfd, const char* path, char* buf, size_t size) {
+  if (dirfd == AT_FDCWD || path[0] == '/') return path;
+  fd_path(dirfd, buf, size);
+  size_t used = std::strlen(buf);
+  std::snprintf(buf + used, size - used, "/%s", path);
+  return buf;
+}
+
+int open_at(int dirfd, const char* path, int flags, mode_t mode) {
   REAL(openat);
-  if (config().no_tmpfile && (flags & O_TMPFILE) == O_TMPFILE) return fail(EOPNOTSUPP);
-  if (judge(op, path) == Verdict::kFail) return fail(config().error);
+  bool tmpfile = (flags & O_TMPFILE) == O_TMPFILE;
+  if (config().no_tmpfile && tmpfile) return fail(EOPNOTSUPP);
+  bool walk_step = (flags & O_PATH) != 0 || ((flags & O_DIRECTORY) != 0 && !tmpfile);
+  if (!walk_step) {
+    const char* op = (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL) ? "mkostemp" : "open";
+    char buf[4200];
+    if (judge(op, joined_path(dirfd, path, buf, sizeof buf)) == Verdict::kFail) {
+      return fail(config().error);
+    }
+  }
   return real_openat(dirfd, path, flags, mode);
 }
 
@@ -211,7 +235,7 @@ int open(const char* path, int flags, ...) {
   va_start(args, flags);
   mode_t mode = mode_argument(flags, args);
   va_end(args);
-  return open_at(AT_FDCWD, path, flags, mode, "open");
+  return open_at(AT_FDCWD, path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...) __attribute__((alias("open")));
@@ -221,7 +245,7 @@ int openat(int dirfd, const char* path, int flags, ...) {
   va_start(args, flags);
   mode_t mode = mode_argument(flags, args);
   va_end(args);
-  return open_at(dirfd, path, flags, mode, "openat");
+  return open_at(dirfd, path, flags, mode);
 }
 
 // Made as a system call: the runtime of a sanitized program maps memory
@@ -297,7 +321,8 @@ int fsync(int fd) {
 // As on Linux, the descriptor is gone even when close reports an error.
 int close(int fd) {
   REAL(close);
-  Verdict v = judge_fd("close", fd);
+  bool walk_step = (fcntl(fd, F_GETFL) & O_PATH) != 0;
+  Verdict v = walk_step ? Verdict::kPass : judge_fd("close", fd);
   int rc = real_close(fd);
   return v == Verdict::kFail ? fail(config().error) : rc;
 }
@@ -308,9 +333,26 @@ int rename(const char* from, const char* to) {
   return real_rename(from, to);
 }
 
+int renameat(int olddirfd, const char* from, int newdirfd, const char* to) {
+  REAL(renameat);
+  char from_buf[4200], to_buf[4200];
+  if (judge("rename", joined_path(olddirfd, from, from_buf, sizeof from_buf),
+            joined_path(newdirfd, to, to_buf, sizeof to_buf)) == Verdict::kFail) {
+    return fail(config().error);
+  }
+  return real_renameat(olddirfd, from, newdirfd, to);
+}
+
 int linkat(int olddirfd, const char* from, int newdirfd, const char* to, int flags) {
   REAL(linkat);
-  if (judge("linkat", to, from) == Verdict::kFail) return fail(config().error);
+  char from_buf[4200], to_buf[4200];
+  const char* from_path = (flags & AT_EMPTY_PATH) != 0 && from[0] == '\0'
+                              ? fd_path(olddirfd, from_buf, sizeof from_buf)
+                              : joined_path(olddirfd, from, from_buf, sizeof from_buf);
+  if (judge("linkat", joined_path(newdirfd, to, to_buf, sizeof to_buf), from_path) ==
+      Verdict::kFail) {
+    return fail(config().error);
+  }
   return real_linkat(olddirfd, from, newdirfd, to, flags);
 }
 
