@@ -306,4 +306,13 @@ const MeccaWord* word_for_bytes(std::string_view bytes) {
   return best;
 }
 
+size_t longest_translation() {
+  static const size_t longest = [] {
+    size_t n = 0;
+    for (const MeccaWord& w : kWords) n = std::max(n, w.translation.size());
+    return n;
+  }();
+  return longest;
+}
+
 }  // namespace bbsview
