@@ -121,3 +121,4 @@ echo "targets: callers <= 0.7 x rg and <= 2.2 x read(), RSS <= 8192 KiB, s/GiB t
 
 bash "$here/bench_veskar.sh" "$build"
 bash "$here/bench_quorvine.sh" "$build"
+bash "$here/bench_bbsview.sh" "$build"
