@@ -6,37 +6,39 @@
 # 64 MiB whatever the file.
 #   tools/bench_bbsview.sh BUILD_DIR
 # BBSVIEW=path benchmarks another build of the program; SIZES="KiB ..."
-# other sizes (default 4, 8, 16 and 32 MiB).
+# other sizes (default 4, 8, 16 and 32 MiB); KINDS="bells ..." some inputs.
 set -euo pipefail
 export LC_ALL=C
 build=$(cd "$1" && pwd)
 bbsview=${BBSVIEW:-$build/bin/bbsview}
 work="$build/bench/bbsview"
 sizes=${SIZES:-"4096 8192 16384 32768"}
+kinds=${KINDS:-"bells clear line-ends letters down"}
 mkdir -p "$work"
 
-# make_input NAME KIB PATTERN: the pattern repeated to KIB KiB.
+# make_input NAME KIB PATTERN: the pattern repeated to KIB KiB ("crlf": CR LF).
 make_input() {
   local file="$work/$1-$2k.BBS"
   if [ ! -f "$file" ]; then
-    yes "$3" | tr -d '\n' | head -c $(($2 * 1024)) >"$file"
+    if [ "$3" = crlf ]; then yes $'\r'; else yes "$3" | tr -d '\n'; fi | head -c $(($2 * 1024)) >"$file"
   fi
   echo "$file"
 }
 
 # run_one MODE FILE: prints "seconds peak-KiB output-bytes" of one run.
 run_one() {
-  local mode=$1 file=$2 out="$work/out" args=()
+  local mode=$1 file=$2 args=()
   rm -rf "$work/web"
   case $mode in
     show) args=("$file") ;;
     check) args=(--check "$file") ;;
     html) args=(--html "$file" -o "$work/web") ;;
   esac
-  /usr/bin/time -f '%e %M' -o "$work/time" "$bbsview" "${args[@]}" >"$out" 2>/dev/null || true
+  # Counted through a pipe: --check on bells writes gigabytes.
   local bytes
-  if [ "$mode" = html ]; then bytes=$(stat -c %s "$work/web/$(basename "$file").html"); else
-    bytes=$(stat -c %s "$out"); fi
+  bytes=$({ /usr/bin/time -f '%e %M' -o "$work/time" "$bbsview" "${args[@]}" 2>/dev/null || true; } |
+    wc -c)
+  if [ "$mode" = html ]; then bytes=$(stat -c %s "$work/web/$(basename "$file").html"); fi
   echo "$(tail -n 1 "$work/time") $bytes"  # after "Command exited with non-zero status"
 }
 
@@ -45,10 +47,11 @@ echo "bbsview on hostile files ($(basename "$bbsview"); load before: $(uptime | 
 echo
 echo "| input | mode | size KiB | seconds | s/MiB | peak RSS KiB | output bytes |"
 echo "|---|---|---|---|---|---|---|"
-# Each a pattern that `yes` repeats: CR alone gives CR LF.
-for kind in bells:$'\a' clear:$'\e[2J' line-ends:$'\r' letters:A down:$'\e[9999B'; do
-  name=${kind%%:*}
-  pattern=${kind#*:}
+# Each a pattern that `yes` repeats.
+declare -A patterns=([bells]=$'\a' [clear]=$'\e[2J' [line-ends]=crlf [letters]=A
+  [down]=$'\e[9999B')
+for name in $kinds; do
+  pattern=${patterns[$name]}
   for mode in show check html; do
     for k in $sizes; do
       file=$(make_input "$name" "$k" "$pattern")
