@@ -1,6 +1,8 @@
 #include "bbsview/display_reader.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "bbsview/mecca_words.h"
 #include "platform/ansi.h"
@@ -8,7 +10,7 @@
 namespace bbsview {
 namespace {
 
-constexpr int kEnd = -1;
+constexpr int kEnd = ByteFeed::kEnd;
 constexpr uint8_t kDle = 16;
 
 // Returns `arg` as it may stand in a marker: control bytes as blanks.
@@ -20,31 +22,68 @@ std::string shown(std::string_view arg) {
   return s;
 }
 
+// A line or column as a problem gives it; a file of billions of lines stops counting.
+int capped(int64_t n) { return static_cast<int>(std::min<int64_t>(n, INT_MAX)); }
+
+bool is_line_end(int c) { return c == '\r' || c == '\n' || c == 26; }
+
+// Appends `c` to the argument `s` while it is shorter than kArgumentLimit.
+void append_limited(std::string* s, size_t count, char c) {
+  if (s->size() < kArgumentLimit) s->append(std::min(count, kArgumentLimit - s->size()), c);
+}
+
 class Reader {
  public:
-  Reader(std::string_view bytes, ScreenGrid* grid, const SourceNotes* notes)
-      : bytes_(bytes), grid_(grid), notes_(notes) {
+  Reader(ByteSource* source, ScreenGrid* grid, const SourceNotes* notes,
+         const CommandSink& commands)
+      : feed_(source), grid_(grid), notes_(notes), commands_(commands) {
     if (notes_ != nullptr) next_extra_ = notes_->extra_markers.begin();
   }
 
-  std::vector<Command> run() {
+  void run() {
     int ch;
-    while (!stopped_ && (ch = next()) != kEnd) {
-      start_ = pos_ - 1;
+    while (!stopped_ && !grid_->done() && (ch = next()) != kEnd) {
+      start_ = feed_.position() - 1;
+      start_line_ = capped(line_);
+      start_column_ = capped(static_cast<int64_t>(start_ - line_start_) + 1);
+      if (ch < 32) {
+        start_bytes_.assign(1, static_cast<char>(ch));
+        start_bytes_ += feed_.ahead(longest_translation() - 1);
+      }
+      // A pause closes the file when only line ends, or the command that
+      // shows another file, follow it.
+      if (pending_pause_ && !is_line_end(ch) && !(ch == 15 && feed_.peek() == 'S')) {
+        end_pause(false);
+      }
       show_extra_markers(start_);
       dispatch(ch);
     }
-    if (!stopped_) show_extra_markers(bytes_.size());
-    return std::move(commands_);
+    if (!stopped_ && !grid_->done()) show_extra_markers(feed_.position());
+    if (pending_pause_) end_pause(true);
   }
 
  private:
   int next() {
-    if (pos_ >= bytes_.size()) return kEnd;
-    return static_cast<unsigned char>(bytes_[pos_++]);
+    int c = feed_.next();
+    if (c == '\n') {
+      ++line_;
+      line_start_ = feed_.position();
+    }
+    return c;
   }
-  int peek() const {
-    return pos_ < bytes_.size() ? static_cast<unsigned char>(bytes_[pos_]) : kEnd;
+  int peek() { return feed_.peek(); }
+
+  // Reads the rest of the file; returns true when it is line ends only.
+  bool only_line_ends_follow() {
+    bool only = true;
+    for (int c; (c = next()) != kEnd;) only = only && is_line_end(c);
+    return only;
+  }
+
+  void end_pause(bool closing) {
+    pause_.plain = closing;
+    commands_(pause_);
+    pending_pause_ = false;
   }
 
   void show_extra_markers(size_t upto) {
@@ -66,11 +105,14 @@ class Reader {
       auto it = notes_->words.find(start_);
       if (it != notes_->words.end()) return it->second;
     }
-    if (const MeccaWord* w = word_for_bytes(bytes_.substr(start_))) return std::string(w->name);
+    if (const MeccaWord* w = word_for_bytes(start_bytes_)) return std::string(w->name);
     return std::string(fallback);
   }
 
-  void note(std::string name, bool plain) { commands_.push_back({start_, std::move(name), plain}); }
+  Command command(std::string name, bool plain) const {
+    return {start_, start_line_, start_column_, std::move(name), plain};
+  }
+  void note(std::string name, bool plain) { commands_(command(std::move(name), plain)); }
 
   void note_with_marker(std::string name, std::string_view arg = "", bool line = false) {
     std::string text = arg.empty() ? name : name + " " + shown(arg);
@@ -80,22 +122,31 @@ class Reader {
 
   // Reads a word the way the board reads a file name after a command: up to
   // a blank or control byte (eaten, and the LF after a CR), repeats expanded.
-  std::string to_blank() {
+  // `line_ends`, when given, tells whether the word ended at the end or in
+  // line ends only (no repeat in it).
+  std::string to_blank(bool* line_ends = nullptr) {
     std::string s;
+    bool clean = true;
     int c;
     while ((c = next()) != kEnd && (c > ' ' || c == 25)) {
       if (c == 25) {
+        clean = false;
         int repeated = next();
         int count = next();
         if (repeated == kEnd || count == kEnd) break;
-        s.append(static_cast<size_t>(count), static_cast<char>(repeated));
+        append_limited(&s, static_cast<size_t>(count), static_cast<char>(repeated));
         if (repeated <= ' ') break;
       } else {
-        s += static_cast<char>(c);
+        append_limited(&s, 1, static_cast<char>(c));
       }
     }
-    if (c == '\r') next();
+    clean = clean && (c == kEnd || is_line_end(c));
+    if (c == '\r') {
+      int after = next();
+      clean = clean && (after == kEnd || is_line_end(after));
+    }
     while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.pop_back();
+    if (line_ends != nullptr) *line_ends = clean;
     return s;
   }
 
@@ -103,7 +154,7 @@ class Reader {
   std::string to_line_end() {
     std::string s;
     int c;
-    while ((c = next()) != kEnd && c != '\n') s += static_cast<char>(c);
+    while ((c = next()) != kEnd && c != '\n') append_limited(&s, 1, static_cast<char>(c));
     while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.pop_back();
     return s;
   }
@@ -130,24 +181,6 @@ class Reader {
       default:
         grid_->put(static_cast<uint8_t>(c));
     }
-  }
-
-  // True when only line ends and the end-of-file byte follow `from`.
-  bool only_line_ends_follow(size_t from) const {
-    return std::all_of(bytes_.begin() + static_cast<std::ptrdiff_t>(std::min(from, bytes_.size())),
-                       bytes_.end(), [](char c) { return c == '\r' || c == '\n' || c == 26; });
-  }
-
-  // True when the file ends after `from` but for line ends and the command
-  // that shows another file (the closing of the ranking report).
-  bool file_closes_after(size_t from) const {
-    size_t p = from;
-    while (p < bytes_.size() && (bytes_[p] == '\r' || bytes_[p] == '\n' || bytes_[p] == 26)) ++p;
-    if (p + 1 < bytes_.size() && bytes_[p] == 15 && bytes_[p + 1] == 'S') {
-      p += 2;
-      while (p < bytes_.size() && static_cast<unsigned char>(bytes_[p]) > ' ') ++p;
-    }
-    return only_line_ends_follow(p);
   }
 
   void dispatch(int ch) {
@@ -222,10 +255,13 @@ class Reader {
     }
   }
 
+  // Whether the pause is plain is told once the next byte but a line end
+  // is met: the closing pause of a list is.
   void enter_pause() {
-    bool closing = file_closes_after(pos_);
+    if (pending_pause_) end_pause(false);
     grid_->marker(marker_text("press Enter"), true);
-    note(name_here("press Enter"), closing);
+    pause_ = command(name_here("press Enter"), false);
+    pending_pause_ = true;
     skip_lf_ = true;
   }
 
@@ -237,6 +273,7 @@ class Reader {
   void questionnaire() {
     int letter = next();
     std::string arg;
+    bool name_then_line_ends = false;
     switch (letter) {
       case 'M':
       case 'N':
@@ -247,7 +284,7 @@ class Reader {
       case 'R':
       case 'S':
       case 'V':
-        arg = to_blank();
+        arg = to_blank(&name_then_line_ends);
         break;
       case 'C':
         arg = to_line_end();
@@ -259,9 +296,16 @@ class Reader {
         break;
     }
     std::string name = name_here("command " + std::string(1, static_cast<char>(letter)));
-    note_with_marker(name, arg);
-    // Showing another file at the very end is how a list hands over to the next.
-    if (letter == 'S' && only_line_ends_follow(pos_)) commands_.back().plain = true;
+    std::string text = arg.empty() ? name : name + " " + shown(arg);
+    grid_->marker(marker_text(text));
+    Command shown_here = command(std::move(text), false);
+    // Showing another file at the very end is how a list hands over to the
+    // next, after its closing pause.
+    if (letter == 'S') {
+      shown_here.plain = only_line_ends_follow();
+      if (pending_pause_) end_pause(name_then_line_ends && shown_here.plain);
+    }
+    commands_(shown_here);
     // Another file is shown, or this one ends: the board shows nothing more of it.
     if (letter == 'S' || letter == 'Q') stopped_ = true;
     // What follows is for RIP or plain-text callers only, up to the section's end.
@@ -568,24 +612,38 @@ class Reader {
     grid_->set_attribute(a);
   }
 
-  std::string_view bytes_;
+  ByteFeed feed_;
   ScreenGrid* grid_;
   const SourceNotes* notes_;
+  const CommandSink& commands_;
   std::multimap<size_t, std::string>::const_iterator next_extra_;
-  size_t pos_ = 0;
-  size_t start_ = 0;
+  size_t start_ = 0;          // the offset of the command's first byte
+  std::string start_bytes_;   // the bytes from there, as far as a word writes
+  int64_t line_ = 1;          // of the next byte
+  size_t line_start_ = 0;     // the offset where the line of the next byte starts
+  int start_line_ = 1;
+  int start_column_ = 1;
   bool skip_lf_ = false;
   bool stopped_ = false;
+  bool pending_pause_ = false;  // pause_ waits to be told closing or not
+  Command pause_;
   int saved_column_ = 1;
   int saved_row_ = 1;
-  std::vector<Command> commands_;
 };
 
 }  // namespace
 
+void read_display_file(ByteSource* source, ScreenGrid* grid, const SourceNotes* notes,
+                       const CommandSink& commands) {
+  Reader(source, grid, notes, commands).run();
+}
+
 std::vector<Command> read_display_file(std::string_view bytes, ScreenGrid* grid,
                                        const SourceNotes* notes) {
-  return Reader(bytes, grid, notes).run();
+  std::vector<Command> met;
+  StringSource source(bytes);
+  read_display_file(&source, grid, notes, [&](const Command& c) { met.push_back(c); });
+  return met;
 }
 
 std::pair<int, int> line_and_column(std::string_view bytes, size_t offset) {

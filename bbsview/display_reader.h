@@ -7,11 +7,13 @@
 #define BBSVIEW_DISPLAY_READER_H_
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bbsview/byte_feed.h"
 #include "bbsview/screen_grid.h"
 
 namespace bbsview {
@@ -19,6 +21,8 @@ namespace bbsview {
 // A command the file carries.
 struct Command {
   size_t offset = 0;  // of its first byte
+  int line = 1;       // of that byte, from 1: lines end at LF
+  int column = 1;     // from 1, counting bytes
   std::string name;   // what it does, as its marker says
   // Colours, blink, repeats, clear screen, the closing pause: all that a
   // list of the suite carries. Anything else the board carries out.
@@ -31,8 +35,21 @@ struct SourceNotes {
   std::multimap<size_t, std::string> extra_markers;  // markers for words that wrote nothing
 };
 
+// Takes each command as the reader meets it, in file order.
+using CommandSink = std::function<void(const Command&)>;
+
+// The most bytes of a command's argument (a file name, the rest of a line)
+// that its marker shows; the rest is read past.
+constexpr size_t kArgumentLimit = 255;
+
+// Reads what `source` gives onto `grid`, in one pass and in memory that does
+// not grow with the file, and gives each command met to `commands`. `notes`,
+// when given, names the commands by the MECCA words behind them. Stops early
+// once the grid is done().
+void read_display_file(ByteSource* source, ScreenGrid* grid, const SourceNotes* notes,
+                       const CommandSink& commands);
+
 // Reads `bytes` onto `grid` and returns the commands met, in file order.
-// `notes`, when given, names the commands by the MECCA words behind them.
 std::vector<Command> read_display_file(std::string_view bytes, ScreenGrid* grid,
                                        const SourceNotes* notes = nullptr);
 

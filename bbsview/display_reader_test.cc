@@ -171,6 +171,21 @@ TEST(DisplayReader, QuitAndAnotherFileEndWhatTheCallerSees) {
   EXPECT_FALSE(shown.commands[0].plain);  // text follows it
 }
 
+TEST(DisplayReader, ALongArgumentIsShownUpToItsLimitAndReadPast) {
+  const std::string kLong(100000, 'x');
+  for (std::string bytes : {"\x0f" "C" + kLong + "\nz", "\x0fS" + kLong + " z",
+                            "\x0fS\x19x\xff\x19x\xff" + kLong + " z"}) {
+    Rendered r = render(bytes);
+    ASSERT_EQ(1u, r.commands.size());
+    const std::string& name = r.commands[0].name;
+    EXPECT_TRUE(name.ends_with(" " + std::string(kArgumentLimit, 'x'))) << name.size();
+    EXPECT_EQ(std::string::npos, name.find("xxz"));
+  }
+  Rendered shown = render("\x0f" "C" + kLong + "\nz");
+  ASSERT_EQ(4u, shown.grid.rows().size());  // the marker's 3 rows and a bit
+  EXPECT_TRUE(shown.grid.text(4).ends_with("x\xAFz"));
+}
+
 TEST(DisplayReader, LineAndColumnOfAnOffset) {
   EXPECT_EQ(std::make_pair(1, 1), line_and_column("ab\r\ncd", 0));
   EXPECT_EQ(std::make_pair(2, 2), line_and_column("ab\r\ncd", 5));

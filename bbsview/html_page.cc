@@ -70,33 +70,71 @@ std::string span_class(const Cell& c) {
   return s;
 }
 
+void append_row(std::string* page, const Row& row) {
+  Row cells = row;
+  cells.resize(kColumns);
+  size_t i = 0;
+  while (i < cells.size()) {
+    size_t j = i;
+    while (j < cells.size() && cells[j].attribute == cells[i].attribute &&
+           cells[j].marker == cells[i].marker) {
+      ++j;
+    }
+    *page += "<span class=\"" + span_class(cells[i]) + "\">";
+    for (size_t k = i; k < j; ++k) append_escaped(page, platform::cp437_glyph(cells[k].ch));
+    *page += "</span>";
+    i = j;
+  }
+  *page += '\n';
+}
+
+// The row that ends a cut page: a marker that says why the rest is missing.
+Row cut_marker() {
+  std::string text = "\xAEpage cut after " + std::to_string(kPageRows) +
+                     " rows, the most a page holds: the file runs on\xAF";
+  Row row(kColumns);
+  for (size_t i = 0; i < text.size() && i < row.size(); ++i) {
+    row[i] = Cell{static_cast<uint8_t>(text[i]), kMarkerAttribute, true};
+  }
+  return row;
+}
+
 }  // namespace
 
 std::string_view css_colour(int pc) { return kPalette[pc & 0x0f]; }
 
-std::string html_page(const ScreenGrid& grid, std::string_view title) {
-  std::string page =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
-      escaped_title(title) + "</title>\n<style>\n" + style_sheet() +
-      "</style>\n</head>\n<body>\n<pre>";
-  for (const std::vector<Cell>& row : grid.rows()) {
-    std::vector<Cell> cells = row;
-    cells.resize(kColumns);
-    size_t i = 0;
-    while (i < cells.size()) {
-      size_t j = i;
-      while (j < cells.size() && cells[j].attribute == cells[i].attribute &&
-             cells[j].marker == cells[i].marker) {
-        ++j;
-      }
-      page += "<span class=\"" + span_class(cells[i]) + "\">";
-      for (size_t k = i; k < j; ++k) append_escaped(&page, platform::cp437_glyph(cells[k].ch));
-      page += "</span>";
-      i = j;
-    }
-    page += '\n';
+PageWriter::PageWriter(std::string_view title, Output out) : out_(std::move(out)) {
+  out_("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
+       escaped_title(title) + "</title>\n<style>\n" + style_sheet() +
+       "</style>\n</head>\n<body>\n<pre>");
+}
+
+bool PageWriter::row(const Row& cells) {
+  if (rows_ == kPageRows) cut_ = true;
+  if (cut_) return false;
+  ++rows_;
+  std::string line;
+  append_row(&line, cells);
+  out_(line);
+  return true;
+}
+
+void PageWriter::finish() {
+  if (cut_) {
+    std::string line;
+    append_row(&line, cut_marker());
+    out_(line);
   }
-  page += "</pre>\n</body>\n</html>\n";
+  out_("</pre>\n</body>\n</html>\n");
+}
+
+std::string html_page(const ScreenGrid& grid, std::string_view title) {
+  std::string page;
+  PageWriter writer(title, [&](std::string_view piece) { page += piece; });
+  for (const Row& row : grid.rows()) {
+    if (!writer.row(row)) break;
+  }
+  writer.finish();
   return page;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace bbsview {
 namespace {
@@ -297,13 +298,32 @@ const MeccaWord* find_word(std::string_view name) {
 }
 
 const MeccaWord* word_for_bytes(std::string_view bytes) {
+  // The words that may name bytes, by their first byte, in table order: a
+  // display file meets a command at almost every byte.
+  static const std::vector<std::vector<const MeccaWord*>> by_first_byte = [] {
+    std::vector<std::vector<const MeccaWord*>> words(256);
+    for (const MeccaWord& w : kWords) {
+      if (w.kind == WordKind::kColour || w.translation.empty()) continue;
+      words[static_cast<unsigned char>(w.translation[0])].push_back(&w);
+    }
+    return words;
+  }();
+  if (bytes.empty()) return nullptr;
   const MeccaWord* best = nullptr;
-  for (const MeccaWord& w : kWords) {
-    if (w.kind == WordKind::kColour || w.translation.empty()) continue;
-    if (bytes.substr(0, w.translation.size()) != w.translation) continue;
-    if (best == nullptr || w.translation.size() > best->translation.size()) best = &w;
+  for (const MeccaWord* w : by_first_byte[static_cast<unsigned char>(bytes[0])]) {
+    if (bytes.substr(0, w->translation.size()) != w->translation) continue;
+    if (best == nullptr || w->translation.size() > best->translation.size()) best = w;
   }
   return best;
+}
+
+size_t longest_translation() {
+  static const size_t longest = [] {
+    size_t n = 0;
+    for (const MeccaWord& w : kWords) n = std::max(n, w.translation.size());
+    return n;
+  }();
+  return longest;
 }
 
 }  // namespace bbsview

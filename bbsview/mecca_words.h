@@ -5,6 +5,7 @@
 #ifndef BBSVIEW_MECCA_WORDS_H_
 #define BBSVIEW_MECCA_WORDS_H_
 
+#include <cstddef>
 #include <string_view>
 
 namespace bbsview {
@@ -52,6 +53,9 @@ const MeccaWord* find_word(std::string_view name);
 // Returns the word whose bytes are the longest that `bytes` start with
 // (colour words left out), or nullptr.
 const MeccaWord* word_for_bytes(std::string_view bytes);
+
+// Returns the length of the longest bytes a word writes.
+size_t longest_translation();
 
 }  // namespace bbsview
 

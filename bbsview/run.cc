@@ -1,6 +1,7 @@
 #include "bbsview/run.h"
 
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,7 +12,9 @@
 #include "platform/atomic_file.h"
 #include "platform/colour_choice.h"
 #include "platform/console.h"
+#include "platform/display_file.h"
 #include "platform/files.h"
+#include "platform/input_file.h"
 #include "platform/safe_text.h"
 #include "platform/usage.h"
 
@@ -99,38 +102,163 @@ std::optional<std::string> parse(const std::vector<std::string>& args, Options* 
   return std::nullopt;
 }
 
-// Reads `path` whole, only a regular file; false (reported) when it can't.
-bool read_input(const std::string& path, std::string* bytes) {
-  platform::FileInfo info;
-  platform::IoStatus s = platform::file_info(path, &info);
-  if (s.ok() && info.directory) s = platform::IoStatus::FromErrno(EISDIR, platform::IoKind::kOpen);
-  if (s.ok() && !info.regular) s = platform::IoStatus::Refused(platform::kNotARegularFile);
-  if (s.ok()) s = platform::read_whole_file(path, bytes);
-  if (!s.ok()) file_error(path, s.text());
-  return s.ok();
-}
+// A file read piece by piece; the first failure ends it and is kept.
+class FileSource : public ByteSource {
+ public:
+  explicit FileSource(platform::InputFile* file) : file_(file) {}
+
+  bool read_more(std::string* out) override {
+    if (!status_.ok()) return false;
+    size_t before = out->size();
+    status_ = file_->read_at(offset_, kPiece, out);
+    offset_ += out->size() - before;
+    return status_.ok() && out->size() > before;
+  }
+  const platform::IoStatus& status() const { return status_; }
+
+ private:
+  static constexpr size_t kPiece = 64 * 1024;
+  platform::InputFile* file_;
+  uint64_t offset_ = 0;
+  platform::IoStatus status_;
+};
+
+// Rows that only --check reads past.
+class NoRows : public RowSink {
+ public:
+  bool row(const Row&) override { return true; }
+};
+
+// The rows as terminal lines, after the file's header line when one is
+// wanted, in pieces of a bounded size.
+class TerminalRows : public RowSink {
+ public:
+  TerminalRows(platform::Console* out, const ViewStyle& style, std::string header)
+      : out_(out), style_(style), text_(std::move(header)) {}
+
+  bool row(const Row& cells) override {
+    append_terminal_line(&text_, cells, style_);
+    if (text_.size() >= kPiece) flush();
+    return true;
+  }
+  void flush() {
+    out_->write_raw(text_);
+    out_->flush();
+    text_.clear();
+  }
+
+ private:
+  static constexpr size_t kPiece = 64 * 1024;
+  platform::Console* out_;
+  ViewStyle style_;
+  std::string text_;
+};
 
 std::string base_name(const std::string& path) {
   size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool write_page(const std::string& dir, const std::string& file, const RenderedFile& r) {
-  std::string page_path = dir + "/" + base_name(file) + ".html";
-  platform::KeptAttributes kept{platform::new_file_mode()};
-  platform::FileInfo old;
-  if (platform::file_info(page_path, &old).ok()) kept.mode = old.mode & 0777;
-  platform::IoStatus s =
-      platform::replace_file(page_path, html_page(r.grid, base_name(file)), kept);
-  if (!s.ok()) file_error(page_path, s.text());
+std::string page_path(const std::string& dir, const std::string& file) {
+  return dir + "/" + base_name(file) + ".html";
+}
+
+// Returns the error text when two files would be published as one page,
+// naming both.
+std::optional<std::string> same_page(const std::vector<std::string>& files,
+                                     const std::string& dir) {
+  std::map<std::string, const std::string*> seen;
+  for (const std::string& file : files) {
+    auto [it, fresh] = seen.emplace(base_name(file), &file);
+    if (!fresh) {
+      return *it->second + " and " + file + " would both be published as " + page_path(dir, file) +
+             "; no page written";
+    }
+  }
+  return std::nullopt;
+}
+
+void print_problem(std::FILE* to, const std::string& file, const Problem& p) {
+  std::fprintf(to, "%s:%d:%d: %s\n", platform::safe_name(file).c_str(), p.line, p.column,
+               platform::safe_cp437(p.what).c_str());
+}
+
+// Writes the page of `file`, read through `source`, into `dir`, keeping the
+// mode, owner and group of the page it replaces; false (reported) when it
+// can't.
+bool write_page(const std::string& dir, const std::string& file, Language language,
+                FileSource* source) {
+  std::string path = page_path(dir, file);
+  platform::KeptAttributes kept;
+  platform::AtomicFile page;
+  platform::IoStatus s = platform::attributes_to_keep(path, &kept);
+  if (s.ok()) s = page.start(path, kept);
+  if (!s.ok()) {
+    file_error(path, s.text());
+    return false;
+  }
+  PageWriter writer(base_name(file), [&](std::string_view piece) { page.write(piece); });
+  ScreenGrid grid(&writer);
+  render(source, language, &grid, [](const Problem&) {});
+  writer.finish();
+  if (!source->status().ok()) {
+    page.abandon();
+    file_error(file, source->status().text());
+    return false;
+  }
+  s = page.commit();
+  if (!s.ok()) file_error(path, s.text());
   return s.ok();
 }
 
-void print_problems(std::FILE* to, const std::string& file, const RenderedFile& r) {
-  for (const Problem& p : r.problems) {
-    std::fprintf(to, "%s:%d:%d: %s\n", platform::safe_name(file).c_str(), p.line, p.column,
-                 platform::safe_cp437(p.what).c_str());
+// Shows, checks or publishes one file; false when it fails or --check finds a problem.
+bool do_file(const Options& o, const std::string& file, platform::Console* out,
+             const ViewStyle& style) {
+  platform::InputFile input;
+  if (platform::IoStatus s = input.open(file); !s.ok()) {
+    file_error(file, s.text());
+    return false;
   }
+  Language language = o.language;
+  if (language == Language::kDetect) {
+    FileSource whole(&input);
+    language = detect_language(&whole);
+    if (!whole.status().ok()) {
+      file_error(file, whole.status().text());
+      return false;
+    }
+  }
+  FileSource source(&input);
+  bool found = false;
+  switch (o.mode) {
+    case Mode::kCheck: {
+      NoRows none;
+      ScreenGrid grid(&none);
+      render(&source, language, &grid, [&](const Problem& p) {
+        print_problem(stdout, file, p);
+        found = true;
+      });
+      break;
+    }
+    case Mode::kHtml:
+      return write_page(o.output_dir, file, language, &source);
+    case Mode::kShow: {
+      std::fflush(stdout);
+      TerminalRows rows(out, style,
+                        o.files.size() > 1 ? "==> " + platform::safe_name(file) + " <==\n" : "");
+      ScreenGrid grid(&rows);
+      render(&source, language, &grid, [&](const Problem& p) {
+        if (language == Language::kMecca) print_problem(stderr, file, p);
+      });
+      rows.flush();
+      break;
+    }
+  }
+  if (!source.status().ok()) {
+    file_error(file, source.status().text());
+    return false;
+  }
+  return !found;
 }
 
 }  // namespace
@@ -142,6 +270,10 @@ platform::ExitCode run(const std::vector<std::string>& args) {
   Options o;
   if (std::optional<std::string> error = parse(args, &o)) return usage_error(*error);
   if (o.mode == Mode::kHtml) {
+    if (std::optional<std::string> clash = same_page(o.files, o.output_dir)) {
+      std::fprintf(stderr, "%s: %s\n", kProgram, platform::safe_name(*clash).c_str());
+      return platform::ExitCode::kFailure;
+    }
     if (platform::IoStatus s = platform::make_directory(o.output_dir); !s.ok()) {
       file_error(o.output_dir, s.text());
       return platform::ExitCode::kFailure;
@@ -152,30 +284,7 @@ platform::ExitCode run(const std::vector<std::string>& args) {
   ViewStyle style{platform::colours_wanted(1), platform::locale_is_utf8()};
   bool failed = false;
   for (const std::string& file : o.files) {
-    std::string bytes;
-    if (!read_input(file, &bytes)) {
-      failed = true;
-      continue;
-    }
-    RenderedFile r = render_file(bytes, o.language);
-    switch (o.mode) {
-      case Mode::kCheck:
-        print_problems(stdout, file, r);
-        if (!r.problems.empty()) failed = true;
-        break;
-      case Mode::kHtml:
-        if (!write_page(o.output_dir, file, r)) failed = true;
-        break;
-      case Mode::kShow:
-        if (r.language == Language::kMecca) {
-          std::fflush(stdout);
-          print_problems(stderr, file, r);
-        }
-        if (o.files.size() > 1) out.write_raw("==> " + platform::safe_name(file) + " <==\n");
-        out.write_raw(terminal_text(r.grid, style));
-        out.flush();
-        break;
-    }
+    if (!do_file(o, file, &out, style)) failed = true;
   }
   if (o.mode == Mode::kHtml && !failed) {
     std::printf("%s: pages written to %s\n", kProgram, platform::safe_name(o.output_dir).c_str());

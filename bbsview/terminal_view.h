@@ -15,8 +15,11 @@ struct ViewStyle {
   bool utf8 = true;     // the console is UTF-8: the cells as the rule of safe_text.h shows them
 };
 
-// Returns the rows of `grid` as lines ending in "\n", trailing blanks on
-// black dropped, the colours reset at the end of each line.
+// Appends `row` to `out` as a line ending in "\n", trailing blanks on black
+// dropped, the colours reset at its end.
+void append_terminal_line(std::string* out, const Row& row, const ViewStyle& style);
+
+// Returns the rows `grid` keeps as lines, as append_terminal_line() writes them.
 std::string terminal_text(const ScreenGrid& grid, const ViewStyle& style);
 
 }  // namespace bbsview

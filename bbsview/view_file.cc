@@ -10,6 +10,9 @@ namespace {
 
 bool is_text_control(unsigned char b) { return b == '\t' || b == '\n' || b == '\r' || b == 26; }
 
+// The bytes after a `[` that tell whether a token starts there.
+constexpr size_t kWordLookAhead = 21;
+
 // True when the token that starts after a `[` at `pos` begins with a word
 // MECCA knows, a number or a second `[`.
 bool known_token_at(std::string_view bytes, size_t pos) {
@@ -25,32 +28,61 @@ bool known_token_at(std::string_view bytes, size_t pos) {
   return find_word(word) != nullptr;
 }
 
+// Reads the source up to kMeccaSourceLimit, compiles it and reads what the
+// compiler wrote onto `grid`.
+void render_mecca(ByteSource* source, ScreenGrid* grid, const ProblemSink& problems) {
+  std::string text;
+  while (text.size() <= kMeccaSourceLimit && source->read_more(&text)) {
+  }
+  bool cut = text.size() > kMeccaSourceLimit;
+  if (cut) text.resize(kMeccaSourceLimit);
+  CompiledMecca compiled = compile_mecca(text);
+  for (const Problem& p : compiled.problems) problems(p);
+  if (cut) {
+    auto [line, column] = line_and_column(text, text.size());
+    problems({line, column, "cut here: bbsview compiles the first " +
+                                std::to_string(kMeccaSourceLimit / 1024) + " KB of MECCA source"});
+  }
+  StringSource compiled_bytes(compiled.bytes);
+  read_display_file(&compiled_bytes, grid, &compiled.notes, [](const Command&) {});
+  if (cut) grid->marker("\xAE" "the rest of the file is not shown\xAF", true);
+}
+
 }  // namespace
 
-Language detect_language(std::string_view bytes) {
+Language detect_language(ByteSource* source) {
+  ByteFeed feed(source);
   bool token = false;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    unsigned char b = static_cast<unsigned char>(bytes[i]);
+  for (int c; (c = feed.next()) != ByteFeed::kEnd;) {
+    unsigned char b = static_cast<unsigned char>(c);
     if (b < 32 && !is_text_control(b)) return Language::kDisplayFile;
-    if (b == '[' && !token) token = known_token_at(bytes, i + 1);
+    if (b == '[' && !token) token = known_token_at(feed.ahead(kWordLookAhead), 0);
   }
   return token ? Language::kMecca : Language::kDisplayFile;
+}
+
+Language detect_language(std::string_view bytes) {
+  StringSource source(bytes);
+  return detect_language(&source);
+}
+
+void render(ByteSource* source, Language language, ScreenGrid* grid,
+            const ProblemSink& problems) {
+  if (language == Language::kMecca) {
+    render_mecca(source, grid, problems);
+  } else {
+    read_display_file(source, grid, nullptr, [&](const Command& c) {
+      if (!c.plain) problems({c.line, c.column, "the board carries out: " + c.name});
+    });
+  }
+  grid->finish();
 }
 
 RenderedFile render_file(std::string_view bytes, Language language) {
   RenderedFile r;
   r.language = language == Language::kDetect ? detect_language(bytes) : language;
-  if (r.language == Language::kMecca) {
-    CompiledMecca compiled = compile_mecca(bytes);
-    read_display_file(compiled.bytes, &r.grid, &compiled.notes);
-    r.problems = std::move(compiled.problems);
-    return r;
-  }
-  for (const Command& c : read_display_file(bytes, &r.grid)) {
-    if (c.plain) continue;
-    auto [line, column] = line_and_column(bytes, c.offset);
-    r.problems.push_back({line, column, "the board carries out: " + c.name});
-  }
+  StringSource source(bytes);
+  render(&source, r.language, &r.grid, [&](const Problem& p) { r.problems.push_back(p); });
   return r;
 }
 

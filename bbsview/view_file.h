@@ -1,13 +1,18 @@
 // One display file as bbsview sees it: its language, told by its content
 // unless the user names it, rendered onto a screen grid, with the problems
-// that --check reports.
+// that --check reports. A display file is read in one pass in memory that
+// does not grow with it; MECCA source, which the compiler takes whole, is
+// compiled up to its first kMeccaSourceLimit bytes.
 #ifndef BBSVIEW_VIEW_FILE_H_
 #define BBSVIEW_VIEW_FILE_H_
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bbsview/byte_feed.h"
 #include "bbsview/mecca_compiler.h"
 #include "bbsview/screen_grid.h"
 
@@ -15,16 +20,30 @@ namespace bbsview {
 
 enum class Language { kDetect, kDisplayFile, kMecca };
 
-// Returns kMecca when `bytes` look like MECCA source (no control byte but
+// The most MECCA source compiled (the board's own are a few KB): what lies
+// past it is left out, with a problem and a marker that say so.
+constexpr size_t kMeccaSourceLimit = 256 * 1024;
+
+// Returns kMecca when the bytes look like MECCA source (no control byte but
 // tabs, line ends and the end-of-file byte, and a token MECCA knows),
 // else kDisplayFile.
+Language detect_language(ByteSource* source);
 Language detect_language(std::string_view bytes);
+
+// Takes each problem as it is found: a MECCA file's all before its rows.
+using ProblemSink = std::function<void(const Problem&)>;
+
+// Renders what `source` gives in `language` onto `grid` (then finished),
+// giving each problem to `problems`: for MECCA, what keeps it from
+// compiling cleanly; for a display file, every command beyond colours,
+// blink, repeats, clear screen and the closing pause.
+// REQUIRES: language is not kDetect.
+void render(ByteSource* source, Language language, ScreenGrid* grid,
+            const ProblemSink& problems);
 
 struct RenderedFile {
   Language language = Language::kDisplayFile;
-  ScreenGrid grid;
-  // MECCA: what keeps it from compiling cleanly; a display file: every
-  // command beyond colours, blink, repeats, clear screen and the closing pause.
+  ScreenGrid grid;  // every row kept
   std::vector<Problem> problems;
 };
 

@@ -37,6 +37,13 @@ class DisplayFile {
   AtomicFile file_;
 };
 
+// Fills `kept` with what a new file at the Linux path `path` keeps of the
+// one it replaces: its mode, and its owner and group (the board's user keeps
+// the file when root's batch replaces it); a new file's mode when none is
+// there. Refuses what may not be replaced (check_replaceable): a directory,
+// a device, FIFO or socket, a read-only file.
+IoStatus attributes_to_keep(const std::string& path, KeptAttributes* kept);
+
 // Returns the index of the first of the DOS-style names `inputs` that the
 // DOS-style display name `name` leads to (the same file, whatever the
 // spelling or link), or nothing: a program never writes a file it reads.

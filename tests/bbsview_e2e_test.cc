@@ -3,8 +3,10 @@
 // them clean, the pages are written and show the same cells in a browser,
 // and bad files are told apart.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -190,6 +192,94 @@ TEST(BbsviewTool, ProblemsAndFailures) {
   EXPECT_EQ(0, published.exit_code) << published.err;
   EXPECT_NE(std::string::npos,
             dir.read("web/text.BBS.html").find("&lt;b&gt;&amp;amp;&quot;&lt;/b&gt;"));
+}
+
+// Returns the lines of `text`.
+size_t line_count(const std::string& text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(BbsviewHostile, CursorMovesDownStayOnOneScreenInEveryMode) {
+  TempDir dir;
+  // 8,750 bytes: each move would add 9,999 rows to a file that never ends.
+  std::string down;
+  for (int i = 0; i < 1250; ++i) down += "\x1b[9999B";
+  dir.write("DOWN.BBS", down + "Ends");
+  RunResult shown = bbsview_in(dir, {"DOWN.BBS"});
+  EXPECT_EQ(0, shown.exit_code) << shown.err;
+  EXPECT_EQ(std::string(24, '\n') + "Ends\n", shown.out);
+
+  RunResult checked = bbsview_in(dir, {"--check", "DOWN.BBS"});
+  EXPECT_EQ(1, checked.exit_code);
+  ASSERT_EQ(1250u, line_count(checked.out));
+  EXPECT_TRUE(checked.out.ends_with("DOWN.BBS:1:8744: the board carries out: ANSI cursor command\n"));
+
+  RunResult published = bbsview_in(dir, {"--html", "DOWN.BBS", "-o", "web"});
+  EXPECT_EQ(0, published.exit_code) << published.err;
+  std::string page = dir.read("web/DOWN.BBS.html");
+  size_t pre = page.find("<pre>");
+  EXPECT_EQ(25u, line_count(page.substr(pre, page.find("</pre>") - pre)));
+  EXPECT_LT(page.size(), 10000u);
+}
+
+TEST(BbsviewHostile, ManyCommandsAreEachPlacedRight) {
+  TempDir dir;
+  std::string bells(20000, '\x07');
+  std::string clears;
+  for (int i = 0; i < 5000; ++i) clears += "\x1b[2J";
+  dir.write("MANY.BBS", bells + "\r\n" + clears + "\r\nx");
+  std::string want;
+  for (int i = 1; i <= 20000; ++i) {
+    want += "MANY.BBS:1:" + std::to_string(i) + ": the board carries out: bell\n";
+  }
+  for (int i = 0; i < 5000; ++i) {
+    want += "MANY.BBS:2:" + std::to_string(1 + 4 * i) + ": the board carries out: ANSI cursor command\n";
+  }
+  RunResult checked = bbsview_in(dir, {"--check", "MANY.BBS"});
+  EXPECT_EQ(1, checked.exit_code);
+  EXPECT_TRUE(checked.out == want) << checked.out.substr(0, 200);
+  RunResult shown = bbsview_in(dir, {"MANY.BBS"});
+  EXPECT_EQ("\nx\n", shown.out);  // the clears leave the empty row and the last line
+}
+
+TEST(BbsviewTool, PagesKeepTheirOwnerGroupAndModeAndOnlyFilesAreReplaced) {
+  TempDir dir;
+  dir.write("A.BBS", "a\r\n");
+  dir.write("B.BBS", "b\r\n");
+  dir.write("web/A.BBS.html", "old");
+  ASSERT_EQ(0, chmod(dir.file("web/A.BBS.html").c_str(), 0640));
+  bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(0, chown(dir.file("web/A.BBS.html").c_str(), 65534, 65534));
+  }
+  ASSERT_EQ(0, mkfifo(dir.file("web/B.BBS.html").c_str(), 0644));
+
+  RunResult r = bbsview_in(dir, {"--html", "A.BBS", "B.BBS", "-o", "web"});
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_EQ("bbsview: web/B.BBS.html: Not a regular file\n", r.err);
+  struct stat st;
+  ASSERT_EQ(0, lstat(dir.file("web/B.BBS.html").c_str(), &st));
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(0, stat(dir.file("web/A.BBS.html").c_str(), &st));
+  EXPECT_NE("old", dir.read("web/A.BBS.html"));
+  EXPECT_EQ(0640u, st.st_mode & 07777);
+  if (!root) GTEST_SKIP() << "the owner is kept only when root replaces the page";
+  EXPECT_EQ(65534u, st.st_uid);
+  EXPECT_EQ(65534u, st.st_gid);
+}
+
+TEST(BbsviewTool, TwoFilesOfOneNameAreRefusedBeforeAnyPage) {
+  TempDir dir;
+  dir.write("a/X.BBS", "a\r\n");
+  dir.write("b/X.BBS", "b\r\n");
+  dir.write("Y.BBS", "y\r\n");
+  RunResult r = bbsview_in(dir, {"--html", "Y.BBS", "a/X.BBS", "b/X.BBS", "-o", "web"});
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_EQ("bbsview: a/X.BBS and b/X.BBS would both be published as web/X.BBS.html; no page "
+            "written\n",
+            r.err);
+  EXPECT_EQ("", r.out);
+  EXPECT_FALSE(dir.exists("web"));
 }
 
 // The browser the pages are checked in: $CHROMIUM, or chromium on the PATH; "" when none.

@@ -5,7 +5,7 @@
 # plain read() pass of 1 MiB buffers (read-pass), taking turns run by run
 # after a warm-up, medians of RUNS runs; the peak resident size of callers;
 # the machine's load. Each log is read from disk once before its runs (see
-# from_disk). Then the veskar and quorvine benchmarks. ripgrep is
+# from_disk). Then the veskar, quorvine and bbsview benchmarks. ripgrep is
 # installed (Debian's package) when missing. Runs from any directory.
 #   tools/bench.sh [BUILD_DIR]   (the project's build/ when not given)
 set -euo pipefail
@@ -121,3 +121,4 @@ echo "targets: callers <= 0.7 x rg and <= 2.2 x read(), RSS <= 8192 KiB, s/GiB t
 
 bash "$here/bench_veskar.sh" "$build"
 bash "$here/bench_quorvine.sh" "$build"
+bash "$here/bench_bbsview.sh" "$build"
