@@ -63,7 +63,8 @@ demo: all
 bench: all
 	bash tools/bench.sh $(BUILD)
 
-# SIGKILL at random moments, TORTURE_RUNS times per program; not part of test.
+# SIGKILL at random moments, TORTURE_RUNS times per program, then the log cut
+# while callers and veskar read it (TORTURE_CUT_RUNS); not part of test.
 TORTURE_RUNS ?= 300
 torture: all
 	bash tools/torture.sh $(BUILD) $(TORTURE_RUNS)

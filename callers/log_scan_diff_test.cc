@@ -1,6 +1,8 @@
 // The fast scan against the plain piece-by-piece reading, on many small
 // generated logs full of the awkward cases, on every vector level the
-// processor runs, through both ways of reading the log.
+// processor runs, through both ways of reading the log. The scans compared
+// read a copy that a second run of these tests reads short
+// (board_short_read_test), against the plain reading of the log itself.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -10,6 +12,7 @@
 #include "callers/log_scan.h"
 #include "platform/dos_text_reader.h"
 #include "platform/simd.h"
+#include "platform/testing/short_reads.h"
 #include "platform/testing/simd_level.h"
 #include "platform/testing/temp_dir.h"
 
@@ -180,6 +183,7 @@ Result scan_file(const std::string& path, const std::tm& now, int32_t days, Scan
   platform::DosTextReader reader(buffer == 0 ? platform::DosTextReader::kDefaultBufferSize
                                              : buffer);
   EXPECT_TRUE(reader.open(path).ok());
+  reader.stop_before_unfinished_line();  // as callers reads its log
   if (buffer == 0) {
     EXPECT_TRUE(reader.read_by_mapping(area));
   }
@@ -199,10 +203,13 @@ TEST(LogScanDiff, FastScanListsWhatThePlainReadingLists) {
   testing_support::SimdLevelGuard guard;
   testing_support::TempDir dir;
   const std::string path = dir.file("max.log");
+  const std::string disturbed = dir.file(std::string(testing_support::kDisturbed) + ".log");
   int listed = 0;
   for (uint32_t seed = 1; seed <= 1500; ++seed) {
     LogMaker maker(seed);
-    dir.write("max.log", maker.make(40 + static_cast<int>(seed % 160)));
+    const std::string log = maker.make(40 + static_cast<int>(seed % 160));
+    dir.write("max.log", log);
+    dir.write(std::string(testing_support::kDisturbed) + ".log", log);
     const std::tm now = maker.now();
     // Mostly a week or less; now and then months, or more than a year.
     const int32_t days =
@@ -211,22 +218,27 @@ TEST(LogScanDiff, FastScanListsWhatThePlainReadingLists) {
     Result plain = scan_file(path, now, days, ScanPath::kPlain, small);
     ASSERT_EQ(plain.count, static_cast<int32_t>(plain.rows.size()));
     listed += plain.count;
+    Result plain_again = scan_file(disturbed, now, days, ScanPath::kPlain, small + 7);
+    ASSERT_EQ(plain.rows, plain_again.rows) << "seed " << seed;
     for (Level level : platform::simd::levels()) {
       platform::simd::set_level(level);
       for (size_t buffer : {small, platform::DosTextReader::kDefaultBufferSize, size_t{0}}) {
-        Result fast = scan_file(path, now, days, ScanPath::kFast, buffer);
+        Result fast = scan_file(disturbed, now, days, ScanPath::kFast, buffer);
         ASSERT_EQ(plain.rows, fast.rows)
             << "seed " << seed << ", " << platform::simd::name(level) << ", buffer " << buffer;
         ASSERT_EQ(plain.count, fast.count) << "seed " << seed;
       }
       const size_t area = 4096 * (1 + seed % 3);
-      Result fast = scan_file(path, now, days, ScanPath::kFast, 0, area);
+      Result fast = scan_file(disturbed, now, days, ScanPath::kFast, 0, area);
       ASSERT_EQ(plain.rows, fast.rows)
           << "seed " << seed << ", " << platform::simd::name(level) << ", area " << area;
     }
   }
   // The generated logs must reach the window often enough to mean something.
   EXPECT_GT(listed, 200);
+  if (testing_support::reads_made_short()) {
+    EXPECT_GT(testing_support::disturbed_reads(), 0);
+  }
 }
 
 }  // namespace

@@ -29,3 +29,19 @@ function(board_fuzzer name source)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARGN})
 endfunction()
+
+# board_short_read_test(TEST NAME FILTER): runs the tests of the GoogleTest
+# binary TEST that FILTER names again, with the fault_inject library making
+# every read of a file whose name holds "disturbed" short: half of what was
+# asked, or a random length, and EINTR every third read.
+function(board_short_read_test test name filter)
+  if(NOT BOARD_TESTS)
+    return()
+  endif()
+  add_dependencies(${test} fault_inject)
+  foreach(mode half random)
+    add_test(NAME ${name}.ShortReads.${mode} COMMAND ${test} --gtest_filter=${filter})
+    set_tests_properties(${name}.ShortReads.${mode} PROPERTIES TIMEOUT 300 ENVIRONMENT
+      "LD_PRELOAD=$<TARGET_FILE:fault_inject>;FAULT_SHORT_READ=${mode};FAULT_EINTR=3;FAULT_PATH=disturbed;ASAN_OPTIONS=verify_asan_link_order=0")
+  endforeach()
+endfunction()

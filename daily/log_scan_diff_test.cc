@@ -1,6 +1,8 @@
 // Today's callers list found by the fast pass over the log, read or mapped,
 // on every vector level, against the list found by reading every line: on
-// generated logs with the awkward lines a board's log can hold.
+// generated logs with the awkward lines a board's log can hold. The scans
+// compared read a copy that a second run of these tests reads short
+// (board_short_read_test), against the plain reading of the log itself.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include "platform/dos_text_reader.h"
 #include "platform/files.h"
 #include "platform/simd.h"
+#include "platform/testing/short_reads.h"
 #include "platform/testing/simd_level.h"
 #include "platform/testing/temp_dir.h"
 
@@ -136,12 +139,19 @@ TEST(VeskarLogScanDiff, FastScanListsWhatReadingEveryLineLists) {
   testing_support::TempDir dir;
   dir.write("User.BBS", std::string(4 * kUserRecordSize, 'u'));
   const std::string path = dir.file("MAX.LOG");
+  const std::string disturbed_name = std::string(testing_support::kDisturbed) + ".LOG";
+  const std::string disturbed = dir.file(disturbed_name);
   int listed = 0;
   for (uint32_t seed = 1; seed <= 200; ++seed) {
-    dir.write("MAX.LOG", LogMaker(seed).make(100 + static_cast<int>(seed % 400)));
+    const std::string log = LogMaker(seed).make(100 + static_cast<int>(seed % 400));
+    dir.write("MAX.LOG", log);
+    dir.write(disturbed_name, log);
     const Found plain = scan(dir.path(), path, 300 + seed % 200, 0, false);
     ASSERT_TRUE(plain.read_ok);
     listed += plain.first_call ? 1 : 0;
+    const Found plain_again = scan(dir.path(), disturbed, 307 + seed % 200, 0, false);
+    ASSERT_EQ(plain.list, plain_again.list) << "seed " << seed;
+    ASSERT_EQ(plain.first_call, plain_again.first_call) << "seed " << seed;
     for (platform::simd::Level level : platform::simd::levels()) {
       platform::simd::set_level(level);
       struct Way {
@@ -151,7 +161,7 @@ TEST(VeskarLogScanDiff, FastScanListsWhatReadingEveryLineLists) {
                   {0, platform::DosTextReader::kDefaultArea},
                   {0, 4096 * (1 + seed % 3)}};
       for (const Way& w : ways) {
-        const Found fast = scan(dir.path(), path, w.buffer, w.area, true);
+        const Found fast = scan(dir.path(), disturbed, w.buffer, w.area, true);
         ASSERT_EQ(plain.list, fast.list) << "seed " << seed << ", " << platform::simd::name(level)
                                          << ", buffer " << w.buffer << ", area " << w.area;
         ASSERT_EQ(plain.first_call, fast.first_call) << "seed " << seed;
@@ -161,6 +171,9 @@ TEST(VeskarLogScanDiff, FastScanListsWhatReadingEveryLineLists) {
   }
   // The generated logs must hold calls of today often enough to mean something.
   EXPECT_GT(listed, 100);
+  if (testing_support::reads_made_short()) {
+    EXPECT_GT(testing_support::disturbed_reads(), 0);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/fd_io.h"
 #include "platform/files.h"
 
 namespace platform {
@@ -88,20 +89,20 @@ bool DosTextReader::fill() {
     }
     room = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(room), limit_ - file_pos_));
   }
-  ssize_t got;
-  do {
-    got = ::read(fd_, buf_.data() + end_, room);
-  } while (got < 0 && errno == EINTR);
-  if (got <= 0) {
-    if (got < 0) error_ = errno;
-    // Across an area's end, a file now shorter than when it was mapped was
-    // cut short: a read failure, as a fault in the mapping would be.
-    if (got == 0 && detour_ && static_cast<uint64_t>(file_pos_) < map_size_) error_ = EIO;
+  size_t fresh = 0;
+  if (int failed = read_full(fd_, buf_.data() + end_, room, &fresh); failed != 0) {
+    error_ = failed;
     eof_ = true;
-    return false;
+  } else if (fresh == 0) {
+    // A file now shorter than when it was mapped (across an area's end), or
+    // than the text that stop_before_unfinished_line measured, was cut
+    // short: a read failure, as a fault in the mapping would be.
+    if (detour_ && static_cast<uint64_t>(file_pos_) < map_size_) error_ = EIO;
+    if (limit_ >= 0 && file_pos_ < limit_) error_ = EIO;
+    eof_ = true;
   }
-  size_t fresh = static_cast<size_t>(got);
-  file_pos_ += got;
+  if (fresh == 0) return false;
+  file_pos_ += static_cast<int64_t>(fresh);
   if (const void* z = std::memchr(buf_.data() + end_, kEndOfText, fresh)) {
     size_t keep = static_cast<size_t>(static_cast<const char*>(z) - (buf_.data() + end_));
     file_pos_ -= static_cast<int64_t>(fresh - keep);
@@ -224,10 +225,12 @@ void DosTextReader::stop_before_unfinished_line() {
   for (int64_t at = end; at > 0;) {
     int64_t from =
         at > static_cast<int64_t>(sizeof block) ? at - static_cast<int64_t>(sizeof block) : 0;
-    ssize_t got = pread(fd_, block, static_cast<size_t>(at - from), from);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return;  // the read fails again where the text is read
-    for (int64_t i = got - 1; i >= 0; --i) {
+    const size_t want = static_cast<size_t>(at - from);
+    size_t got = 0;
+    // A failure comes again where the text is read; a file now shorter
+    // than its size just told ends where the read ends.
+    if (pread_full(fd_, block, want, from, &got) != 0 || got < want) return;
+    for (int64_t i = static_cast<int64_t>(got) - 1; i >= 0; --i) {
       if (block[i] == kEndOfText) return;
       if (block[i] == '\n') {
         limit_ = from + i + 1;
@@ -349,6 +352,16 @@ void DosTextReader::unmap() {
 
 bool DosTextReader::mapping_failed() const { return map_ != nullptr && g_failed != 0; }
 
+bool DosTextReader::end_with_read_failure() {
+  error_ = EIO;
+  eof_ = true;
+  // What a pass went over counts as read: the window ends there, never
+  // before the reader, so that what is left of it is nothing.
+  if (end_ < pos_) end_ = pos_;
+  file_pos_ = static_cast<int64_t>(end_);
+  return false;
+}
+
 size_t DosTextReader::mapped_text_end() const {
   size_t stop = map_size_;
   if (limit_ >= 0 && static_cast<uint64_t>(limit_) < stop) stop = static_cast<size_t>(limit_);
@@ -395,9 +408,7 @@ bool DosTextReader::populate_mapping(size_t upto) {
     size_t from = populated_ & ~(page - 1);
     size_t to = std::min(map_size_, (from / kPopulate + 1) * kPopulate);
     if (madvise(map_ + from, to - from, MADV_POPULATE_READ) != 0 && errno == EFAULT) {
-      error_ = EIO;
-      eof_ = true;
-      return false;
+      return end_with_read_failure();
     }
     populated_ = to;
   }
@@ -454,11 +465,7 @@ bool DosTextReader::extend_mapped_window() {
   // Where the pages were not populated, a page that cannot be read faults
   // here, at its first touch.
   const void* z = std::memchr(map_ + end_, kEndOfText, next - end_);
-  if (mapping_failed()) {
-    error_ = EIO;
-    eof_ = true;
-    return false;
-  }
+  if (mapping_failed()) return end_with_read_failure();
   if (z != nullptr) {
     next = static_cast<size_t>(static_cast<const char*>(z) - map_);
     eof_ = true;
@@ -485,6 +492,7 @@ bool DosTextReader::pass_mapped_lines(LinePass& pass) {
       pass_end_ = last_lf == nullptr
                       ? 0
                       : static_cast<size_t>(static_cast<const char*>(last_lf) - map_) + 1;
+      if (mapping_failed()) return end_with_read_failure();
     }
     if (pass_end_ <= pos_) {
       // The line across the end of an area is read from a buffer.
@@ -494,11 +502,7 @@ bool DosTextReader::pass_mapped_lines(LinePass& pass) {
     bool stopped = false;
     // The pass finds byte 26 itself: the lines it passes over hold none.
     pos_ += pass.lines(start, pass_end_ - pos_, &stopped);
-    if (mapping_failed()) {
-      error_ = EIO;
-      eof_ = true;
-      return false;
-    }
+    if (mapping_failed()) return end_with_read_failure();
     if (end_ < pos_) {
       end_ = pos_;
       file_pos_ = static_cast<int64_t>(end_);

@@ -138,6 +138,9 @@ class DosTextReader {
   void unmap();
   // True when a page of this reader's mapping could not be read.
   bool mapping_failed() const;
+  // Ends the mapped text where the reader stands, with a read failure (EIO).
+  // Returns false.
+  bool end_with_read_failure();
 
   int fd_ = -1;
   std::vector<char> buf_;

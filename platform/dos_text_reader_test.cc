@@ -202,6 +202,64 @@ TEST(DosTextReader, AFileCutShortWhileMappedGivesAReadError) {
   }
 }
 
+// A pass over whole lines of the mapping during which another program cuts
+// the file: the pages it goes over fail, and the text ends there with the
+// read failure, the reader within what it read and at the end of its text.
+TEST(DosTextReader, AFileCutWhileAPassGoesOverItsLinesGivesAReadError) {
+  struct CuttingPass : DosTextReader::LinePass {
+    std::string path;
+    off_t cut = 0;
+    bool cutting = true;
+    size_t lines(const char* p, size_t n, bool* /*stop*/) override {
+      if (cutting) {
+        EXPECT_EQ(0, ::truncate(path.c_str(), cut));
+      }
+      cutting = false;
+      unsigned sum = 0;
+      for (size_t i = 0; i < n; i += 4096) sum += static_cast<unsigned char>(p[i]);
+      sink = sum;  // every page touched, as a pass over them would
+      return n;
+    }
+    volatile unsigned sink = 0;
+  };
+  std::string lines;
+  while (lines.size() < 1024 * 1024) lines += "= 15 Mar 09:00:00 MAX1 Read messages\r\n";
+  for (off_t cut : {off_t{0}, off_t{100000}}) {
+    for (size_t area : {DosTextReader::kDefaultArea, size_t{8192}}) {
+      TempDir dir;
+      dir.write("t.txt", lines);
+      DosTextReader reader;
+      ASSERT_TRUE(reader.open(dir.file("t.txt")).ok());
+      ASSERT_TRUE(reader.read_by_mapping(area));
+      CuttingPass pass;
+      pass.path = dir.file("t.txt");
+      pass.cut = cut;
+      reader.pass_lines(pass);
+      const std::string named = "cut at " + std::to_string(cut) + ", area " + std::to_string(area);
+      ASSERT_TRUE(reader.at_end()) << named;
+      EXPECT_LE(reader.position(), static_cast<int64_t>(lines.size())) << named;
+      std::string piece;
+      EXPECT_FALSE(reader.read_piece(&piece, 254)) << named;
+      EXPECT_EQ(EIO, reader.status().error) << named;
+    }
+  }
+}
+
+// Cut to nothing after its last whole line was found and before it is read
+// (too late to be mapped): the text is known to be longer, and the read fails.
+TEST(DosTextReader, AFileCutBeforeItsTextIsReadGivesAReadError) {
+  TempDir dir;
+  dir.write("t.txt", "one\r\ntwo\r\nthr");
+  DosTextReader reader;
+  ASSERT_TRUE(reader.open(dir.file("t.txt")).ok());
+  reader.stop_before_unfinished_line();
+  ASSERT_EQ(0, ::truncate(dir.file("t.txt").c_str(), 0));
+  EXPECT_FALSE(reader.read_by_mapping());
+  std::string piece;
+  EXPECT_FALSE(reader.read_piece(&piece, 254));
+  EXPECT_EQ(EIO, reader.status().error);
+}
+
 TEST(DosTextReader, DevicesAndFifosAreRefusedWithoutWaiting) {
   testing_support::TempDir dir;
   ASSERT_EQ(0, mkfifo(dir.file("fifo").c_str(), 0600));

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "platform/fd_io.h"
 #include "platform/path_walk.h"
 
 namespace platform {
@@ -109,16 +110,12 @@ IoStatus read_whole_file(const std::string& path, std::string* out) {
   if (IoStatus opened = open_walked(path, O_RDONLY, 0, &fd); !opened.ok()) return opened;
   out->clear();
   char buf[1 << 16];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      IoStatus failed = IoStatus::FromErrno(errno, IoKind::kRead);
+  for (size_t n = sizeof buf; n == sizeof buf;) {
+    if (int error = read_full(fd, buf, sizeof buf, &n); error != 0) {
       close(fd);
-      return failed;
+      return IoStatus::FromErrno(error, IoKind::kRead);
     }
-    if (n == 0) break;
-    out->append(buf, static_cast<size_t>(n));
+    out->append(buf, n);
   }
   close(fd);
   return IoStatus::Ok();

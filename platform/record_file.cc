@@ -8,6 +8,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/fd_io.h"
 #include "platform/files.h"
 
 namespace platform {
@@ -73,17 +74,13 @@ IoStatus RecordFile::read(void* dst) { return read_records(dst, 1); }
 
 IoStatus RecordFile::read_records(void* dst, size_t count) {
   if (fd_ < 0) return IoStatus::Dos(kDosFileNotOpen);
-  char* p = static_cast<char*>(dst);
   size_t want = count * record_size_;
   size_t done = 0;
-  off_t at = static_cast<off_t>(index_ * static_cast<int64_t>(record_size_));
-  while (done < want) {
-    ssize_t got = pread(fd_, p + done, want - done, at + static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return IoStatus::FromErrno(errno, IoKind::kRead);
-    if (got == 0) return IoStatus::Dos(kDosReadFault);  // the file ends inside a record
-    done += static_cast<size_t>(got);
+  int64_t at = index_ * static_cast<int64_t>(record_size_);
+  if (int failed = pread_full(fd_, dst, want, at, &done); failed != 0) {
+    return IoStatus::FromErrno(failed, IoKind::kRead);
   }
+  if (done < want) return IoStatus::Dos(kDosReadFault);  // the file ends inside a record
   index_ += static_cast<int64_t>(count);
   return IoStatus::Ok();
 }

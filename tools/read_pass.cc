@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
+#include "platform/fd_io.h"
 #include "platform/path_walk.h"
 
 int main(int argc, char** argv) {
@@ -24,16 +26,13 @@ int main(int argc, char** argv) {
   std::vector<char> buf(1 << 20);
   long long total = 0;
   unsigned sum = 0;
-  for (;;) {
-    ssize_t got = read(fd, buf.data(), buf.size());
-    if (got < 0) {
-      std::perror(argv[1]);
+  for (size_t got = buf.size(); got == buf.size();) {
+    if (int error = platform::read_full(fd, buf.data(), buf.size(), &got); error != 0) {
+      std::fprintf(stderr, "%s: %s\n", argv[1], std::strerror(error));
       return 1;
     }
-    if (got == 0) break;
-    for (ssize_t i = 0; i < got; i += 4096)
-      sum += static_cast<unsigned char>(buf[static_cast<size_t>(i)]);
-    total += got;
+    for (size_t i = 0; i < got; i += 4096) sum += static_cast<unsigned char>(buf[i]);
+    total += static_cast<long long>(got);
   }
   close(fd);
   std::printf("%lld %u\n", total, sum & 1);

@@ -6,7 +6,18 @@
 # that a kill in the instant between naming a new file and renaming it left
 # must be gone after the next run. Prints the figures: runs, kills that
 # landed while a new file was open, temporaries the next run removed, failures.
+#
+# Then the cut loop: callers and veskar each TORTURE_CUT_RUNS times (default
+# 150) on a copy of a sample log of TORTURE_CUT_MB MB (default 400), the log
+# cut by `truncate` (to 0, every third run to half) at a random moment of the
+# first 0.2 s. A run must end by itself: no signal, no core file; with the
+# read failure (callers 1, veskar 100, the log's name and the system's text
+# on standard error) and its old files kept, or with 0 when it read the log
+# before the cut (or an empty log after it). Prints runs, exit codes, signals
+# and failures.
 #   tools/torture.sh [BUILD_DIR] [RUNS]   (build/ and 300 when not given)
+# TORTURE_PROGRAMS names the programs of the kill loop (empty: none),
+# TORTURE_CUT_PROGRAMS those of the cut loop.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
@@ -84,7 +95,7 @@ expected_names=$(
 )
 
 total_runs=0 total_mid=0 total_failures=0
-for program in ${TORTURE_PROGRAMS:-callers veskar quorvine}; do
+for program in ${TORTURE_PROGRAMS-callers veskar quorvine}; do
   restore
   snapshot "$program" old
   t0=$(date +%s%N)
@@ -142,4 +153,73 @@ for program in ${TORTURE_PROGRAMS:-callers veskar quorvine}; do
   rm -rf "$work/old" "$work/new"
 done
 printf 'total     runs %4d  mid-write %4d  failures %d\n' "$total_runs" "$total_mid" "$total_failures"
-[ "$total_failures" -eq 0 ]
+
+# The cut loop, in a board of its own whose log is a few hundred MB.
+cut_runs=${TORTURE_CUT_RUNS:-150}
+cut="$work/cut"
+mkdir -p "$cut/Misc"
+"$bin/make-sample-board" --log "$work/big.log" --size "$((${TORTURE_CUT_MB:-400} * 1000000))" \
+  --span-days 30 --users 2000 --sysop "Sysop Sam" >/dev/null
+log_size=$(stat -c %s "$work/big.log")
+cp "$board/User.BBS" "$cut/User.BBS"
+printf 'maxlog MAX.LOG\r\ncallers Misc\\recent.mec\r\ndays 7\r\n' >"$cut/callers.ctl"
+(cd "$cut" && veskar_cfg "$build" "$work/CUT.CFG" 0 "Sysop Sam" "Sample Board" "" "Misc/" \
+  MAX.LOG TODAY USERLIST)
+cut_failures_total=0
+for program in ${TORTURE_CUT_PROGRAMS-callers veskar}; do
+  files="files_$program"
+  declare -A codes=()
+  signals=0 cores=0 failures=0
+  for ((i = 0; i < cut_runs; i++)); do
+    for f in Misc/recent.mec Misc/TODAY.BBS Misc/USERLIST.BBS; do
+      printf 'old %s\r\n' "$f" >"$cut/$f"
+    done
+    cp "$work/CUT.CFG" "$cut/VESKAR.CFG"
+    cp "$work/big.log" "$cut/MAX.LOG"
+    size=0
+    if [ $((i % 3)) -eq 2 ]; then size=$((log_size / 2)); fi
+    (cd "$cut" && ulimit -c unlimited && "run_$program" >/dev/null 2>"$work/stderr" </dev/null) &
+    pid=$!
+    sleep "$(printf '0.%03d' $((RANDOM % 200)))"
+    truncate -s "$size" "$cut/MAX.LOG"
+    rc=0
+    { wait "$pid"; } 2>/dev/null || rc=$?
+    codes[$rc]=$((${codes[$rc]:-0} + 1))
+    bad=""
+    if [ "$rc" -gt 128 ]; then
+      signals=$((signals + 1)) bad="signal $((rc - 128))"
+    elif [ "$rc" -ne 0 ]; then
+      want=1
+      if [ "$program" = veskar ]; then want=100; fi
+      if [ "$rc" -ne "$want" ]; then bad="exit $rc"; fi
+      if ! grep -q "MAX.LOG: Input/output error" "$work/stderr"; then
+        bad="$bad no read failure on standard error ($(head -c 300 "$work/stderr"))"
+      fi
+      for f in ${!files}; do
+        if [ "$f" = VESKAR.CFG ]; then
+          cmp -s "$cut/$f" "$work/CUT.CFG" || bad="$bad $f not kept"
+        elif [ "$(cat "$cut/$f")" != "$(printf 'old %s\r\n' "$f")" ]; then
+          bad="$bad $f not kept"
+        fi
+      done
+    fi
+    for core in "$cut"/core*; do
+      if [ -e "$core" ]; then
+        cores=$((cores + 1))
+        rm -f "$core"
+      fi
+    done
+    if [ -n "$bad" ]; then
+      failures=$((failures + 1))
+      echo "$program cut run $i (to $size bytes):$bad" >&2
+    fi
+  done
+  exits=""
+  for rc in $(printf '%s\n' "${!codes[@]}" | sort -n); do exits="$exits exit $rc: ${codes[$rc]}"; done
+  printf '%-9s cut runs %4d %s  signals %d  cores %d  failures %d\n' "$program" "$cut_runs" \
+    "$exits" "$signals" "$cores" "$failures"
+  cut_failures_total=$((cut_failures_total + failures + cores))
+  unset codes
+done
+rm -f "$work/big.log" "$cut/MAX.LOG"
+[ "$total_failures" -eq 0 ] && [ "$cut_failures_total" -eq 0 ]

@@ -30,6 +30,25 @@
 //                 its size just after it is mapped, so that reading the
 //                 mapping past the cut faults as a file cut short by another
 //                 program would
+//   TRUNCATE_AT   "BYTES:SIZE": with TRUNCATE_ON_MAP, the file is cut to SIZE
+//                 bytes not when it is mapped but once the program has read
+//                 up to BYTES of it or further: by a read() that ends there,
+//                 or a populate (MADV_POPULATE_READ) of its mapping that does;
+//                 the call is made first, so the pages it populated fault at
+//                 their next touch
+//
+// Reads that return less than asked, as on network file systems, FUSE or
+// under signals, on regular files only (those on a path containing
+// FAULT_PATH when it is given), with or without a FAULT_OP fault:
+//   FAULT_SHORT_READ  "half": every read and pread returns half of what was
+//                 asked (at least one byte); "random": a length from one
+//                 byte to what was asked, drawn from FAULT_SEED (default 1)
+//   FAULT_EINTR   N: every N-th of those calls fails with EINTR instead,
+//                 before reading anything
+//   FAULT_NO_MAP  a path text: a file whose link holds it is never mapped
+//                 (ENODEV), so that all its reads go through read()
+// The exported counter fault_inject_short_reads counts the calls disturbed,
+// so that a test loaded with the library can see that it took effect.
 //
 // A file whose reads are to fail (FAULT_OP read or pread) is never mapped:
 // mmap refuses it (ENODEV, as a file system that cannot map), so that a
@@ -52,6 +71,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+extern "C" {
+long fault_inject_short_reads = 0;
+}
 
 namespace {
 
@@ -99,6 +122,12 @@ struct Config {
   bool no_tmpfile = false;
   const char* marker = nullptr;
   bool kill = false;
+  enum class Short { kNone, kHalf, kRandom } short_read = Short::kNone;
+  unsigned long seed = 1;
+  long eintr_every = 0;
+  const char* no_map = nullptr;
+  long cut_at = -1;  // TRUNCATE_AT
+  long cut_to = 0;
 };
 
 const Config& config() {
@@ -121,6 +150,18 @@ const Config& config() {
     made.no_tmpfile = std::getenv("FAULT_NO_TMPFILE") != nullptr;
     made.marker = std::getenv("FAULT_MARKER");
     made.kill = std::getenv("FAULT_KILL") != nullptr;
+    if (const char* mode = std::getenv("FAULT_SHORT_READ")) {
+      if (std::strcmp(mode, "half") == 0) made.short_read = Config::Short::kHalf;
+      if (std::strcmp(mode, "random") == 0) made.short_read = Config::Short::kRandom;
+    }
+    made.seed = static_cast<unsigned long>(number_or(std::getenv("FAULT_SEED"), 1));
+    made.eintr_every = number_or(std::getenv("FAULT_EINTR"), 0);
+    made.no_map = std::getenv("FAULT_NO_MAP");
+    if (const char* at = std::getenv("TRUNCATE_AT")) {
+      char* colon = nullptr;
+      made.cut_at = std::strtol(at, &colon, 10);
+      made.cut_to = colon != nullptr && *colon == ':' ? std::strtol(colon + 1, nullptr, 10) : 0;
+    }
     return made;
   }();
   return c;
@@ -195,6 +236,57 @@ int fail(int error) {
   return -1;
 }
 
+// Whether the reads of `fd` are to be short.
+bool disturbed(int fd) {
+  const Config& c = config();
+  if (c.short_read == Config::Short::kNone && c.eintr_every == 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  // The last file judged, known by its inode and change time, is not
+  // looked up by name again: a read costs a system call, not a path lookup.
+  static struct stat last{};
+  static bool last_holds = false;
+  if (st.st_dev == last.st_dev && st.st_ino == last.st_ino &&
+      st.st_ctim.tv_sec == last.st_ctim.tv_sec && st.st_ctim.tv_nsec == last.st_ctim.tv_nsec) {
+    return last_holds;
+  }
+  char buf[4096];
+  last = st;
+  last_holds = holds(fd_path(fd, buf, sizeof buf), c.path);
+  return last_holds;
+}
+
+// Shortens a read of `fd` of *count bytes; returns true when it is to fail
+// with EINTR instead.
+bool shorten(int fd, size_t* count) {
+  const Config& c = config();
+  if ((c.short_read == Config::Short::kNone && c.eintr_every == 0) || !disturbed(fd)) return false;
+  static unsigned long state = c.seed * 2654435761UL + 1;
+  long n = ++fault_inject_short_reads;
+  if (c.eintr_every > 0 && n % c.eintr_every == 0) return true;
+  if (*count > 1 && c.short_read == Config::Short::kHalf) *count /= 2;
+  if (*count > 1 && c.short_read == Config::Short::kRandom) {
+    state ^= state << 13;  // xorshift: the same lengths for the same seed
+    state ^= state >> 7;
+    state ^= state << 17;
+    *count = 1 + state % *count;
+  }
+  return false;
+}
+
+// The file TRUNCATE_AT cuts, once: its mapping, and the path to cut.
+char* g_cut_map = nullptr;
+size_t g_cut_size = 0;
+char g_cut_path[4096];
+bool g_cut_done = false;
+
+void cut_when_past(long reached) {
+  const Config& c = config();
+  if (g_cut_done || g_cut_path[0] == '\0' || reached < c.cut_at) return;
+  g_cut_done = true;
+  truncate(g_cut_path, c.cut_to);
+}
+
 // Returns the mode argument of an open, which only a creating open has.
 mode_t mode_argument(int flags, va_list args) {
   bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
@@ -260,7 +352,7 @@ void* mmap(void* addr, size_t length, int prot, int flags, int fd, off_t offset)
   const char* path = fd_path(fd, buf, sizeof buf);
   bool reads_fail =
       c.op != nullptr && (std::strcmp(c.op, "read") == 0 || std::strcmp(c.op, "pread") == 0);
-  if (reads_fail && holds(path, c.path)) {
+  if ((reads_fail && holds(path, c.path)) || (c.no_map != nullptr && holds(path, c.no_map))) {
     errno = ENODEV;
     return MAP_FAILED;
   }
@@ -268,7 +360,13 @@ void* mmap(void* addr, size_t length, int prot, int flags, int fd, off_t offset)
   const char* cut = std::getenv("TRUNCATE_ON_MAP");
   if (mapped != MAP_FAILED && cut != nullptr && holds(path, cut)) {
     struct stat st;
-    if (fstat(fd, &st) == 0) truncate(path, st.st_size / 2);
+    if (c.cut_at >= 0) {
+      g_cut_map = static_cast<char*>(mapped);
+      g_cut_size = length;
+      std::snprintf(g_cut_path, sizeof g_cut_path, "%s", path);
+    } else if (fstat(fd, &st) == 0) {
+      truncate(path, st.st_size / 2);
+    }
   }
   return mapped;
 }
@@ -276,15 +374,35 @@ void* mmap(void* addr, size_t length, int prot, int flags, int fd, off_t offset)
 void* mmap64(void* addr, size_t length, int prot, int flags, int fd, off_t offset)
     __attribute__((alias("mmap")));
 
+// A system call too, for the same reason as mmap.
+int madvise(void* addr, size_t length, int advice) {
+  long rc = syscall(SYS_madvise, addr, length, advice);
+  char* at = static_cast<char*>(addr);
+  if (rc == 0 && advice == MADV_POPULATE_READ && g_cut_map != nullptr && at >= g_cut_map &&
+      at < g_cut_map + g_cut_size) {
+    cut_when_past(static_cast<long>(at + length - g_cut_map));
+  }
+  return static_cast<int>(rc);
+}
+
 ssize_t read(int fd, void* buf, size_t count) {
   REAL(read);
   if (judge_fd("read", fd) == Verdict::kFail) return fail(config().error);
-  return real_read(fd, buf, count);
+  if (shorten(fd, &count)) return fail(EINTR);
+  ssize_t got = real_read(fd, buf, count);
+  if (got > 0 && g_cut_map != nullptr) {
+    char link[4096];
+    if (std::strcmp(fd_path(fd, link, sizeof link), g_cut_path) == 0) {
+      cut_when_past(static_cast<long>(lseek(fd, 0, SEEK_CUR)));
+    }
+  }
+  return got;
 }
 
 ssize_t pread(int fd, void* buf, size_t count, off_t offset) {
   REAL(pread);
   if (judge_fd("pread", fd) == Verdict::kFail) return fail(config().error);
+  if (shorten(fd, &count)) return fail(EINTR);
   return real_pread(fd, buf, count, offset);
 }
 
