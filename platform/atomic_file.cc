@@ -201,7 +201,10 @@ IoStatus AtomicFile::start(const std::string& path, const KeptAttributes& kept) 
     if (getegid() != kept.gid) mode &= static_cast<mode_t>(~S_ISGID);
   }
   mode_ = mode;
-  if (fchmod(fd_, mode) != 0) {
+  // The new contents stay their owner's alone until commit() gives them
+  // their mode: a run killed before its rename leaves no copy that others
+  // may read or run, nor one with set-ID bits.
+  if (fchmod(fd_, 0600) != 0) {
     IoStatus failed = write_failure(errno);
     abandon();
     return failed;
@@ -216,11 +219,6 @@ IoStatus AtomicFile::commit() {
   if (fd_ < 0) return IoStatus::FromErrno(EBADF, IoKind::kWrite);
   IoStatus status;
   if (!out_.flush()) status = write_failure(out_.error());
-  // A write by a user who is not root clears the set-ID bits: they are set
-  // again once the contents are complete.
-  if (status.ok() && (mode_ & (S_ISUID | S_ISGID)) != 0 && fchmod(fd_, mode_) != 0) {
-    status = write_failure(errno);
-  }
   if (status.ok() && fsync(fd_) != 0 && errno != EINVAL) status = write_failure(errno);
   if (status.ok() && unnamed_) {
     temp_ = temporary_pattern(path_);
@@ -232,6 +230,9 @@ IoStatus AtomicFile::commit() {
       note_pending(temp_);
     }
   }
+  // The final mode comes last before the rename, after every write (which
+  // would clear set-ID bits of a user who is not root).
+  if (status.ok() && fchmod(fd_, mode_) != 0) status = write_failure(errno);
   int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && status.ok()) status = write_failure(errno);
@@ -254,6 +255,8 @@ void AtomicFile::abandon() {
   temp_.clear();
   out_.reset(-1);
 }
+
+void remove_orphaned_copies(const std::string& path) { remove_orphaned_temporaries(path); }
 
 IoStatus replace_file(const std::string& path, std::string_view contents,
                       const KeptAttributes& kept) {
