@@ -143,14 +143,28 @@ size_t LogYears::see_line_at(const char* p, size_t n, size_t start) {
   return at + 1;
 }
 
-void LogYears::keep_head_of(const char* p, size_t n, size_t start) {
+bool LogYears::keep_head_of(const char* p, size_t n, size_t start) {
   // A line of seven characters or fewer names no month, whatever follows it.
   const size_t room = n - start < kHeadSize ? n - start : kHeadSize;
   const char* lf = static_cast<const char*>(std::memchr(p + start, '\n', room));
   size_t size = lf != nullptr ? content_end(p, start, static_cast<size_t>(lf - p)) - start : room;
-  if (size < kMonthIndex + kMonthSize) return;
+  if (size < kMonthIndex + kMonthSize ||
+      std::memcmp(p + start + kMonthIndex, month_text_, kMonthSize) != 0) {
+    return false;
+  }
   last_size_ = size;
   std::memcpy(last_head_, p + start, size);
+  return true;
+}
+
+void LogYears::keep_last_head(const char* p, size_t n, size_t floor, size_t start) {
+  // The masks take a line that ends within its first five characters for a
+  // repeat when the bytes after its end repeat the month: the last line
+  // before it that does is the one to keep.
+  while (!keep_head_of(p, n, start) && start > floor) {
+    const void* lf = memrchr(p + floor, '\n', start - 1 - floor);
+    start = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - p) + 1 : floor;
+  }
 }
 
 namespace {
@@ -172,9 +186,7 @@ struct MaskKeys {
 //   calling  where "calling" may start ('c' there, 'g' six on);
 //   special  a CR not followed by LF, or a byte 26 (the end of the text);
 //   repeat   the line after j would repeat the month text (j + 6 to j + 8);
-//   empty    the line after j ends before its fifth character (an LF at
-//            j + 1 to j + 5): it names no month, whatever j + 6 to j + 8
-//            hold, those being the next line's bytes.
+//   empty    the line after j is empty.
 // Only the bits of LFs count in the last two.
 struct BlockMasks {
   uint64_t lf, calling, special, repeat, empty;
@@ -182,35 +194,15 @@ struct BlockMasks {
 
 // The masks a common block is judged by: lf and special as above; other,
 // the LFs whose next line neither repeats the month text nor starts with CR
-// nor is short (see empty above); repeats, those whose next line repeats it
-// and is not short. Only when the lines may hold a wanted call: calling as
-// above, and maybe, where the next line has the call priority and a day
-// that may be wanted, or one not read the usual way. (A line that starts
-// with a CR not followed by LF is no empty line, but that CR is special in
-// its own block, and the pass stops at it.)
+// or LF; repeats, those whose next line repeats it and is no empty line.
+// Only when the lines may hold a wanted call: calling as above, and maybe,
+// where the next line has the call priority and a day that may be wanted,
+// or one not read the usual way. (A line that starts with a CR not followed
+// by LF is no empty line, but that CR is special in its own block, and the
+// pass stops at it.)
 struct QuietMasks {
   uint64_t lf, special, other, repeats, calling, maybe;
 };
-
-// The LFs of a block whose next line ends within its first four characters
-// (an LF at j + 1 to j + 5), from the block's LFs and `lf_at6`, bit j for an
-// LF at j + 6, which tells the LFs just past the block.
-inline uint64_t short_next_lines(uint64_t lf, uint64_t lf_at6) {
-  uint64_t near = lf >> 1 | lf >> 2;
-  near |= near >> 2 | lf >> 5;
-  uint64_t far = lf_at6 << 1 | lf_at6 << 2;
-  far |= far << 2 | lf_at6 << 5;
-  return near | far;
-}
-
-// Completes the masks of a common block from `rep` (bit j: the bytes
-// j + 6 to j + 8 repeat the month text), `empty` (the line after j starts
-// with LF or CR) and the LFs six places on.
-inline void finish_quiet_masks(QuietMasks* q, uint64_t rep, uint64_t empty, uint64_t lf_at6) {
-  empty |= short_next_lines(q->lf, lf_at6);
-  q->other = q->lf & ~rep & ~empty;
-  q->repeats = q->lf & rep & ~empty;
-}
 
 // The block size and the bytes a block's masks read past its end.
 constexpr size_t kBlock = 64;
@@ -277,7 +269,6 @@ using PassFunction = size_t (*)(const char* p, size_t count, const MaskKeys& key
     m.special |= BITS(OR(ANDNOT(next_lf, EQ(a, cr)), EQ(a, end))) << k;           \
     m.repeat |= BITS(AND(EQ(at6, m0), AND(EQ(at7, m1), EQ(at8, m2)))) << k;       \
     m.empty |= BITS(OR(next_lf, AND(EQ(at1, cr), EQ(at2, lf)))) << k;             \
-    lf_at6 |= BITS(EQ(at6, lf)) << k;                                             \
   } while (0)
 
 #define BOARD_QUIET_MASKS(V, LOAD, EQ, AND, OR, ANDNOT, BITS, ADD, SUB, MAXU)                  \
@@ -285,11 +276,12 @@ using PassFunction = size_t (*)(const char* p, size_t count, const MaskKeys& key
     V a = LOAD(q), at1 = LOAD(q + 1), at6 = LOAD(q + 6);                                       \
     V next_lf = EQ(at1, lf);                                                                   \
     uint64_t is_lf = BITS(EQ(a, lf)) << k;                                                     \
-    rep |= BITS(AND(EQ(at6, m0), AND(EQ(LOAD(q + 7), m1), EQ(LOAD(q + 8), m2)))) << k;         \
-    empty |= BITS(OR(next_lf, EQ(at1, cr))) << k;                                              \
-    lf_at6 |= BITS(EQ(at6, lf)) << k;                                                          \
+    uint64_t rep = BITS(AND(EQ(at6, m0), AND(EQ(LOAD(q + 7), m1), EQ(LOAD(q + 8), m2)))) << k; \
+    uint64_t empty = BITS(OR(next_lf, EQ(at1, cr))) << k;                                      \
     q_.lf |= is_lf;                                                                            \
     q_.special |= BITS(OR(ANDNOT(next_lf, EQ(a, cr)), EQ(a, end))) << k;                       \
+    q_.other |= is_lf & ~rep & ~empty;                                                         \
+    q_.repeats |= is_lf & rep & ~empty;                                                        \
     if constexpr (kCalling) {                                                                  \
       q_.calling |= BITS(AND(EQ(a, c), EQ(at6, g))) << k;                                      \
       V d1 = SUB(LOAD(q + 3), zero), d2 = SUB(LOAD(q + 4), zero);                              \
@@ -354,21 +346,17 @@ using PassFunction = size_t (*)(const char* p, size_t count, const MaskKeys& key
 
 #if defined(__SSE2__)
 #define BOARD_QUIET_SSE2                                                                 \
-  uint64_t rep = 0, empty = 0, lf_at6 = 0;                                               \
   for (size_t k = 0; k < 64; k += 16) {                                                  \
     const char* q = block + k;                                                           \
     BOARD_QUIET_MASKS(__m128i, load, _mm_cmpeq_epi8, _mm_and_si128, _mm_or_si128,        \
                       _mm_andnot_si128, bits, _mm_add_epi8, _mm_sub_epi8, _mm_max_epu8); \
-  }                                                                                      \
-  finish_quiet_masks(&q_, rep, empty, lf_at6)
+  }
 #define BOARD_FULL_SSE2                                                           \
-  uint64_t lf_at6 = 0;                                                            \
   for (size_t k = 0; k < 64; k += 16) {                                           \
     const char* q = block + k;                                                    \
     BOARD_BLOCK_MASKS(__m128i, load, _mm_cmpeq_epi8, _mm_and_si128, _mm_or_si128, \
                       _mm_andnot_si128, bits);                                    \
-  }                                                                               \
-  m.empty |= short_next_lines(m.lf, lf_at6)
+  }
 
 size_t pass_sse2(const char* p, size_t count, const MaskKeys& keys, size_t i, PassState* st,
                  BlockMasks* out) {
@@ -392,22 +380,18 @@ __attribute__((target("avx2"))) inline uint64_t bits_avx2(__m256i v) {
 __attribute__((target("avx2"))) inline __m256i set1_avx2(char ch) { return _mm256_set1_epi8(ch); }
 
 #define BOARD_QUIET_AVX2                                                                        \
-  uint64_t rep = 0, empty = 0, lf_at6 = 0;                                                      \
   for (size_t k = 0; k < 64; k += 32) {                                                         \
     const char* q = block + k;                                                                  \
     BOARD_QUIET_MASKS(__m256i, load_avx2, _mm256_cmpeq_epi8, _mm256_and_si256, _mm256_or_si256, \
                       _mm256_andnot_si256, bits_avx2, _mm256_add_epi8, _mm256_sub_epi8,         \
                       _mm256_max_epu8);                                                         \
-  }                                                                                             \
-  finish_quiet_masks(&q_, rep, empty, lf_at6)
+  }
 #define BOARD_FULL_AVX2                                                                         \
-  uint64_t lf_at6 = 0;                                                                          \
   for (size_t k = 0; k < 64; k += 32) {                                                         \
     const char* q = block + k;                                                                  \
     BOARD_BLOCK_MASKS(__m256i, load_avx2, _mm256_cmpeq_epi8, _mm256_and_si256, _mm256_or_si256, \
                       _mm256_andnot_si256, bits_avx2);                                          \
-  }                                                                                             \
-  m.empty |= short_next_lines(m.lf, lf_at6)
+  }
 
 __attribute__((target("avx2"))) size_t pass_avx2(const char* p, size_t count, const MaskKeys& keys,
                                                  size_t i, PassState* st, BlockMasks* out) {
@@ -451,7 +435,8 @@ __attribute__((target("avx512f,avx512bw"))) inline uint64_t at_most_avx512(__m51
     uint64_t empty = next_lf | eq_avx512(at1, cr);                                                \
     q_.lf = is_lf;                                                                                \
     q_.special = eq_avx512(~next_lf, a, cr) | eq_avx512(a, end);                                  \
-    finish_quiet_masks(&q_, rep, empty, eq_avx512(at6, lf));                                      \
+    q_.other = is_lf & ~rep & ~empty;                                                             \
+    q_.repeats = is_lf & rep & ~empty;                                                            \
     if constexpr (kCalling) {                                                                     \
       q_.calling = eq_avx512(eq_avx512(a, c), at6, g);                                            \
       __m512i d1 = _mm512_sub_epi8(load_avx512(q + 3), zero);                                     \
@@ -474,7 +459,6 @@ __attribute__((target("avx512f,avx512bw"))) inline uint64_t at_most_avx512(__m51
     m.special = (eq_avx512(a, cr) & ~next_lf) | eq_avx512(a, end);                        \
     m.repeat = eq_avx512(at6, m0) & eq_avx512(at7, m1) & eq_avx512(at8, m2);              \
     m.empty = next_lf | (eq_avx512(at1, cr) & eq_avx512(at2, lf));                        \
-    m.empty |= short_next_lines(m.lf, eq_avx512(at6, lf));                                \
   } while (0)
 
 __attribute__((target("avx512f,avx512bw"))) size_t pass_avx512(const char* p, size_t count,
@@ -570,6 +554,7 @@ size_t CallingLinePass::lines(const char* p, size_t n, bool* stop) {
   }
   y.see_line_at(p, n, 0);
   set_month();
+  size_t seen = 0;  // the start of the line the year count saw last
 
   // Whether the line at `start` may be wanted should it hold "calling".
   auto maybe_wanted = [&](size_t start) {
@@ -609,10 +594,11 @@ size_t CallingLinePass::lines(const char* p, size_t n, bool* stop) {
         // The piece reader reads such a line otherwise (it drops a stray CR,
         // and byte 26 ends the text): the year count must see it from there.
         if (holds_special(p, n, line_start)) return Outcome::kStop;
-        if (repeat != kNoLine) y.keep_head_of(p, n, repeat);
+        if (repeat != kNoLine) y.keep_last_head(p, n, seen, repeat);
         repeat = kNoLine;
         const int month = y.month_;
         y.see_line_at(p, n, at + 1);
+        seen = at + 1;
         if (month != y.month_ || std::memcmp(keys.month, y.month_text_, kMonthSize) != 0) {
           set_month();
           moved_at = j + 1;
@@ -657,7 +643,7 @@ size_t CallingLinePass::lines(const char* p, size_t n, bool* stop) {
 
   auto finish = [&](size_t at) {
     // The line stopped at is the piece reader's to show to the year count.
-    if (repeat != kNoLine && repeat < at) y.keep_head_of(p, n, repeat);
+    if (repeat != kNoLine && repeat < at) y.keep_last_head(p, n, seen, repeat);
     y.line_index_ = y.boundaries_;
     return at;
   };
