@@ -333,8 +333,23 @@ class Compiler {
       out_.bytes.pop_back();
       ch -= 128;
       if (out_.bytes.empty()) out_.bytes += ' ';
+      forget_notes_past_end();
     }
     out_.bytes.back() = static_cast<char>(ch & 0xff);
+  }
+
+  // After [on] took a byte back: a command whose bytes are gone is named no
+  // more, and the markers that stood past them stand at the end.
+  void forget_notes_past_end() {
+    const size_t end = out_.bytes.size();
+    auto& words = out_.notes.words;
+    words.erase(words.lower_bound(end), words.end());
+    auto& markers = out_.notes.extra_markers;
+    for (auto it = markers.upper_bound(end); it != markers.end();) {
+      std::string text = std::move(it->second);
+      it = markers.erase(it);
+      markers.emplace_hint(markers.upper_bound(end), end, std::move(text));
+    }
   }
 
   void iftime(const Word& w) {
@@ -456,6 +471,7 @@ class Compiler {
         continue;
       }
       if (!use.after_goto) problem(use.line, use.column, "a label without goto: " + use.name);
+      if (use.offset > out_.bytes.size()) continue;  // [on] took its bytes back
       char digits[16];
       std::snprintf(digits, sizeof digits, "%05zu", it->second % 100000);
       out_.bytes.replace(use.offset, 5, digits);

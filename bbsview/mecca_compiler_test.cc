@@ -85,5 +85,32 @@ TEST(MeccaCompiler, IncludedFilesAreMarkersAndTheLanguageIsToldByContent) {
   EXPECT_EQ(Language::kMecca, detect_language("[[ and text"));
 }
 
+// [on] that adds a background of 10 or more to the byte before takes that
+// byte back: what named or pointed into the bytes taken stays within those
+// left, and the bytes are the compiler's as ever.
+TEST(MeccaCompiler, OnTakingBytesBackLeavesNothingPastThem) {
+  struct Case {
+    const char* source;
+    std::string bytes;
+  };
+  const Case kCases[] = {
+      {"\x1a[white on e][iftime t w on e on e][iftime t w on s]", "\x4f"},
+      {"ab[x on white on white on white on white on white on white on white on white on white on "
+       "white][/x]",
+       "\x9f"},
+      {"ab[include f][white on white on white on white on white on white]", "\x3f"},
+  };
+  for (const Case& c : kCases) {
+    CompiledMecca m = compile_mecca(c.source);
+    EXPECT_EQ(c.bytes, m.bytes) << c.source;
+    for (const auto& [offset, word] : m.notes.words) EXPECT_LT(offset, m.bytes.size()) << word;
+    for (const auto& [offset, text] : m.notes.extra_markers) {
+      EXPECT_LE(offset, m.bytes.size()) << text;
+    }
+  }
+  RenderedFile r = render_file(kCases[2].source, Language::kMecca);
+  EXPECT_EQ("?" + marker("include f"), r.grid.text(1));
+}
+
 }  // namespace
 }  // namespace bbsview

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -34,11 +35,14 @@ const char* const kOtherMonths[] = {"Feb", "Apr", "MAR", "Dec", "Jan"};
 
 class LogMaker {
  public:
-  explicit LogMaker(uint32_t seed) : rng_(seed) {}
+  // A byte 26 ends the text: only one log in four holds any, so that the
+  // others are read to their last lines.
+  explicit LogMaker(uint32_t seed) : rng_(seed), end_of_text_(pick(4) == 0) {}
 
   std::string make(int lines) {
     std::string log;
     for (int i = 0; i < lines; ++i) log += line();
+    if (pick(2) == 0) log += tail();
     return log;
   }
 
@@ -55,6 +59,48 @@ class LogMaker {
     return buf;
   }
 
+  // A line shorter than a date, one that holds only part of a date or a date
+  // a node's clock put ahead, stray CRs and control bytes: the year count
+  // must take each as reading every line does.
+  std::string broken_line() {
+    static const char* const kBroken[] = {
+        "a",
+        "ab",
+        "+",
+        "abcd",
+        " 14 Mar",
+        "+ 14 Mar",
+        "+ 14 Ma",
+        "+ 16 Mar 10",
+        "= 31 Mar 23:00:00 MAX2 ahead",
+        "\r \001\r Dec",
+        "\r+ 14 Mar 10:00:00 MAX1 ",
+        " \001\002 Dec\177",
+        "+ 14\rMar",
+        "\001\002\r",
+    };
+    return kBroken[pick(std::size(kBroken))];
+  }
+
+  // The last lines of a log, where the last dated line decides the year of
+  // the whole log: a date a node's clock put ahead, one that is not, then
+  // lines shorter than a date, each followed by a line that holds only part
+  // of one where a whole date's month would stand, and broken lines.
+  std::string tail() {
+    std::string out = "\r\n";  // the empty line after a call
+    if (pick(2) == 0) out += "= 31 Mar 23:00:00 MAX2 ahead\r\n";
+    if (pick(2) == 0) out += std::string("+ 14 Mar") + (pick(2) ? " 10:00:00 MAX1 x" : "") + "\r\n";
+    for (size_t i = pick(4); i > 0; --i) {
+      if (pick(2) == 0) {
+        const size_t size = 1 + pick(4);
+        out += std::string(size, 'a') + "\n" + std::string(4 - size, ' ') + "Mar\n";
+      } else {
+        out += broken_line() + (pick(3) == 0 ? "\n" : "\r\n");
+      }
+    }
+    return out;
+  }
+
   std::string line() {
     static const char kPriority[] = {'+', '+', '+', '=', '!', ' ', '#', ':'};
     static const char* const kNames[] = {"Ann Lee", "Sys Op", "Bob Ray", "Cy [x]"};
@@ -63,7 +109,7 @@ class LogMaker {
                        std::to_string(pick(10)) + ":2" + std::to_string(pick(10)) + ":00 MAX1 ";
     std::string name = kNames[pick(4)];
     std::string text;
-    switch (pick(12)) {
+    switch (pick(13)) {
       case 0:
       case 1:
       case 2:
@@ -86,7 +132,10 @@ class LogMaker {
         break;
       case 8:  // a stray CR, or the end of the text
         text = head + name + (pick(3) == 0 ? " cal\rling" : " calling\r x");
-        if (pick(6) == 0) text += '\x1a';
+        if (end_of_text_ && pick(6) == 0) text += '\x1a';
+        break;
+      case 9:
+        text = broken_line();
         break;
       default:
         text = head + "Read messages in area " + std::to_string(pick(9));
@@ -95,6 +144,7 @@ class LogMaker {
   }
 
   std::mt19937 rng_;
+  const bool end_of_text_;
 };
 
 struct Found {
@@ -105,7 +155,7 @@ struct Found {
 
 // A buffer of 0 reads through a mapping in areas of `area` bytes.
 Found scan(const std::string& dir, const std::string& log_path, size_t buffer, size_t area,
-           bool fast) {
+           bool fast, const std::tm& now) {
   platform::DosTextReader log(buffer == 0 ? platform::DosTextReader::kDefaultBufferSize : buffer);
   EXPECT_TRUE(log.open(log_path).ok());
   log.stop_before_unfinished_line();
@@ -118,11 +168,6 @@ Found scan(const std::string& dir, const std::string& log_path, size_t buffer, s
   const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   platform::Console console(null_fd, false);
   IoLatch latch;
-  std::tm now{};
-  now.tm_year = 2026 - 1900;
-  now.tm_mon = 2;
-  now.tm_mday = kToday;
-  now.tm_hour = 23;
   Found out;
   ScanResult r =
       scan_log(log, ScanInput{kSysop, dir + "/User.BBS", now, fast}, list, console, &latch);
@@ -134,45 +179,95 @@ Found scan(const std::string& dir, const std::string& log_path, size_t buffer, s
   return out;
 }
 
+// 2026-03-`day` at `hour`:00.
+std::tm march(int day, int hour) {
+  std::tm now{};
+  now.tm_year = 2026 - 1900;
+  now.tm_mon = 2;
+  now.tm_mday = day;
+  now.tm_hour = hour;
+  return now;
+}
+
+// Scans the log at `path` by reading every line, then fast on every vector
+// level, read and mapped, and checks that each lists what the first does.
+// Returns what reading every line found; `what` names the log.
+Found expect_same_scans(const testing_support::TempDir& dir, const std::string& log,
+                        const std::tm& now, size_t small_buffer, size_t small_area,
+                        const std::string& what) {
+  // The plain scan reads MAX.LOG; the others read a copy that the fault
+  // library, where it is loaded, reads short.
+  const std::string disturbed_name = std::string(testing_support::kDisturbed) + ".LOG";
+  dir.write("MAX.LOG", log);
+  dir.write(disturbed_name, log);
+  const std::string disturbed = dir.file(disturbed_name);
+  const Found plain = scan(dir.path(), dir.file("MAX.LOG"), small_buffer, 0, false, now);
+  EXPECT_TRUE(plain.read_ok) << what;
+  const Found plain_again = scan(dir.path(), disturbed, small_buffer + 7, 0, false, now);
+  EXPECT_TRUE(plain.list == plain_again.list && plain.first_call == plain_again.first_call)
+      << what << ", reading every line of the disturbed copy";
+  for (platform::simd::Level level : platform::simd::levels()) {
+    platform::simd::set_level(level);
+    struct Way {
+      size_t buffer, area;
+    } ways[] = {{small_buffer, 0},
+                {platform::DosTextReader::kDefaultBufferSize, 0},
+                {0, platform::DosTextReader::kDefaultArea},
+                {0, small_area}};
+    for (const Way& w : ways) {
+      const Found fast = scan(dir.path(), disturbed, w.buffer, w.area, true, now);
+      const bool same = plain.list == fast.list && plain.first_call == fast.first_call;
+      EXPECT_TRUE(same) << what << ", " << platform::simd::name(level) << ", buffer " << w.buffer
+                        << ", area " << w.area;
+      EXPECT_TRUE(fast.read_ok) << what;
+      if (!same) break;  // on to the next level
+    }
+  }
+  return plain;
+}
+
 TEST(VeskarLogScanDiff, FastScanListsWhatReadingEveryLineLists) {
+  const std::tm now = march(kToday, 23);
   testing_support::SimdLevelGuard guard;
   testing_support::TempDir dir;
   dir.write("User.BBS", std::string(4 * kUserRecordSize, 'u'));
-  const std::string path = dir.file("MAX.LOG");
-  const std::string disturbed_name = std::string(testing_support::kDisturbed) + ".LOG";
-  const std::string disturbed = dir.file(disturbed_name);
   int listed = 0;
   for (uint32_t seed = 1; seed <= 200; ++seed) {
-    const std::string log = LogMaker(seed).make(100 + static_cast<int>(seed % 400));
-    dir.write("MAX.LOG", log);
-    dir.write(disturbed_name, log);
-    const Found plain = scan(dir.path(), path, 300 + seed % 200, 0, false);
-    ASSERT_TRUE(plain.read_ok);
+    const Found plain =
+        expect_same_scans(dir, LogMaker(seed).make(100 + static_cast<int>(seed % 400)), now,
+                          300 + seed % 200, 4096 * (1 + seed % 3), "seed " + std::to_string(seed));
     listed += plain.first_call ? 1 : 0;
-    const Found plain_again = scan(dir.path(), disturbed, 307 + seed % 200, 0, false);
-    ASSERT_EQ(plain.list, plain_again.list) << "seed " << seed;
-    ASSERT_EQ(plain.first_call, plain_again.first_call) << "seed " << seed;
-    for (platform::simd::Level level : platform::simd::levels()) {
-      platform::simd::set_level(level);
-      struct Way {
-        size_t buffer, area;
-      } ways[] = {{300 + seed % 200, 0},
-                  {platform::DosTextReader::kDefaultBufferSize, 0},
-                  {0, platform::DosTextReader::kDefaultArea},
-                  {0, 4096 * (1 + seed % 3)}};
-      for (const Way& w : ways) {
-        const Found fast = scan(dir.path(), disturbed, w.buffer, w.area, true);
-        ASSERT_EQ(plain.list, fast.list) << "seed " << seed << ", " << platform::simd::name(level)
-                                         << ", buffer " << w.buffer << ", area " << w.area;
-        ASSERT_EQ(plain.first_call, fast.first_call) << "seed " << seed;
-        ASSERT_TRUE(fast.read_ok);
-      }
-    }
   }
   // The generated logs must hold calls of today often enough to mean something.
   EXPECT_GT(listed, 100);
   if (testing_support::reads_made_short()) {
     EXPECT_GT(testing_support::disturbed_reads(), 0);
+  }
+}
+
+// Logs whose last lines are short or hold part of a date, stray CRs or
+// control bytes, after a call of 4 March; each is listed at noon that day.
+TEST(VeskarLogScanDiff, ShortAndBrokenLinesAfterTodaysCall) {
+  const std::tm now = march(4, 12);
+  testing_support::SimdLevelGuard guard;
+  testing_support::TempDir dir;
+  dir.write("User.BBS", std::string(4 * kUserRecordSize, 'u'));
+  const std::string call =
+      "+  4 Mar 10:00:00 MAX1 Ann Lee calling (U#=1)\r\n"
+      "=  4 Mar 10:20:00 MAX1 Ann Lee off-line. Calls=3, Len=4, Today=1\r\n\r\n";
+  const char* const kTails[] = {
+      "+  4 Mar\na\n 4 Mar\n",
+      "+  4 Mar\nab\n 4 Mar\n",
+      "=  9 Mar 10:00:00 MAX2 a node's clock ahead\r\n+  4 Mar\na\n 4 Mar\n",
+      "=  9 Mar 10:00:00 MAX2 a node's clock ahead\r\n+  4 Mar\nab\n 4 Mar\n",
+      "\r \001\r Dec\r\n",
+      "\r \001\r Xyz\r\n",
+      "\r \001\r Dec\r\n+  4 Mar 11:00:00 MAX1 Read messages\r\n",
+  };
+  for (const char* tail : kTails) {
+    const std::string what = testing::PrintToString(std::string(tail));
+    const Found plain = expect_same_scans(dir, call + tail, now, 300, 4096, what);
+    EXPECT_TRUE(plain.first_call.has_value()) << what;
   }
 }
 

@@ -234,7 +234,10 @@ IoStatus AtomicFile::start(const std::string& path, const KeptAttributes& kept) 
     if (getegid() != kept.gid) mode &= static_cast<mode_t>(~S_ISGID);
   }
   mode_ = mode;
-  if (fchmod(fd_, mode) != 0) {
+  // The new contents stay their owner's alone until commit() gives them
+  // their mode: a run killed before its rename leaves no copy that others
+  // may read or run, nor one with set-ID bits.
+  if (fchmod(fd_, 0600) != 0) {
     IoStatus failed = write_failure(errno);
     abandon();
     return failed;
@@ -249,11 +252,6 @@ IoStatus AtomicFile::commit() {
   if (fd_ < 0) return IoStatus::FromErrno(EBADF, IoKind::kWrite);
   IoStatus status;
   if (!out_.flush()) status = write_failure(out_.error());
-  // A write by a user who is not root clears the set-ID bits: they are set
-  // again once the contents are complete.
-  if (status.ok() && (mode_ & (S_ISUID | S_ISGID)) != 0 && fchmod(fd_, mode_) != 0) {
-    status = write_failure(errno);
-  }
   if (status.ok() && fsync(fd_) != 0 && errno != EINVAL) status = write_failure(errno);
   if (status.ok() && unnamed_) {
     temp_ = temporary_pattern(path_);
@@ -265,6 +263,9 @@ IoStatus AtomicFile::commit() {
       note_pending(dir_, temp_);
     }
   }
+  // The final mode comes last before the rename, after every write (which
+  // would clear set-ID bits of a user who is not root).
+  if (status.ok() && fchmod(fd_, mode_) != 0) status = write_failure(errno);
   int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && status.ok()) status = write_failure(errno);
@@ -295,6 +296,14 @@ void AtomicFile::abandon() {
 void AtomicFile::close_directory() {
   if (dir_ >= 0) ::close(dir_);
   dir_ = -1;
+}
+
+void remove_orphaned_copies(const std::string& path) {
+  WalkedName walked;
+  if (!walk_path(path, LastLink::kKeep, &walked).ok()) return;
+  int dir = walked.release();
+  remove_orphaned_temporaries(dir, path);
+  ::close(dir);
 }
 
 IoStatus replace_file(const std::string& path, std::string_view contents,

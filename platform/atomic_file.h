@@ -1,7 +1,7 @@
 // Replaces a file's contents as one step, the one mechanism behind display
 // files, the settings file and the program file's rewrite: the new contents
-// go to an unnamed file in the same directory (O_TMPFILE), are written in
-// full and synced, get the kept attributes, and only then are given a name
+// go to an unnamed file in the same directory (O_TMPFILE) of mode 0600, are
+// written in full and synced, and only then are given a name, the kept mode
 // and renamed over the file; the directory is synced after the rename. A
 // run that ends before commit(), SIGKILL included, leaves nothing behind and
 // the old file as it was. Where the file system has no unnamed files, a
@@ -67,6 +67,12 @@ class AtomicFile {
   uint32_t mode_ = 0;  // the new file's mode
   FileWriter out_;
 };
+
+// Removes the named temporaries beside `path` that runs which no longer
+// exist left behind (killed between naming their new file and renaming
+// it); start() does so too. For a program that replaces its own file, on
+// every run.
+void remove_orphaned_copies(const std::string& path);
 
 // Replaces the file at `path` with `contents` through an AtomicFile.
 IoStatus replace_file(const std::string& path, std::string_view contents,

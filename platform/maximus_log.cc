@@ -143,14 +143,28 @@ size_t LogYears::see_line_at(const char* p, size_t n, size_t start) {
   return at + 1;
 }
 
-void LogYears::keep_head_of(const char* p, size_t n, size_t start) {
+bool LogYears::keep_head_of(const char* p, size_t n, size_t start) {
   // A line of seven characters or fewer names no month, whatever follows it.
   const size_t room = n - start < kHeadSize ? n - start : kHeadSize;
   const char* lf = static_cast<const char*>(std::memchr(p + start, '\n', room));
   size_t size = lf != nullptr ? content_end(p, start, static_cast<size_t>(lf - p)) - start : room;
-  if (size < kMonthIndex + kMonthSize) return;
+  if (size < kMonthIndex + kMonthSize ||
+      std::memcmp(p + start + kMonthIndex, month_text_, kMonthSize) != 0) {
+    return false;
+  }
   last_size_ = size;
   std::memcpy(last_head_, p + start, size);
+  return true;
+}
+
+void LogYears::keep_last_head(const char* p, size_t n, size_t floor, size_t start) {
+  // The masks take a line that ends within its first five characters for a
+  // repeat when the bytes after its end repeat the month: the last line
+  // before it that does is the one to keep.
+  while (!keep_head_of(p, n, start) && start > floor) {
+    const void* lf = memrchr(p + floor, '\n', start - 1 - floor);
+    start = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - p) + 1 : floor;
+  }
 }
 
 namespace {
@@ -532,8 +546,15 @@ size_t CallingLinePass::lines(const char* p, size_t n, bool* stop) {
     keys.day_low = wanted ? filter_.day_low[y.month_] : 0;
     keys.day_span = wanted ? static_cast<uint8_t>(filter_.day_high[y.month_] - keys.day_low) : 0;
   };
+  // A first line with a stray CR or a byte 26 reads otherwise through the
+  // piece reader, which shows it to the year count.
+  if (holds_special(p, n, 0)) {
+    *stop = true;
+    return 0;
+  }
   y.see_line_at(p, n, 0);
   set_month();
+  size_t seen = 0;  // the start of the line the year count saw last
 
   // Whether the line at `start` may be wanted should it hold "calling".
   auto maybe_wanted = [&](size_t start) {
@@ -573,10 +594,11 @@ size_t CallingLinePass::lines(const char* p, size_t n, bool* stop) {
         // The piece reader reads such a line otherwise (it drops a stray CR,
         // and byte 26 ends the text): the year count must see it from there.
         if (holds_special(p, n, line_start)) return Outcome::kStop;
-        if (repeat != kNoLine) y.keep_head_of(p, n, repeat);
+        if (repeat != kNoLine) y.keep_last_head(p, n, seen, repeat);
         repeat = kNoLine;
         const int month = y.month_;
         y.see_line_at(p, n, at + 1);
+        seen = at + 1;
         if (month != y.month_ || std::memcmp(keys.month, y.month_text_, kMonthSize) != 0) {
           set_month();
           moved_at = j + 1;
@@ -621,7 +643,7 @@ size_t CallingLinePass::lines(const char* p, size_t n, bool* stop) {
 
   auto finish = [&](size_t at) {
     // The line stopped at is the piece reader's to show to the year count.
-    if (repeat != kNoLine && repeat < at) y.keep_head_of(p, n, repeat);
+    if (repeat != kNoLine && repeat < at) y.keep_last_head(p, n, seen, repeat);
     y.line_index_ = y.boundaries_;
     return at;
   };

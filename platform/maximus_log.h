@@ -124,8 +124,12 @@ class LogYears {
   // Sees the line at `start` of p[0, n); returns the start of the next.
   size_t see_line_at(const char* p, size_t n, size_t start);
   // Keeps the head of the line at `start` as the last dated line's, when it
-  // is long enough to name a month.
-  void keep_head_of(const char* p, size_t n, size_t start);
+  // is long enough to name a month and repeats the month text; returns
+  // whether it did.
+  bool keep_head_of(const char* p, size_t n, size_t start);
+  // Keeps the head of the last line from `floor` to the one at `start` (both
+  // line starts) that repeats the month text.
+  void keep_last_head(const char* p, size_t n, size_t floor, size_t start);
 
   int64_t boundaries_ = 0;
   int64_t line_index_ = 0;

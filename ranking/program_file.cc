@@ -97,4 +97,9 @@ platform::IoStatus write_settings_block(const SettingsBlock& block) {
   return write_block(path, block);
 }
 
+void remove_orphaned_program_copies() {
+  std::string path = platform::own_program_path();
+  if (!path.empty()) platform::remove_orphaned_copies(path);
+}
+
 }  // namespace ranking

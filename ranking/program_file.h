@@ -43,6 +43,10 @@ constexpr char kProgramFileReplaced[] =
 // from: writing this run's copy would undo what replaced it.
 platform::IoStatus write_settings_block(const SettingsBlock& block);
 
+// Removes the copies of this program's file that installs killed between
+// writing and renaming them left beside it, those of runs no longer there.
+void remove_orphaned_program_copies();
+
 }  // namespace ranking
 
 #endif  // RANKING_PROGRAM_FILE_H_

@@ -191,6 +191,7 @@ std::string run_time_line(int code, int64_t centiseconds) {
 }
 
 ExitCode run(const std::vector<std::string>& args) {
+  remove_orphaned_program_copies();  // every run, report or install
   platform::Console console;
   platform::Screen screen(&console);
   SettingsBlock settings = stored_settings_block();

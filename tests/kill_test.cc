@@ -2,6 +2,7 @@
 // synced: the unnamed file vanishes with the process, so the board holds
 // its old files, whole, and nothing else.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,6 +72,51 @@ TEST(KilledBeforeRename, TheNextRunRemovesTheTemporary) {
   EXPECT_EQ(0, run_board(board, dir, preload_env(BIN_FAULT_INJECT)).exit_code);
   EXPECT_EQ(before, names_below(dir.path()));
   EXPECT_NE(old_list, dir.read(board.files[0]));
+}
+
+// SIGKILL while an install saves into a set-user-ID program file, once its
+// copy has a name and before the rename: with named temporaries from the
+// start (a file system without unnamed files), or from the link on. The
+// copy is its owner's alone, without set-ID bits, and the next run of the
+// program, a report, removes it.
+TEST(KilledBeforeRename, AnInstallsCopyIsPrivateAndTheNextReportRemovesIt) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> fault;
+  } const kCases[] = {
+      {"named, at the sync", {"FAULT_NO_TMPFILE=1", "FAULT_OP=fsync", "FAULT_PATH=prog/"}},
+      {"linked, at the final mode",
+       {"FAULT_OP=fchmod", "FAULT_PATH=prog/", "FAULT_NTH=2"}},
+  };
+  for (const Case& c : kCases) {
+    TempDir dir;
+    install_board().make(dir);
+    quorvine_board().make(dir);  // the files the report reads and writes
+    const std::string program = dir.file("prog/quorvine");
+    ASSERT_EQ(0, chmod(program.c_str(), 04755));
+    const std::vector<std::string> before = names_below(dir.path());
+    const std::string old_program = dir.read("prog/quorvine");
+
+    std::vector<std::string> env = preload_env(BIN_FAULT_INJECT);
+    env.insert(env.end(), c.fault.begin(), c.fault.end());
+    env.push_back("FAULT_KILL=1");
+    EXPECT_EQ(128 + SIGKILL, run_board(install_board(), dir, env).exit_code) << c.name;
+    EXPECT_EQ(old_program, dir.read("prog/quorvine")) << c.name;
+    std::vector<std::string> left;
+    for (const std::string& name : names_below(dir.path())) {
+      if (std::find(before.begin(), before.end(), name) == before.end()) left.push_back(name);
+    }
+    ASSERT_EQ(1u, left.size()) << c.name << ": the killed run's copy";
+    struct stat st;
+    ASSERT_EQ(0, stat(dir.file(left[0]).c_str(), &st)) << left[0];
+    EXPECT_EQ(0600u, st.st_mode & 07777) << c.name;
+
+    ProgramBoard report = install_board();
+    report.args = {};
+    report.input = "";
+    EXPECT_EQ(0, run_board(report, dir, preload_env(BIN_FAULT_INJECT)).exit_code) << c.name;
+    EXPECT_EQ(before, names_below(dir.path())) << c.name;
+  }
 }
 
 }  // namespace
