@@ -30,13 +30,13 @@ std::string root_only_folder() {
 
 void make_folder(const std::string& path, uid_t owner, mode_t mode) {
   std::filesystem::create_directories(path);
-  chown(path.c_str(), owner, owner);
-  chmod(path.c_str(), mode);
+  ASSERT_EQ(0, chown(path.c_str(), owner, owner)) << path;
+  ASSERT_EQ(0, chmod(path.c_str(), mode)) << path;
 }
 
 void make_link(const std::string& target, const std::string& link, uid_t owner) {
   std::filesystem::create_symlink(target, link);
-  lchown(link.c_str(), owner, owner);
+  ASSERT_EQ(0, lchown(link.c_str(), owner, owner)) << link;
 }
 
 // The rule as root, one case a row: where the link lies (its folder and the

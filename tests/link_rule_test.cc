@@ -34,9 +34,9 @@ constexpr char kRefused[] = "refused: it belongs to user 65534";
 
 // Gives `path` and everything below it to the board's user.
 void give_to_user(const std::string& path) {
-  lchown(path.c_str(), kUser, kUser);
+  EXPECT_EQ(0, lchown(path.c_str(), kUser, kUser));
   for (const auto& e : std::filesystem::recursive_directory_iterator(path)) {
-    lchown(e.path().c_str(), kUser, kUser);
+    EXPECT_EQ(0, lchown(e.path().c_str(), kUser, kUser));
   }
 }
 
@@ -50,7 +50,7 @@ std::string hide_behind_link(const TempDir& dir, const std::string& name, uid_t 
   std::filesystem::rename(dir.file(name), target);
   chmod(target.c_str(), 0600);
   std::filesystem::create_symlink(target, dir.file(name));
-  lchown(dir.file(name).c_str(), owner, owner);
+  EXPECT_EQ(0, lchown(dir.file(name).c_str(), owner, owner));
   return target;
 }
 
@@ -74,8 +74,8 @@ RunResult run_in(const TempDir& dir, const std::string& program, std::vector<std
   if (!as_user) return testing_support::run_program(program, args, o);
   // The clock is set once the user's rights are taken: libfaketime's shared
   // state, made by root, would not be the user's.
-  std::vector<std::string> head = {"--reuid", kUserIds, "--regid", kUserIds, "--clear-groups",
-                                   "env"};
+  std::vector<std::string> head = {"--reuid", kUserIds,         "--regid",
+                                   kUserIds,  "--clear-groups", "env"};
   head.insert(head.end(), o.env.begin(), o.env.end());
   head.push_back(program);
   args.insert(args.begin(), head.begin(), head.end());
@@ -126,7 +126,7 @@ TEST(LinkRule, EachProgramRefusesALinkOfTheBoardsUserAtADisplayOrInputPath) {
       f.board.make(dir);
       std::string program = program_for(f.board, dir);
       give_to_user(dir.path() + "/Misc");
-      lchown(dir.path().c_str(), kUser, kUser);
+      EXPECT_EQ(0, lchown(dir.path().c_str(), kUser, kUser));
       std::string target = hide_behind_link(dir, f.name, way.link_owner);
       if (way.as_user) give_to_user(dir.path());
       std::vector<std::string> before_names = board_tests::names_below(dir.path());
@@ -183,7 +183,7 @@ TEST(LinkRule, BbsviewRefusesTheUsersLinkAsOutputFolderAndAsInput) {
     std::filesystem::remove(dir.file(link));
     std::filesystem::create_symlink(dir.file(c.link_is_output ? "root/web" : "root/TODAY.BBS"),
                                     dir.file(link));
-    lchown(dir.file(link).c_str(), c.link_owner, c.link_owner);
+    EXPECT_EQ(0, lchown(dir.file(link).c_str(), c.link_owner, c.link_owner));
     std::vector<std::string> before = board_tests::names_below(dir.path());
 
     RunResult r = run_in(dir, BIN_BBSVIEW, {"--html", "Misc/TODAY.BBS", "-o", "web/pages"}, false);
@@ -226,12 +226,12 @@ TEST(LinkRule, SetUserIdQuorvineReadsAndWritesOnlyWhatItsCallerMay) {
   board_tests::quorvine_board().make(dir);
   std::string program = dir.file("quorvine");
   std::filesystem::copy_file(board_tests::quorvine_board().program(dir), program);
-  chown(program.c_str(), 0, 0);
+  EXPECT_EQ(0, chown(program.c_str(), 0, 0));
   chmod(program.c_str(), 04755);
   std::string program_bytes = testing_support::read_file(program);
   give_to_user(dir.file("Misc"));
-  lchown(dir.path().c_str(), kUser, kUser);
-  lchown(dir.file("USER.DAT").c_str(), kUser, kUser);
+  EXPECT_EQ(0, lchown(dir.path().c_str(), kUser, kUser));
+  EXPECT_EQ(0, lchown(dir.file("USER.DAT").c_str(), kUser, kUser));
 
   // Its own user file and report: as the user may.
   RunResult plain = run_in(dir, program, {}, true);
