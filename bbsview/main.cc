@@ -5,5 +5,5 @@
 
 int main(int argc, char** argv) {
   platform::start_program();
-  return static_cast<int>(bbsview::run(platform::arguments(argc, argv)));
+  return bbsview::run(platform::arguments(argc, argv));
 }

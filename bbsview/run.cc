@@ -15,6 +15,8 @@
 #include "platform/display_file.h"
 #include "platform/files.h"
 #include "platform/input_file.h"
+#include "platform/process.h"
+#include "platform/run_end.h"
 #include "platform/safe_text.h"
 #include "platform/usage.h"
 
@@ -62,14 +64,12 @@ struct Options {
 // Every text that names a file or carries a file's bytes goes out through
 // the rule for unsafe bytes (platform/safe_text.h): names as the system's
 // text, problems as code page 437.
-platform::ExitCode usage_error(const std::string& what) {
-  std::fprintf(stderr, "%s: %s (see %s --help)\n", kProgram, platform::safe_name(what).c_str(),
-               kProgram);
-  return platform::ExitCode::kFailure;
+platform::RunEnd usage_error(const std::string& what) {
+  return platform::RunEnd::Failure(what + " (see " + kProgram + " --help)");
 }
 
 void file_error(const std::string& file, const std::string& reason) {
-  std::fprintf(stderr, "%s: %s: %s\n", kProgram, platform::safe_name(file).c_str(), reason.c_str());
+  platform::warn(file + ": " + reason);
 }
 
 // Returns the options, or an error text.
@@ -178,9 +178,10 @@ std::optional<std::string> same_page(const std::vector<std::string>& files,
   return std::nullopt;
 }
 
-void print_problem(std::FILE* to, const std::string& file, const Problem& p) {
-  std::fprintf(to, "%s:%d:%d: %s\n", platform::safe_name(file).c_str(), p.line, p.column,
-               platform::safe_cp437(p.what).c_str());
+// Returns the line "FILE:LINE:COLUMN: PROBLEM", without its line end.
+std::string problem_line(const std::string& file, const Problem& p) {
+  return platform::safe_name(file) + ":" + std::to_string(p.line) + ":" +
+         std::to_string(p.column) + ": " + platform::safe_cp437(p.what);
 }
 
 // Writes the page of `file`, read through `source`, into `dir`, keeping the
@@ -235,7 +236,7 @@ bool do_file(const Options& o, const std::string& file, platform::Console* out,
       NoRows none;
       ScreenGrid grid(&none);
       render(&source, language, &grid, [&](const Problem& p) {
-        print_problem(stdout, file, p);
+        std::printf("%s\n", problem_line(file, p).c_str());
         found = true;
       });
       break;
@@ -248,7 +249,7 @@ bool do_file(const Options& o, const std::string& file, platform::Console* out,
                         o.files.size() > 1 ? "==> " + platform::safe_name(file) + " <==\n" : "");
       ScreenGrid grid(&rows);
       render(&source, language, &grid, [&](const Problem& p) {
-        if (language == Language::kMecca) print_problem(stderr, file, p);
+        if (language == Language::kMecca) platform::warn_line(problem_line(file, p));
       });
       rows.flush();
       break;
@@ -261,22 +262,20 @@ bool do_file(const Options& o, const std::string& file, platform::Console* out,
   return !found;
 }
 
-}  // namespace
-
-platform::ExitCode run(const std::vector<std::string>& args) {
+// Shows, checks or publishes every file the arguments name; a file that
+// fails is told at once and the others follow.
+platform::RunEnd view(const std::vector<std::string>& args) {
   if (platform::answer_usage(platform::usage_request(args), kProgram, kHelp)) {
-    return platform::ExitCode::kOk;
+    return platform::RunEnd::Ok();
   }
   Options o;
   if (std::optional<std::string> error = parse(args, &o)) return usage_error(*error);
   if (o.mode == Mode::kHtml) {
     if (std::optional<std::string> clash = same_page(o.files, o.output_dir)) {
-      std::fprintf(stderr, "%s: %s\n", kProgram, platform::safe_name(*clash).c_str());
-      return platform::ExitCode::kFailure;
+      return platform::RunEnd::Failure(*clash);
     }
     if (platform::IoStatus s = platform::make_directory(o.output_dir); !s.ok()) {
-      file_error(o.output_dir, s.text());
-      return platform::ExitCode::kFailure;
+      return platform::RunEnd::Failure(o.output_dir + ": " + s.text());
     }
   }
 
@@ -289,7 +288,11 @@ platform::ExitCode run(const std::vector<std::string>& args) {
   if (o.mode == Mode::kHtml && !failed) {
     std::printf("%s: pages written to %s\n", kProgram, platform::safe_name(o.output_dir).c_str());
   }
-  return failed ? platform::ExitCode::kFailure : platform::ExitCode::kOk;
+  return failed ? platform::RunEnd::Failure() : platform::RunEnd::Ok();
 }
+
+}  // namespace
+
+int run(const std::vector<std::string>& args) { return platform::finish(view(args)); }
 
 }  // namespace bbsview

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/process.h"
+#include "platform/run_end.h"
 
 namespace bbsview {
 
-platform::ExitCode run(const std::vector<std::string>& args);
+// Returns the exit code, as finish (platform/run_end.h) gives it at the end
+// of the run; a run-time error ends the program there instead.
+int run(const std::vector<std::string>& args);
 
 }  // namespace bbsview
 

@@ -31,5 +31,5 @@ int main(int argc, char** argv) {
   std::vector<std::string> args = platform::arguments(argc, argv);
   if (platform::answer_usage(platform::usage_request(args), "callers", kHelp)) return 0;
   platform::hint_unknown_options("callers", args);
-  return static_cast<int>(callers::run(args));
+  return callers::run(args);
 }

@@ -1,6 +1,5 @@
 #include "callers/run.h"
 
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -14,21 +13,19 @@
 #include "platform/dos_path.h"
 #include "platform/dos_text_reader.h"
 #include "platform/files.h"
-#include "platform/safe_text.h"
+#include "platform/process.h"
 
 namespace callers {
 namespace {
 
 // The one form of every failure message: the path, a colon, a blank and the
-// reason, for a file the system's text. Both may carry the control file's
-// bytes, so they go out as safe_name shows them.
-platform::ExitCode fail(const std::string& path, const std::string& reason) {
-  std::fprintf(stderr, "%s: %s\n", platform::safe_name(path).c_str(),
-               platform::safe_name(reason).c_str());
-  return platform::ExitCode::kFailure;
+// reason, for a file the system's text, without the program's name. Both may
+// carry the control file's bytes; warn_line shows them as safe_name does.
+platform::RunEnd fail(const std::string& path, const std::string& reason) {
+  return platform::RunEnd::FailureLine(path + ": " + reason);
 }
 
-platform::ExitCode fail(const std::string& path, const platform::IoStatus& status) {
+platform::RunEnd fail(const std::string& path, const platform::IoStatus& status) {
   return fail(path, status.text());
 }
 
@@ -43,16 +40,8 @@ std::string overlap_with_input(const ControlSettings& settings) {
   return std::string("Same file as the control file ") + kControlFile;
 }
 
-}  // namespace
-
-platform::ExitCode run(const std::vector<std::string>& /*args*/) {
-  platform::IoStatus ignored;
-  const ControlSettings settings = read_control_file(&ignored);
-  if (!ignored.ok()) {
-    std::fprintf(stderr, "%s: %s; ignored, the defaults apply\n", kControlFile,
-                 ignored.text().c_str());
-  }
-
+// Writes the list that `settings` ask for to the display file and `console`.
+platform::RunEnd write_list(const ControlSettings& settings, platform::Console& console) {
   platform::DosTextReader log;
   if (platform::IoStatus opened = log.open(platform::resolve_dos_path(settings.maxlog));
       !opened.ok()) {
@@ -71,7 +60,6 @@ platform::ExitCode run(const std::vector<std::string>& /*args*/) {
 
   const ScanWindow window = fix_window(platform::local_now(), settings.days);
 
-  platform::Console console;
   MeccaOutput out(settings, console, file);
   out.write_header();
   int32_t rows = scan_log(log, settings.exclude_list, window,
@@ -88,7 +76,22 @@ platform::ExitCode run(const std::vector<std::string>& /*args*/) {
     return fail(settings.callers, committed);
   }
   log.close();
-  return platform::ExitCode::kOk;
+  return platform::RunEnd::Ok();
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& /*args*/) {
+  platform::IoStatus ignored;
+  const ControlSettings settings = read_control_file(&ignored);
+  if (!ignored.ok()) {
+    platform::warn_line(std::string(kControlFile) + ": " + ignored.text() +
+                        "; ignored, the defaults apply");
+  }
+  // The console outlives the end's line, which goes out before what the
+  // console still holds, as it always has.
+  platform::Console console;
+  return platform::finish(write_list(settings, console));
 }
 
 }  // namespace callers

@@ -32,5 +32,5 @@ int main(int argc, char** argv) {
   std::vector<std::string> args = platform::arguments(argc, argv);
   if (platform::answer_usage(platform::usage_request(args), "veskar", kHelp)) return 0;
   platform::hint_unknown_options_at_exit("veskar", args);
-  return static_cast<int>(daily::run(args));
+  return daily::run(args);
 }

@@ -8,7 +8,6 @@
 #include "daily/bbs_unit.h"
 #include "daily/callers_list.h"
 #include "daily/io_latch.h"
-#include "daily/outcome.h"
 #include "daily/settings.h"
 #include "daily/setup_screen.h"
 #include "daily/text_format.h"
@@ -25,11 +24,14 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
+#include "platform/run_end.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 
 namespace daily {
 namespace {
+
+using platform::RunEnd;
 
 constexpr char kBanner[] =
     "Veskar version 1.2\n"
@@ -38,7 +40,6 @@ constexpr char kBanner[] =
     "Net addresses: 2:000/000 and 99:000/000\n"
     "Telephone: +00 000 000000 (data only)\n"
     "\n";
-constexpr char kBadOutput[] = "\aSomething wrong with output path or file! \n";
 
 // Returns true when `status` is a refusal for `why` (a platform reason).
 bool refused_for(const platform::IoStatus& status, const char* why) {
@@ -84,16 +85,15 @@ void write_cursor_state(platform::Console& console, const char* sequence) {
 // Runs the setup form on the terminal's alternate screen; the lists that
 // follow are made on the shell's screen. A terminal too small for the form
 // stops the run before anything is drawn or written.
-Outcome run_setup(Devices& d, Settings* s, SettingsFile* file) {
+RunEnd run_setup(Devices& d, Settings* s, SettingsFile* file) {
   if (std::string small = platform::Screen::terminal_too_small(); !small.empty()) {
-    return Outcome::Stopped(Stop::kTerminalTooSmall, "",
-                            "the setup form cannot be shown: " + small +
-                                "; make the window larger, or set the fields with veskar-settings");
+    return RunEnd::Failure("the setup form cannot be shown: " + small +
+                           "; make the window larger, or set the fields with veskar-settings");
   }
   d.keyboard.start();
   d.screen.enter_alternate_screen();
   d.screen.hide_cursor();
-  Outcome o = setup_screen(d.screen, d.keyboard, s, file);
+  RunEnd o = setup_screen(d.screen, d.keyboard, s, file);
   d.screen.leave_alternate_screen();
   return o;
 }
@@ -101,16 +101,15 @@ Outcome run_setup(Devices& d, Settings* s, SettingsFile* file) {
 // Opens "VESKAR.CFG" and reads its record into `s`; a first run fills in
 // the form and saves it instead. A device or FIFO there ends the run at once
 // (no form would be saved over it), as does another run that keeps the file.
-Outcome load_settings(Devices& d, SettingsFile* file, Settings* s) {
+RunEnd load_settings(Devices& d, SettingsFile* file, Settings* s) {
   platform::IoStatus opened = file->open(kSettingsFileName);
   std::string name = kSettingsFileName;
   if (refused_for(opened, platform::kLockHeld)) {
-    return Outcome::Stopped(Stop::kSettingsLocked, "",
-                            name + ": still in use by another run of veskar after " +
-                                decimal(kSettingsLockWaitMs / 1000) + " seconds; nothing written");
+    return RunEnd::Failure(name + ": still in use by another run of veskar after " +
+                           decimal(kSettingsLockWaitMs / 1000) + " seconds; nothing written");
   }
   if (refused_for(opened, platform::kNotARegularFile)) {
-    return Outcome::RuntimeError(opened.dos, "read_settings", name + ": " + opened.text());
+    return RunEnd::RuntimeError(opened.dos, "read_settings", name + ": " + opened.text());
   }
   if (!opened.ok()) {
     // Where no keys come (cron), the form ends with "input ended": say what is missing.
@@ -120,9 +119,9 @@ Outcome load_settings(Devices& d, SettingsFile* file, Settings* s) {
     return run_setup(d, s, file);
   }
   if (int code = file->load(s)) {
-    return Outcome::RuntimeError(code, "read_settings", name + ": " + file->failure().text());
+    return RunEnd::RuntimeError(code, "read_settings", name + ": " + file->failure().text());
   }
-  return Outcome::Ok();
+  return RunEnd::Ok();
 }
 
 std::string callers_list_name(const Settings& s) {
@@ -151,11 +150,11 @@ std::string overwritten_input(const std::string& name, const Settings& s) {
 }
 
 // No list is written over a file the run reads: checked before any is.
-Outcome check_display_files(const Settings& s, bool user_list) {
+RunEnd check_display_files(const Settings& s, bool user_list, platform::Console& console) {
   std::string clash = overwritten_input(callers_list_name(s), s);
   if (clash.empty() && user_list) clash = overwritten_input(user_list_name(s), s);
-  if (clash.empty()) return Outcome::Ok();
-  return Outcome::Stopped(Stop::kBadOutput, "", clash);
+  if (clash.empty()) return RunEnd::Ok();
+  return bad_output(console, clash);
 }
 
 // Tells standard error, once, that the user file can't be read for a reason
@@ -169,18 +168,22 @@ void report_refused_user_file(const std::string& user_file) {
 
 // Writes today's callers list from the log, resuming at the saved offset,
 // and moves that offset to today's first call.
-Outcome write_callers_list(Devices& d, Settings* s) {
+RunEnd write_callers_list(Devices& d, Settings* s) {
   platform::DisplayFile list;
   std::string list_path = platform::resolve_dos_path(callers_list_name(*s));
   if (platform::IoStatus created = list.create(callers_list_name(*s)); !created.ok()) {
-    return Outcome::Stopped(Stop::kBadOutput, "", list_path + ": " + created.text());
+    return bad_output(d.console, list_path + ": " + created.text());
   }
   std::tm date = platform::local_now();
   std::string log_name = s->maximus_dir + s->log_file_name;
   platform::DosTextReader log;
   std::string log_path = platform::resolve_dos_path(log_name);
   if (platform::IoStatus opened = log.open(log_path); !opened.ok()) {
-    return Outcome::Stopped(Stop::kLogNotFound, log_name, log_path + ": " + opened.text());
+    // The log's name as the settings give it, through the rule for unsafe bytes.
+    d.console.write("\aMaximus LOG file \"");
+    d.console.write_caller_text(log_name);
+    d.console.write("\"not found!\n");
+    return RunEnd::Failure(log_path + ": " + opened.text());
   }
   log.stop_before_unfinished_line();  // the board may be writing it now
   log.read_by_mapping();
@@ -189,9 +192,9 @@ Outcome write_callers_list(Devices& d, Settings* s) {
     s->log_offset = 0;
   } else if (!log.seek(s->log_offset)) {
     std::string why = log.status().ok() ? "" : ": " + log.status().text();
-    return Outcome::Stopped(Stop::kLogSeekError, "",
-                            log_path + ": cannot move to the saved log position " +
-                                std::to_string(s->log_offset) + why);
+    d.console.write("Log file Seek error.\n");
+    return RunEnd::Failure(log_path + ": cannot move to the saved log position " +
+                           std::to_string(s->log_offset) + why);
   }
   list.write(callers_list_head(s->board_name));
   std::string user_file = s->maximus_dir + "User.BBS";
@@ -199,7 +202,7 @@ Outcome write_callers_list(Devices& d, Settings* s) {
   ScanInput in{s->sysop_name, user_file, date};
   ScanResult found = scan_log(log, in, list, d.console, &d.latch);
   if (!found.read.ok()) {
-    return Outcome::RuntimeError(found.read.dos, "read_log", log_path + ": " + found.read.text());
+    return RunEnd::RuntimeError(found.read.dos, "read_log", log_path + ": " + found.read.text());
   }
   // An offset that the settings record can't hold is not saved.
   if (found.first_call && *found.first_call <= std::numeric_limits<int32_t>::max()) {
@@ -209,61 +212,32 @@ Outcome write_callers_list(Devices& d, Settings* s) {
   d.console.write(platform::ansi::horizontal_vertical_position(1, 9) +
                   "Todays callers list created!\n\n");
   if (platform::IoStatus committed = list.commit(); !committed.ok()) {
-    return Outcome::RuntimeError(committed.dos, "write_callers_list",
-                                 list_path + ": " + committed.text());
+    return RunEnd::RuntimeError(committed.dos, "write_callers_list",
+                                list_path + ": " + committed.text());
   }
-  return Outcome::Ok();
+  return RunEnd::Ok();
 }
 
-// Writes the fixed message of `o` on the console; the log's name as it came
-// from the settings, through the rule for unsafe bytes.
-void write_message(const Outcome& o, platform::Console& console) {
-  switch (o.stop) {
-    case Stop::kNone:
-      break;
-    case Stop::kBadOutput:
-      console.write(kBadOutput);
-      break;
-    case Stop::kLogNotFound:
-      console.write("\aMaximus LOG file \"");
-      console.write_caller_text(o.log_name);
-      console.write("\"not found!\n");
-      break;
-    case Stop::kLogSeekError:
-      console.write("Log file Seek error.\n");
-      break;
-    case Stop::kSettingsLocked:
-    case Stop::kTerminalTooSmall:
-      break;
-  }
-}
-
-// Ends the run as `o` says: the run-time error report, or the fixed message,
-// the cursor shown again and the exit code.
-platform::ExitCode finish(const Outcome& o, platform::Console& console) {
-  if (o.dos != 0) {
-    console.flush();
-    if (!o.complaint.empty()) platform::warn(o.complaint);
-    platform::runtime_error_exit(o.dos, o.location);
-  }
-  write_message(o, console);
-  write_cursor_state(console, platform::ansi::kShowCursor);
+// Ends the run as `o` says, its fixed console message already written: the
+// cursor shown again (not before the run-time error report), the console
+// flushed, then finish's line and exit code.
+int end_run(const RunEnd& o, platform::Console& console) {
+  if (o.dos == 0) write_cursor_state(console, platform::ansi::kShowCursor);
   console.flush();
-  if (!o.complaint.empty()) platform::warn(o.complaint);
-  return o.ok() ? platform::ExitCode::kOk : platform::ExitCode::kFailure;
+  return platform::finish(o);
 }
 
-Outcome run_steps(const Arguments& a, Devices& d) {
+RunEnd run_steps(const Arguments& a, Devices& d) {
   start_bbs_unit(d.console, &d.latch);
   write_cursor_state(d.console, platform::ansi::kHideCursor);
   SettingsFile file;
   Settings s;
-  Outcome o = load_settings(d, &file, &s);
+  RunEnd o = load_settings(d, &file, &s);
   if (o.ok() && a.setup) o = run_setup(d, &s, &file);
   if (!o.ok()) return o;
   d.console.write(std::string(platform::ansi::kHome) + platform::ansi::kClearScreen + kBanner);
 
-  o = check_display_files(s, a.user_list);
+  o = check_display_files(s, a.user_list, d.console);
   if (!o.ok()) return o;
   o = write_callers_list(d, &s);
   if (!o.ok()) return o;
@@ -271,14 +245,14 @@ Outcome run_steps(const Arguments& a, Devices& d) {
   if (!o.ok()) return o;
   file.close();
   if (a.user_list) return write_user_list(s, d.console, &d.latch);
-  return Outcome::Ok();
+  return RunEnd::Ok();
 }
 
 }  // namespace
 
-platform::ExitCode run(const std::vector<std::string>& args) {
+int run(const std::vector<std::string>& args) {
   Devices d;
-  return finish(run_steps(parse_arguments(args), d), d.console);
+  return end_run(run_steps(parse_arguments(args), d), d.console);
 }
 
 }  // namespace daily

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/process.h"
+#include "platform/run_end.h"
 
 namespace daily {
 
@@ -14,7 +14,9 @@ namespace daily {
 // that writes its fixed messages and picks the exit code. A file failure the
 // program does not handle ends the process here with the run-time error
 // report.
-platform::ExitCode run(const std::vector<std::string>& args);
+// Returns the exit code, as finish (platform/run_end.h) gives it at the end
+// of the run; a run-time error ends the program there instead.
+int run(const std::vector<std::string>& args);
 
 }  // namespace daily
 

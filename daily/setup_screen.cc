@@ -36,17 +36,17 @@ void check_directory(platform::Screen& screen, platform::CharReader& keys, const
 
 }  // namespace
 
-Outcome save_settings(const Settings& s, SettingsFile* file) {
+platform::RunEnd save_settings(const Settings& s, SettingsFile* file) {
   std::string why = std::string(kSettingsFileName) + ": ";
   if (!file->is_open()) {
     if (int code = file->create(kSettingsFileName)) {
-      return Outcome::RuntimeError(code, "create_settings", why + file->failure().text());
+      return platform::RunEnd::RuntimeError(code, "create_settings", why + file->failure().text());
     }
   }
   if (int code = file->save(s)) {
-    return Outcome::RuntimeError(code, "save_settings", why + file->failure().text());
+    return platform::RunEnd::RuntimeError(code, "save_settings", why + file->failure().text());
   }
-  return Outcome::Ok();
+  return platform::RunEnd::Ok();
 }
 
 std::string without_last_char(std::string_view text) {
@@ -69,8 +69,8 @@ void show_warning(platform::Screen& screen, platform::CharReader& keys, std::str
   screen.write_at(2, 25, std::string(29, '\xcd'), kFormFrame);
 }
 
-Outcome setup_screen(platform::Screen& screen, platform::KeySource& keys, Settings* s,
-                     SettingsFile* file) {
+platform::RunEnd setup_screen(platform::Screen& screen, platform::KeySource& keys, Settings* s,
+                              SettingsFile* file) {
   platform::CharReader chars(keys);
   screen.clear();
   screen.draw_frame(1, 1, 80, 25, kFormFrame, kTitle, " Setup ");

@@ -8,16 +8,16 @@
 #include <string>
 #include <string_view>
 
-#include "daily/outcome.h"
 #include "daily/settings.h"
 #include "platform/keyboard.h"
+#include "platform/run_end.h"
 #include "platform/screen.h"
 
 namespace daily {
 
 // Writes `s` as record 0 of the settings file, creating the file first when
 // it is not open yet (the first run). Returns a run-time error on failure.
-Outcome save_settings(const Settings& s, SettingsFile* file);
+platform::RunEnd save_settings(const Settings& s, SettingsFile* file);
 
 // Returns `text` without its last character; an empty text stays empty.
 std::string without_last_char(std::string_view text);
@@ -32,8 +32,8 @@ void show_warning(platform::Screen& screen, platform::CharReader& keys, std::str
 // Runs the form on `screen` with keys from `keys` over the texts of `s`,
 // then saves `s` to `file` and returns how the save went. log_offset is not
 // shown and keeps its value.
-Outcome setup_screen(platform::Screen& screen, platform::KeySource& keys, Settings* s,
-                     SettingsFile* file);
+platform::RunEnd setup_screen(platform::Screen& screen, platform::KeySource& keys, Settings* s,
+                              SettingsFile* file);
 
 }  // namespace daily
 

@@ -1,5 +1,7 @@
 #include "daily/user_list.h"
 
+#include <utility>
+
 #include "daily/callers_list.h"
 #include "daily/text_format.h"
 #include "platform/ansi.h"
@@ -43,12 +45,17 @@ std::string user_row(const UserRecord& user) {
   return row;
 }
 
-Outcome write_user_list(const Settings& s, platform::Console& console, IoLatch* latch) {
+platform::RunEnd bad_output(platform::Console& console, std::string complaint) {
+  console.write("\aSomething wrong with output path or file! \n");
+  return platform::RunEnd::Failure(std::move(complaint));
+}
+
+platform::RunEnd write_user_list(const Settings& s, platform::Console& console, IoLatch* latch) {
   platform::DisplayFile list;
   std::string name = s.output_dir + s.userlist_file_name + ".BBS";
   std::string path = platform::resolve_dos_path(name);
   if (platform::IoStatus created = list.create(name); !created.ok()) {
-    return Outcome::Stopped(Stop::kBadOutput, "", path + ": " + created.text());
+    return bad_output(console, path + ": " + created.text());
   }
   console.write("\n");
   list.write(user_list_head(s.board_name));
@@ -64,12 +71,13 @@ Outcome write_user_list(const Settings& s, platform::Console& console, IoLatch* 
   }
   list.write(user_list_tail());
   if (platform::IoStatus committed = list.commit(); !committed.ok()) {
-    return Outcome::RuntimeError(committed.dos, "write_user_list", path + ": " + committed.text());
+    return platform::RunEnd::RuntimeError(committed.dos, "write_user_list",
+                                          path + ": " + committed.text());
   }
   platform::note_screen_output();
   console.write(platform::ansi::kShowCursor);
   console.write(platform::ansi::horizontal_vertical_position(1, 10) + "Userlist created!\n\n");
-  return Outcome::Ok();
+  return platform::RunEnd::Ok();
 }
 
 }  // namespace daily

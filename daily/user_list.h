@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "daily/io_latch.h"
-#include "daily/outcome.h"
 #include "daily/settings.h"
 #include "daily/user_file.h"
 #include "platform/console.h"
+#include "platform/run_end.h"
 
 namespace daily {
 
@@ -22,9 +22,14 @@ inline std::string user_list_tail() { return "\r\n\x01\r\n"; }
 
 // Writes the user list named by `s` from every whole record of the user
 // file, read through `latch`, showing progress on `console`. Returns
-// Stop::kBadOutput when the list can't be created, a run-time error when it
+// bad_output's end when the list can't be created, a run-time error when it
 // can't be written; the previous list then stays.
-Outcome write_user_list(const Settings& s, platform::Console& console, IoLatch* latch);
+platform::RunEnd write_user_list(const Settings& s, platform::Console& console, IoLatch* latch);
+
+// Ends the run for a display file that cannot be created or would replace a
+// file the run reads: the fixed line on `console` now, and `complaint`
+// ("PATH: REASON") for standard error at the end.
+platform::RunEnd bad_output(platform::Console& console, std::string complaint);
 
 }  // namespace daily
 

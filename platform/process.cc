@@ -151,6 +151,8 @@ void warn(std::string_view message) {
   write_stderr_line(line);
 }
 
+void warn_line(std::string_view line) { write_stderr_line(safe_name(line)); }
+
 void fatal_exit(std::string_view message, int code) {
   run_exit_hooks();
   warn(message);

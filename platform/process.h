@@ -1,5 +1,7 @@
-// Start-up and the end of a run, the same for every program: the one place
-// that installs signal handlers and exit handlers. Components of the platform
+// Start-up and the end of a run, the same for every program: the handlers of
+// the signals that end a run (SIGINT, SIGTERM, SIGHUP) and the exit hooks are
+// installed here; the text reader catches SIGBUS of its own for the time it
+// reads a mapped file (dos_text_reader.h). Components of the platform
 // that leave something to undo (the terminal's raw mode, a display file's
 // temporary) register an exit hook; the hooks run on every end: a normal
 // exit, std::exit, an uncaught exception, the run-time error report,
@@ -9,7 +11,7 @@
 // Usage:
 //   int main(int argc, char** argv) {
 //     platform::start_program();
-//     return static_cast<int>(daily::run(platform::arguments(argc, argv)));
+//     return daily::run(platform::arguments(argc, argv));  // ends with finish()
 //   }
 #ifndef PLATFORM_PROCESS_H_
 #define PLATFORM_PROCESS_H_
@@ -63,8 +65,13 @@ void run_exit_hooks();
 [[noreturn]] void interrupt_exit();
 
 // Writes "PROGRAM: MESSAGE" and a line end on standard error, at once; the
-// message as safe_name shows it (safe_text.h).
+// message as safe_name shows it (safe_text.h). Every line a program or tool
+// writes on standard error goes through warn or warn_line.
 void warn(std::string_view message);
+// Writes LINE and a line end on standard error, at once, without the
+// program's name, the line as safe_name shows it: for the lines that start
+// with a file's name ("PATH: REASON") and for usage lines.
+void warn_line(std::string_view line);
 
 // Runs the exit hooks, writes "PROGRAM: MESSAGE" and a line end on standard
 // error and ends the program with exit code `code`.

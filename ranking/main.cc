@@ -33,5 +33,5 @@ int main(int argc, char** argv) {
   std::vector<std::string> args = platform::arguments(argc, argv);
   if (platform::answer_usage(platform::usage_request(args), "quorvine", kHelp)) return 0;
   platform::hint_unknown_options_at_exit("quorvine", args);
-  return static_cast<int>(ranking::run(args));
+  return ranking::run(args);
 }

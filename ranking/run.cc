@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -13,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
+#include "platform/run_end.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "ranking/banner.h"
@@ -27,49 +29,32 @@ namespace ranking {
 namespace {
 
 using platform::ExitCode;
+using platform::RunEnd;
 
 // The reasons of a report refused over one of the board's own files.
 constexpr char kSameAsUserFile[] = "Same file as the user file";
 constexpr char kSameAsProgramFile[] = "Same file as the program file";
 
-// How a report run ended: done, a failure whose line stands on the console,
-// or a run-time error (`error` a DOS number) for the run-time error report.
-struct ReportEnd {
-  ExitCode code = ExitCode::kOk;
-  int error = 0;
-  const char* location = "";
-  // For standard error once the run ends: "NAME: REASON" of a failure that
-  // has a reason of its own (a FIFO or device, one of the board's files).
-  std::string why;
-};
-
-ReportEnd failure(platform::Screen* screen, const std::string& message) {
+// A report run ends done, with a failure whose line stands on the console
+// (its complaint "NAME: REASON" for standard error once the run ends), or
+// with the run-time error report.
+RunEnd failure(platform::Screen* screen, const std::string& message, std::string why) {
   screen->write_line(message);
-  ReportEnd end;
-  end.code = ExitCode::kFailure;
-  return end;
+  return RunEnd::Failure(std::move(why));
 }
 
-ReportEnd runtime_error(const platform::IoStatus& status, const char* location,
-                        const std::string& name) {
-  ReportEnd end;
-  end.code = ExitCode::kFailure;
-  end.error = status.dos;
-  end.location = location;
-  end.why = name + ": " + status.text();
-  return end;
+RunEnd runtime_error(const platform::IoStatus& status, const char* location,
+                     const std::string& name) {
+  return RunEnd::RuntimeError(status.dos, location, name + ": " + status.text());
 }
 
 // The failure "   Unable to WHAT `NAME'" for the file `name`, which `status`
 // failed. The name is a setting's bytes: shown, never acted on.
-ReportEnd file_failure(platform::Screen* screen, const std::string& what, const std::string& name,
-                       const platform::IoStatus& status) {
+RunEnd file_failure(platform::Screen* screen, const std::string& what, const std::string& name,
+                    const platform::IoStatus& status) {
   screen->write_characters("   Unable to " + what + " `" + name + "'");
   screen->write("\r\n");
-  ReportEnd end;
-  end.code = ExitCode::kFailure;
-  end.why = name + ": " + status.text();
-  return end;
+  return RunEnd::Failure(name + ": " + status.text());
 }
 
 // Refuses a report whose name leads to the user file or to this program's
@@ -81,15 +66,9 @@ platform::IoStatus refuse_board_file(const std::string& output_file, const std::
   return platform::IoStatus::Refused(*input == 0 ? kSameAsUserFile : kSameAsProgramFile);
 }
 
-// Writes the line "quorvine: WHY" on standard error.
-// REQUIRES: the terminal is restored, so that the line stands below the screen.
-void report_why(const std::string& why) {
-  if (!why.empty()) platform::warn(why);
-}
-
 // Scans and ranks the user file and writes the report, the progress shown
 // below the banner.
-ReportEnd report_mode(platform::Screen* screen, const SettingsBlock& settings) {
+RunEnd report_mode(platform::Screen* screen, const SettingsBlock& settings) {
   auto table = std::make_unique<UserTable>();
   std::string user_file = settings.text(kUserFile);
   ScanResult scan = scan_user_file(user_file, settings.text(kExcludedUser), table.get(), screen);
@@ -98,11 +77,9 @@ ReportEnd report_mode(platform::Screen* screen, const SettingsBlock& settings) {
       break;
     case ScanStatus::kOpenFailed:
       return file_failure(screen, "Open User file", user_file, scan.io);
-    case ScanStatus::kTooManyUsers: {
-      ReportEnd end = failure(screen, "   User file has more than 32767 users");
-      end.why = user_file + ": more than 32767 records, the most a board's user count holds";
-      return end;
-    }
+    case ScanStatus::kTooManyUsers:
+      return failure(screen, "   User file has more than 32767 users",
+                     user_file + ": more than 32767 records, the most a board's user count holds");
     case ScanStatus::kIoError:
       return runtime_error(scan.io, "scan_user_file", user_file);
   }
@@ -121,14 +98,14 @@ ReportEnd report_mode(platform::Screen* screen, const SettingsBlock& settings) {
   if (platform::IoStatus committed = report.commit(); !committed.ok()) {
     return runtime_error(committed, "write_report", output_file);
   }
-  return {};
+  return RunEnd::Ok();
 }
 
 // Writes the run-time line of a report run that took `elapsed_ms`.
-void show_run_time(platform::Screen* screen, ExitCode code, int64_t elapsed_ms) {
+void show_run_time(platform::Screen* screen, int code, int64_t elapsed_ms) {
   screen->set_text_colour(7);
   screen->write_line();
-  screen->write_line(run_time_line(static_cast<int>(code), elapsed_ms / 10));
+  screen->write_line(run_time_line(code, elapsed_ms / 10));
   screen->write(std::string(23, ' ') + "\r");
 }
 
@@ -136,18 +113,17 @@ void show_run_time(platform::Screen* screen, ExitCode code, int64_t elapsed_ms) 
 // small for the form stops it before anything is drawn. A failed save is
 // told again on the shell's screen, where the form's own line went with the
 // alternate screen, and a save refused for a reason of its own says why.
-ExitCode install(platform::Screen* screen, SettingsBlock* settings) {
+RunEnd install(platform::Screen* screen, SettingsBlock* settings) {
   // A set-ID copy would save a settings block its caller may not write: the
   // rights were given up at the start, and the form is not offered.
   if (platform::started_set_id()) {
-    report_why("install refused: started set-user-ID or set-group-ID, whose rights it gave "
-               "up; run \"quorvine install\" as the user who owns the program file");
-    return ExitCode::kFailure;
+    return RunEnd::Failure(
+        "install refused: started set-user-ID or set-group-ID, whose rights it gave "
+        "up; run \"quorvine install\" as the user who owns the program file");
   }
   if (std::string small = platform::Screen::terminal_too_small(); !small.empty()) {
-    report_why("the install form cannot be shown: " + small +
-               "; make the window larger, or set the fields with set-quorvine-block");
-    return ExitCode::kFailure;
+    return RunEnd::Failure("the install form cannot be shown: " + small +
+                           "; make the window larger, or set the fields with set-quorvine-block");
   }
   platform::Keyboard keys;
   keys.start();  // raw before the form is drawn, so keys typed meanwhile are not echoed onto it
@@ -158,13 +134,16 @@ ExitCode install(platform::Screen* screen, SettingsBlock* settings) {
     return saved.dos;
   });
   platform::restore_terminal();
-  if (alternate && code != ExitCode::kOk) report_why("Error writing to Executable.");
+  // The form's own line went with the alternate screen: it is told again.
+  if (alternate && code != ExitCode::kOk) platform::warn("Error writing to Executable.");
+  RunEnd end;
+  end.code = static_cast<int>(code);
   if (saved.reason != nullptr && std::strcmp(saved.reason, kProgramFileReplaced) == 0) {
-    report_why(saved.reason);
+    end.complaint = saved.reason;
   } else if (!saved.ok()) {
-    report_why(platform::own_program_path() + ": " + saved.text());
+    end.complaint = platform::own_program_path() + ": " + saved.text();
   }
-  return code;
+  return end;
 }
 
 }  // namespace
@@ -190,24 +169,19 @@ std::string run_time_line(int code, int64_t centiseconds) {
   return line + ")";
 }
 
-ExitCode run(const std::vector<std::string>& args) {
+int run(const std::vector<std::string>& args) {
   remove_orphaned_program_copies();  // every run, report or install
   platform::Console console;
   platform::Screen screen(&console);
   SettingsBlock settings = stored_settings_block();
-  if (wants_install_mode(args)) return install(&screen, &settings);
+  if (wants_install_mode(args)) return platform::finish(install(&screen, &settings));
   show_banner(&screen);
   int64_t start_ms = platform::monotonic_ms();
-  ReportEnd end = report_mode(&screen, settings);
-  if (end.error != 0) {
-    platform::restore_terminal();
-    report_why(end.why);
-    platform::runtime_error_exit(end.error, end.location);
-  }
-  show_run_time(&screen, end.code, platform::monotonic_ms() - start_ms);
+  RunEnd end = report_mode(&screen, settings);
+  if (end.dos == 0) show_run_time(&screen, end.code, platform::monotonic_ms() - start_ms);
+  // The terminal restored first, so that finish's line stands below the screen.
   platform::restore_terminal();
-  report_why(end.why);
-  return end.code;
+  return platform::finish(end);
 }
 
 }  // namespace ranking

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/process.h"
+#include "platform/run_end.h"
 
 namespace ranking {
 
@@ -23,7 +23,9 @@ std::string run_time_line(int code, int64_t centiseconds);
 // Runs quorvine with the arguments after the program name. Returns the exit
 // code; a run-time error ends the program with its report instead.
 // REQUIRES: platform::start_program() has been called.
-platform::ExitCode run(const std::vector<std::string>& args);
+// Returns the exit code, as finish (platform/run_end.h) gives it at the end
+// of the run; a run-time error ends the program there instead.
+int run(const std::vector<std::string>& args);
 
 }  // namespace ranking
 

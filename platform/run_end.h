@@ -1,0 +1,54 @@
+// How a run ends, the same value for every program and tool: the steps hand
+// it up to the top level, where finish() alone writes the last line on
+// standard error and gives the exit code (or ends with the run-time error
+// report). Lower code returns it rather than printing or exiting.
+#ifndef PLATFORM_RUN_END_H_
+#define PLATFORM_RUN_END_H_
+
+#include <string>
+#include <utility>
+
+#include "platform/process.h"
+
+namespace platform {
+
+struct RunEnd {
+  // The exit code of a run that ends without the run-time error report.
+  int code = static_cast<int>(ExitCode::kOk);
+  // A failed file operation the program does not handle: its DOS number and
+  // name end the run with "Runtime error N at LOCATION." and exit code N.
+  int dos = 0;
+  const char* location = "";
+  // The line for standard error, "NAME: REASON" of the failure; empty for
+  // none. It goes out as "PROGRAM: LINE", or as it is when !named.
+  std::string complaint;
+  bool named = true;
+
+  bool ok() const { return code == static_cast<int>(ExitCode::kOk) && dos == 0; }
+
+  static RunEnd Ok() { return {}; }
+  // A failure with exit code `code`, told by "PROGRAM: COMPLAINT".
+  static RunEnd Failure(std::string complaint = "", int code = static_cast<int>(ExitCode::kFailure)) {
+    return {code, 0, "", std::move(complaint), true};
+  }
+  // A failure told by the line `line` without the program's name (callers'
+  // "PATH: REASON"), exit code 1.
+  static RunEnd FailureLine(std::string line) {
+    return {static_cast<int>(ExitCode::kFailure), 0, "", std::move(line), false};
+  }
+  static RunEnd RuntimeError(int dos, const char* location, std::string complaint = "") {
+    return {static_cast<int>(ExitCode::kFailure), dos, location, std::move(complaint), true};
+  }
+};
+
+// Ends the run as `end` says: writes its complaint on standard error (through
+// warn, so by the rule for unsafe bytes), then either ends the program with
+// the run-time error report (runtime_error_exit) or returns the exit code
+// for main to return. REQUIRES: what the program shows on its console is
+// flushed, and a terminal it changed restored where the line must stand
+// below the screen.
+int finish(const RunEnd& end);
+
+}  // namespace platform
+
+#endif  // PLATFORM_RUN_END_H_
