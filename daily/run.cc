@@ -118,8 +118,8 @@ RunEnd load_settings(Devices& d, SettingsFile* file, Settings* s) {
     *s = default_settings();
     return run_setup(d, s, file);
   }
-  if (int code = file->load(s)) {
-    return RunEnd::RuntimeError(code, "read_settings", name + ": " + file->failure().text());
+  if (platform::IoStatus loaded = file->load(s); !loaded.ok()) {
+    return RunEnd::RuntimeError(loaded.dos, "read_settings", name + ": " + loaded.text());
   }
   return RunEnd::Ok();
 }

@@ -85,12 +85,11 @@ platform::IoStatus SettingsFile::open(std::string_view name) {
   }
   // A read that fails is load()'s failure, as it was when the file was read by record.
   read_failure_ = platform::read_whole_file(path_, &contents_);
-  read_error_ = read_failure_.dos;
   open_ = true;
   return platform::IoStatus::Ok();
 }
 
-int SettingsFile::create(std::string_view name) {
+platform::IoStatus SettingsFile::create(std::string_view name) {
   close();
   path_ = platform::follow_links(platform::resolve_dos_path(name));
   platform::FileInfo info;
@@ -104,26 +103,23 @@ int SettingsFile::create(std::string_view name) {
   if (status.ok() && !platform::may_write(dir.empty() ? "." : dir)) {
     status = platform::IoStatus::FromErrno(EACCES, platform::IoKind::kOpen);
   }
-  failure_ = status;
-  if (!status.ok()) return status.dos;
+  if (!status.ok()) return status;
   open_ = true;
-  return 0;
+  return status;
 }
 
-int SettingsFile::load(Settings* s) {
-  failure_ = read_failure_;
-  if (read_error_ != 0) return read_error_;
+platform::IoStatus SettingsFile::load(Settings* s) {
+  if (!read_failure_.ok()) return read_failure_;
   if (contents_.size() < kSettingsRecordSize) {
-    failure_ = platform::IoStatus{platform::kDosReadFault, 0, kShortSettings};
-    return failure_.dos;
+    return platform::IoStatus{platform::kDosReadFault, 0, kShortSettings};
   }
   SettingsRecord raw;
   std::memcpy(raw.data(), contents_.data(), raw.size());
   *s = unpack_settings(raw);
-  return 0;
+  return platform::IoStatus::Ok();
 }
 
-int SettingsFile::save(const Settings& s) {
+platform::IoStatus SettingsFile::save(const Settings& s) {
   SettingsRecord raw = pack_settings(s);
   std::string bytes(reinterpret_cast<const char*>(raw.data()), raw.size());
   if (contents_.size() > bytes.size()) bytes.append(contents_, bytes.size());
@@ -132,24 +128,20 @@ int SettingsFile::save(const Settings& s) {
     kept = platform::KeptAttributes{old.mode, true, old.uid, old.gid};
   }
   platform::AtomicFile file;
-  failure_ = file.start(path_, kept);
-  if (!failure_.ok()) return failure_.dos;
+  if (platform::IoStatus started = file.start(path_, kept); !started.ok()) return started;
   // Locked before it has a name: a run that opens it finds it taken.
   platform::FileLock next;
-  failure_ = next.adopt(file.descriptor());
-  if (!failure_.ok()) return failure_.dos;
+  if (platform::IoStatus locked = next.adopt(file.descriptor()); !locked.ok()) return locked;
   file.write(bytes);
-  failure_ = file.commit();
-  if (!failure_.ok()) return failure_.dos;
+  if (platform::IoStatus committed = file.commit(); !committed.ok()) return committed;
   lock_ = std::move(next);
   contents_ = std::move(bytes);
-  return 0;
+  return platform::IoStatus::Ok();
 }
 
 void SettingsFile::close() {
   lock_.release();
   contents_.clear();
-  read_error_ = 0;
   read_failure_ = platform::IoStatus::Ok();
   open_ = false;
 }

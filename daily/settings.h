@@ -50,7 +50,7 @@ constexpr int kSettingsLockWaitMs = 5000;
 // other saved. Each save replaces it whole (platform/atomic_file.h): record 0
 // new, the bytes behind it as they were read, its mode and, when root saves,
 // its owner and group kept; the new file is locked before it takes the name.
-// Failures come back as DOS error numbers.
+// Failures come back as IoStatus: the DOS number and the system's reason.
 class SettingsFile {
  public:
   // Locks the existing file `name` (waiting up to kSettingsLockWaitMs) and
@@ -61,13 +61,13 @@ class SettingsFile {
   platform::IoStatus open(std::string_view name);
   // Starts the file `name` anew, empty, for a first run; nothing is written
   // before save(). Fails with 5 when it may not be created or replaced.
-  int create(std::string_view name);
+  platform::IoStatus create(std::string_view name);
   // Reads record 0 into `s`; 100 when the file holds no whole record, the
   // read's failure when it could not be read.
-  int load(Settings* s);
+  platform::IoStatus load(Settings* s);
   // Writes `s` as record 0; the bytes behind it stay as they are.
   // REQUIRES: is_open().
-  int save(const Settings& s);
+  platform::IoStatus save(const Settings& s);
   // Forgets the bytes behind record 0, so that the next save writes a file
   // of exactly one record: a new file in the place of the old one.
   void drop_tail() {
@@ -76,19 +76,13 @@ class SettingsFile {
   // Lets go of the file and its lock.
   void close();
   bool is_open() const { return open_; }
-  // Why the last create, load or save that gave a number failed: the
-  // system's text or a reason (kShortSettings), for the line on standard
-  // error beside the run-time error report.
-  const platform::IoStatus& failure() const { return failure_; }
 
  private:
   std::string path_;      // the Linux path, links followed
   std::string contents_;  // the file as read or last saved
-  int read_error_ = 0;    // the failure of reading it, for load()
   platform::FileLock lock_;
   bool open_ = false;
-  platform::IoStatus failure_;
-  platform::IoStatus read_failure_;  // the failure of reading it, read_error_'s text
+  platform::IoStatus read_failure_;  // the failure of reading it, for load()
 };
 
 }  // namespace daily

@@ -73,10 +73,10 @@ TEST(SettingsFile, ReplacesRecordZeroAndKeepsTheTailAndMode) {
   SettingsFile file;
   ASSERT_TRUE(file.open(dir.file("veskar.cfg")).ok());
   Settings s;
-  ASSERT_EQ(0, file.load(&s));
+  ASSERT_EQ(0, file.load(&s).dos);
   s.log_offset = 77;
   s.board_name = "Other";
-  ASSERT_EQ(0, file.save(s));
+  ASSERT_EQ(0, file.save(s).dos);
   file.close();
   std::string now = dir.read("VESKAR.CFG");
   ASSERT_EQ(bytes.size() + 10, now.size());
@@ -101,9 +101,9 @@ TEST(SettingsFile, AFailedSaveLeavesTheOldRecordWhole) {
     setrlimit(RLIMIT_FSIZE, &limit);
     SettingsFile file;
     Settings s;
-    if (!file.open(dir.file("VESKAR.CFG")).ok() || file.load(&s) != 0) _exit(1);
+    if (!file.open(dir.file("VESKAR.CFG")).ok() || file.load(&s).dos != 0) _exit(1);
     s.sysop_name = std::string(255, 'N');
-    _exit(file.save(s));
+    _exit(file.save(s).dos);
   });
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(101, WEXITSTATUS(status));
@@ -120,7 +120,7 @@ TEST(SettingsFile, ShortFileGivesError100AndStaysAsItWas) {
     SettingsFile file;
     ASSERT_TRUE(file.open(dir.file("VESKAR.CFG")).ok());
     Settings s;
-    EXPECT_EQ(100, file.load(&s)) << size;
+    EXPECT_EQ(100, file.load(&s).dos) << size;
     EXPECT_EQ(size, dir.read("VESKAR.CFG").size());
   }
 }
@@ -128,9 +128,9 @@ TEST(SettingsFile, ShortFileGivesError100AndStaysAsItWas) {
 TEST(SettingsFile, CreateWritesNothingAndRefusesWhatItMayNotReplace) {
   TempDir dir;
   SettingsFile file;
-  ASSERT_EQ(0, file.create(dir.file("VESKAR.CFG")));
+  ASSERT_EQ(0, file.create(dir.file("VESKAR.CFG")).dos);
   EXPECT_FALSE(dir.exists("VESKAR.CFG")) << "nothing before the save";
-  ASSERT_EQ(0, file.save(default_settings()));
+  ASSERT_EQ(0, file.save(default_settings()).dos);
   EXPECT_EQ(record_bytes(default_settings()), dir.read("VESKAR.CFG"));
 
   ASSERT_EQ(0, mkfifo(dir.file("fifo").c_str(), 0600));
@@ -138,7 +138,7 @@ TEST(SettingsFile, CreateWritesNothingAndRefusesWhatItMayNotReplace) {
   chmod(dir.file("ro").c_str(), 0444);
   dir.write("dir/.keep", "");
   for (const char* name : {"fifo", "ro", "dir"}) {
-    EXPECT_EQ(5, file.create(dir.file(name))) << name;
+    EXPECT_EQ(5, file.create(dir.file(name)).dos) << name;
     EXPECT_EQ(5, file.open(dir.file(name)).dos) << name;
   }
   EXPECT_EQ("kept", dir.read("ro"));

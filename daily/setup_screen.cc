@@ -39,12 +39,12 @@ void check_directory(platform::Screen& screen, platform::CharReader& keys, const
 platform::RunEnd save_settings(const Settings& s, SettingsFile* file) {
   std::string why = std::string(kSettingsFileName) + ": ";
   if (!file->is_open()) {
-    if (int code = file->create(kSettingsFileName)) {
-      return platform::RunEnd::RuntimeError(code, "create_settings", why + file->failure().text());
+    if (platform::IoStatus created = file->create(kSettingsFileName); !created.ok()) {
+      return platform::RunEnd::RuntimeError(created.dos, "create_settings", why + created.text());
     }
   }
-  if (int code = file->save(s)) {
-    return platform::RunEnd::RuntimeError(code, "save_settings", why + file->failure().text());
+  if (platform::IoStatus saved = file->save(s); !saved.ok()) {
+    return platform::RunEnd::RuntimeError(saved.dos, "save_settings", why + saved.text());
   }
   return platform::RunEnd::Ok();
 }

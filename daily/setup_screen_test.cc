@@ -369,7 +369,7 @@ TEST(SetupForm, ALongDirectoryGetsItsBackslashBeyondTheFieldLength) {
   Settings s = default_settings();
   s.log_offset = 77;
   SettingsFile file;
-  ASSERT_EQ(0, file.create(dir.file("VESKAR.CFG")));
+  ASSERT_EQ(0, file.create(dir.file("VESKAR.CFG")).dos);
   setup_screen(screen, keys, &s, &file);
   EXPECT_TRUE(keys.finished());
   EXPECT_EQ(std::string(40, 'a') + "\\", s.maximus_dir);

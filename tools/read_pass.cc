@@ -7,20 +7,22 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/fd_io.h"
 #include "platform/path_walk.h"
+#include "platform/process.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: read-pass FILE\n");
+    platform::warn_line("usage: read-pass FILE");
     return 2;
   }
   int fd = -1;
   if (platform::IoStatus opened = platform::open_walked(argv[1], O_RDONLY, 0, &fd);
       !opened.ok()) {
-    std::fprintf(stderr, "%s: %s\n", argv[1], opened.text().c_str());
+    platform::warn_line(std::string(argv[1]) + ": " + opened.text());
     return 1;
   }
   std::vector<char> buf(1 << 20);
@@ -28,7 +30,7 @@ int main(int argc, char** argv) {
   unsigned sum = 0;
   for (size_t got = buf.size(); got == buf.size();) {
     if (int error = platform::read_full(fd, buf.data(), buf.size(), &got); error != 0) {
-      std::fprintf(stderr, "%s: %s\n", argv[1], std::strerror(error));
+      platform::warn_line(std::string(argv[1]) + ": " + std::strerror(error));
       return 1;
     }
     for (size_t i = 0; i < got; i += 4096) sum += static_cast<unsigned char>(buf[i]);

@@ -61,9 +61,7 @@ constexpr char kHelp[] =
     "permission bits. Exit status: 0 done, 1 a program file could not be read or\n"
     "written, 2 a field or value is refused. See quorvine(1).\n";
 
-int complain(const std::string& message, int code) {
-  return tools::complain(kProgram, message, code);
-}
+using tools::complain;
 
 std::optional<int16_t> parse_number(const std::string& text) {
   if (text.empty()) return std::nullopt;
@@ -175,10 +173,10 @@ int main(int argc, char** argv) {
       return code;
     }
   }
-  if (int error = ranking::write_block_into(o.program, block)) {
-    std::string why = error == platform::kDosAccessDenied
+  if (platform::IoStatus written = ranking::write_block(o.program, block); !written.ok()) {
+    std::string why = written.dos == platform::kDosAccessDenied
                           ? "Access denied (read-only, or not this user's to write)"
-                          : platform::IoStatus::Dos(error).text();
+                          : platform::IoStatus::Dos(written.dos).text();
     return complain(o.program + ": cannot be written: " + why, kFileFailure);
   }
   return 0;

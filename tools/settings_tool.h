@@ -4,12 +4,12 @@
 #ifndef TOOLS_SETTINGS_TOOL_H_
 #define TOOLS_SETTINGS_TOOL_H_
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/process.h"
 #include "platform/safe_text.h"
 
 namespace tools {
@@ -17,10 +17,10 @@ namespace tools {
 constexpr int kFileFailure = 1;   // a file could not be read or written
 constexpr int kUsageFailure = 2;  // a field, value or option refused
 
-// Writes "PROGRAM: MESSAGE" on standard error, the message as safe_name
-// shows it (it names files and carries arguments); returns `code`.
-inline int complain(const char* program, const std::string& message, int code) {
-  std::fprintf(stderr, "%s: %s\n", program, platform::safe_name(message).c_str());
+// Writes "PROGRAM: MESSAGE" on standard error (platform::warn, which shows
+// it as safe_name does: it names files and carries arguments); returns `code`.
+inline int complain(const std::string& message, int code) {
+  platform::warn(message);
   return code;
 }
 

@@ -79,9 +79,7 @@ struct Options {
   std::vector<Assignment> assignments;
 };
 
-int complain(const std::string& message, int code) {
-  return tools::complain(kProgram, message, code);
-}
+using tools::complain;
 
 const daily::SettingsField* field_named(std::string_view name) {
   for (const daily::SettingsField& f : daily::kSettingsFields) {
@@ -179,9 +177,10 @@ int open_existing(const std::string& file, daily::SettingsFile* settings) {
   return complain(file + ": " + why, kFileFailure);
 }
 
+// The lines keep the DOS number's text that the tool has always given.
 int save(const std::string& file, const daily::Settings& s, daily::SettingsFile* settings) {
-  if (int code = settings->save(s)) {
-    return complain(file + ": " + platform::IoStatus::Dos(code).text(), kFileFailure);
+  if (platform::IoStatus saved = settings->save(s); !saved.ok()) {
+    return complain(file + ": " + platform::IoStatus::Dos(saved.dos).text(), kFileFailure);
   }
   return 0;
 }
@@ -190,9 +189,10 @@ int set_settings(const Options& o) {
   daily::SettingsFile settings;
   if (int code = open_existing(o.file, &settings)) return code;
   daily::Settings s;
-  if (int code = settings.load(&s)) {
-    std::string why = code == platform::kDosReadFault ? "shorter than one settings record"
-                                                      : platform::IoStatus::Dos(code).text();
+  if (platform::IoStatus loaded = settings.load(&s); !loaded.ok()) {
+    std::string why = loaded.dos == platform::kDosReadFault
+                          ? "shorter than one settings record"
+                          : platform::IoStatus::Dos(loaded.dos).text();
     return complain(o.file + ": " + why, kFileFailure);
   }
   apply(o.assignments, &s);
@@ -209,8 +209,8 @@ int new_settings(const Options& o) {
   if (exists) {
     if (int code = open_existing(o.file, &settings)) return code;
     settings.drop_tail();
-  } else if (int code = settings.create(o.file)) {
-    return complain(o.file + ": " + platform::IoStatus::Dos(code).text(), kFileFailure);
+  } else if (platform::IoStatus created = settings.create(o.file); !created.ok()) {
+    return complain(o.file + ": " + platform::IoStatus::Dos(created.dos).text(), kFileFailure);
   }
   daily::Settings s = daily::default_settings();
   apply(o.assignments, &s);
