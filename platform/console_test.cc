@@ -3,21 +3,22 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 namespace platform {
 namespace {
 
-std::string through_console(bool translate, std::string_view bytes, bool caller_text = false) {
+using Ops = std::function<void(Console&)>;
+
+// Returns what `ops` on a console in `mode` send down a pipe, the console
+// closed (its last plain line given out) at the end.
+std::string shown(ConsoleMode mode, bool translate, const Ops& ops) {
   int fds[2];
   EXPECT_EQ(0, pipe(fds));
   {
-    Console console(fds[1], translate);
-    if (caller_text) {
-      console.write_caller_text(bytes);
-    } else {
-      console.write(bytes);
-    }
+    Console console(fds[1], translate, mode);
+    ops(console);
   }
   close(fds[1]);
   std::string got;
@@ -26,6 +27,20 @@ std::string through_console(bool translate, std::string_view bytes, bool caller_
   close(fds[0]);
   return got;
 }
+
+std::string through_console(bool translate, std::string_view bytes, bool caller_text = false) {
+  return shown(ConsoleMode::kTerminal, translate, [&](Console& c) {
+    if (caller_text) {
+      c.write_caller_text(bytes);
+    } else {
+      c.write(bytes);
+    }
+  });
+}
+
+std::string plain(const Ops& ops) { return shown(ConsoleMode::kPlain, false, ops); }
+
+void cup(Console& c, int column, int row) { c.place(column, row, Placement::kCursorPosition); }
 
 TEST(Console, TranslatesOnlyWhenAsked) {
   EXPECT_EQ("\xe2\x94\x80", through_console(true, "\xc4"));
@@ -40,6 +55,192 @@ TEST(Console, CallerTextShowsC1BytesAsQuestionMarksOffUtf8) {
                                                 true));
   EXPECT_EQ("\x80\x9f", through_console(false, "\x80\x9f"));   // the program's own text
   EXPECT_EQ("\xc2\xa2", through_console(true, "\x9b", true));  // a glyph on UTF-8
+}
+
+TEST(ConsoleMode, PlainOnlyOffATerminalWithoutTerm) {
+  struct Case {
+    bool terminal;
+    const char* term;
+    const char* no_color;
+    ConsoleMode want;
+  };
+  const Case kCases[] = {
+      {false, nullptr, nullptr, ConsoleMode::kPlain},  // cron, env -i
+      {false, "", nullptr, ConsoleMode::kPlain},
+      {false, "dumb", "1", ConsoleMode::kPlain},
+      {false, "xterm", nullptr, ConsoleMode::kTerminal},  // a test, or `veskar | less -R`
+      {true, nullptr, nullptr, ConsoleMode::kTerminal},
+      {true, "dumb", nullptr, ConsoleMode::kTerminal},
+      {true, "xterm", "1", ConsoleMode::kNoColour},
+      {false, "xterm", "yes", ConsoleMode::kNoColour},
+      {true, "xterm", "", ConsoleMode::kTerminal},  // empty NO_COLOR counts as unset
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(c.want, choose_console_mode(c.terminal, c.term, c.no_color))
+        << c.terminal << " TERM=" << (c.term ? c.term : "(unset)")
+        << " NO_COLOR=" << (c.no_color ? c.no_color : "(unset)");
+  }
+}
+
+// On a terminal each verb is its ANSI sequence.
+TEST(ConsoleVerbs, TerminalSequences) {
+  struct Case {
+    const char* what;
+    Ops ops;
+    std::string want;
+  };
+  const Case kCases[] = {
+      {"place, as the DOS console text", [](Console& c) { c.place(1, 7); }, "\x1b[7;1f"},
+      {"place, as the screen", [](Console& c) { cup(c, 12, 3); }, "\x1b[3;12H"},
+      {"a progress line",
+       [](Console& c) { c.progress(7, "Name -> ", "Bo\x1b"); },
+       "\x1b[7;1fName -> Bo?"},
+      {"clear, home first", [](Console& c) { c.clear(); }, "\x1b[H\x1b[2J"},
+      {"clear the screen only", [](Console& c) { c.clear_screen(); }, "\x1b[2J"},
+      {"clear to the end of the line", [](Console& c) { c.clear_to_end_of_line(); }, "\x1b[K"},
+      {"colour and reset",
+       [](Console& c) {
+         c.colour(0x9c);
+         c.reset_colour();
+       },
+       "\x1b[0;5;91;44m\x1b[0m"},
+      {"the cursor",
+       [](Console& c) {
+         c.hide_cursor();
+         c.cursor_shape(CursorShape::kBlock);
+         c.cursor_shape(CursorShape::kUnderline);
+         c.show_cursor();
+       },
+       "\x1b[?25l\x1b[1 q\x1b[3 q\x1b[?25h"},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(c.want, shown(ConsoleMode::kTerminal, false, c.ops)) << c.what;
+  }
+}
+
+// veskar's console: banner after a clear, a progress line rewritten in
+// place on row 7 (the last rewrite is what the row shows), the closing line
+// on row 9.
+TEST(ConsoleVerbs, PlainLinesOfAProgressLineRewrittenInPlace) {
+  EXPECT_EQ("Title\n\n\n\n\n\nProcessing -> Bo\nDone!\n\n", plain([](Console& c) {
+              c.hide_cursor();
+              c.clear();
+              c.write("Title\n\n\n\n\n\n");
+              c.progress(7, "Processing -> ", "Ann" + std::string(20, ' '));
+              c.progress(7, "Processing -> ", "Bo" + std::string(21, ' '));
+              c.place(1, 9);
+              c.write("Done!\n\n");
+              c.show_cursor();
+            }));
+}
+
+TEST(ConsoleVerbs, PlainPlacements) {
+  struct Case {
+    const char* what;
+    Ops ops;
+    std::string want;
+  };
+  const Case kCases[] = {
+      {"forward on the row: blanks",
+       [](Console& c) {
+         cup(c, 3, 1);
+         c.write("ab");
+         cup(c, 8, 1);
+         c.write("c");
+       },
+       "  ab   c\n"},
+      {"to where the text stands: nothing",
+       [](Console& c) {
+         c.write("ab");
+         cup(c, 3, 1);
+         c.write("c");
+       },
+       "abc\n"},
+      {"another row: a line end and the indent",
+       [](Console& c) {
+         c.write("ab");
+         cup(c, 4, 5);
+         c.write("c");
+       },
+       "ab\n   c\n"},
+      {"back over the row: writes over it",
+       [](Console& c) {
+         c.write("abc");
+         cup(c, 2, 1);
+         c.write("d");
+       },
+       "adc\n"},
+      {"no text yet: no empty line",
+       [](Console& c) {
+         cup(c, 1, 3);
+         cup(c, 1, 9);
+         c.write("x");
+       },
+       "x\n"},
+      {"a row of blanks leaves nothing",
+       [](Console& c) {
+         c.write("a\n" + std::string(23, ' ') + "\r");
+         cup(c, 1, 2);
+       },
+       "a\n"},
+      {"a carriage return writes over the row", [](Console& c) { c.write("abc\rd"); }, "dbc\n"},
+      {"the program's own blanks before its line end stay",
+       [](Console& c) { c.write("a  \n"); },
+       "a  \n"},
+      {"a clear ends the line",
+       [](Console& c) {
+         c.write("ab");
+         c.clear_screen();
+         c.write("c");
+       },
+       "ab\nc\n"},
+      {"colour, line clearing and the cursor's look show nothing",
+       [](Console& c) {
+         c.colour(0x1e);
+         c.write("a");
+         c.clear_to_end_of_line();
+         c.cursor_shape(CursorShape::kBlock);
+         c.reset_colour();
+         c.write("b");
+       },
+       "ab\n"},
+      {"a bell still rings",
+       [](Console& c) { c.write("\aSomething wrong! \n"); },
+       "\aSomething wrong! \n"},
+      {"code page 437 bytes take a column each",
+       [](Console& c) {
+         c.write("\xc4\xc4");
+         cup(c, 3, 1);
+         c.write("x");
+       },
+       "\xc4\xc4x\n"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(c.want, plain(c.ops)) << c.what;
+}
+
+TEST(ConsoleVerbs, PlainCountsAUtf8GlyphAsOneColumn) {
+  std::string two_lines = "\xe2\x94\x80\xe2\x94\x80";  // two box lines, from code page 437
+  auto box_then_x_at = [](int column) {
+    return [column](Console& c) {
+      c.write("\xc4\xc4");
+      cup(c, column, 1);
+      c.write("x");
+    };
+  };
+  EXPECT_EQ(two_lines + "x\n", shown(ConsoleMode::kPlain, true, box_then_x_at(3)));
+  EXPECT_EQ(two_lines + " x\n", shown(ConsoleMode::kPlain, true, box_then_x_at(4)));
+}
+
+TEST(ConsoleVerbs, NoColourDropsOnlyColour) {
+  EXPECT_EQ("\x1b[2;5H\x1b[2J\x1b[?25lAB", shown(ConsoleMode::kNoColour, false, [](Console& c) {
+              c.colour(0x9c);
+              cup(c, 5, 2);
+              c.clear_screen();
+              c.hide_cursor();
+              c.write("A");
+              c.reset_colour();
+              c.write("B");
+            }));
 }
 
 }  // namespace
