@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -134,88 +136,60 @@ TEST(ConsoleVerbs, PlainLinesOfAProgressLineRewrittenInPlace) {
             }));
 }
 
+// The steps of a plain-lines case: text, a placement (as the screen spells
+// it), or one of the verbs that show nothing but a clear.
+struct At {
+  int column;
+  int row;
+};
+enum class Verb { kClearScreen, kColour, kClearToEndOfLine, kBlockCursor, kResetColour };
+using Step = std::variant<std::string, At, Verb>;
+
+void take(Console& c, const Step& step) {
+  if (const auto* text = std::get_if<std::string>(&step)) return c.write(*text);
+  if (const auto* at = std::get_if<At>(&step)) return cup(c, at->column, at->row);
+  switch (std::get<Verb>(step)) {
+    case Verb::kClearScreen:
+      return c.clear_screen();
+    case Verb::kColour:
+      return c.colour(0x1e);
+    case Verb::kClearToEndOfLine:
+      return c.clear_to_end_of_line();
+    case Verb::kBlockCursor:
+      return c.cursor_shape(CursorShape::kBlock);
+    case Verb::kResetColour:
+      return c.reset_colour();
+  }
+}
+
 TEST(ConsoleVerbs, PlainPlacements) {
   struct Case {
     const char* what;
-    Ops ops;
+    std::vector<Step> steps;
     std::string want;
   };
   const Case kCases[] = {
-      {"forward on the row: blanks",
-       [](Console& c) {
-         cup(c, 3, 1);
-         c.write("ab");
-         cup(c, 8, 1);
-         c.write("c");
-       },
-       "  ab   c\n"},
-      {"to where the text stands: nothing",
-       [](Console& c) {
-         c.write("ab");
-         cup(c, 3, 1);
-         c.write("c");
-       },
-       "abc\n"},
-      {"another row: a line end and the indent",
-       [](Console& c) {
-         c.write("ab");
-         cup(c, 4, 5);
-         c.write("c");
-       },
-       "ab\n   c\n"},
-      {"back over the row: writes over it",
-       [](Console& c) {
-         c.write("abc");
-         cup(c, 2, 1);
-         c.write("d");
-       },
-       "adc\n"},
-      {"no text yet: no empty line",
-       [](Console& c) {
-         cup(c, 1, 3);
-         cup(c, 1, 9);
-         c.write("x");
-       },
-       "x\n"},
-      {"a row of blanks leaves nothing",
-       [](Console& c) {
-         c.write("a\n" + std::string(23, ' ') + "\r");
-         cup(c, 1, 2);
-       },
-       "a\n"},
-      {"a carriage return writes over the row", [](Console& c) { c.write("abc\rd"); }, "dbc\n"},
-      {"the program's own blanks before its line end stay",
-       [](Console& c) { c.write("a  \n"); },
-       "a  \n"},
-      {"a clear ends the line",
-       [](Console& c) {
-         c.write("ab");
-         c.clear_screen();
-         c.write("c");
-       },
-       "ab\nc\n"},
+      {"forward on the row: blanks", {At{3, 1}, "ab", At{8, 1}, "c"}, "  ab   c\n"},
+      {"to where the text stands: nothing", {"ab", At{3, 1}, "c"}, "abc\n"},
+      {"another row: a line end and the indent", {"ab", At{4, 5}, "c"}, "ab\n   c\n"},
+      {"back over the row: writes over it", {"abc", At{2, 1}, "d"}, "adc\n"},
+      {"no text yet: no empty line", {At{1, 3}, At{1, 9}, "x"}, "x\n"},
+      {"a row of blanks leaves nothing", {"a\n" + std::string(23, ' ') + "\r", At{1, 2}}, "a\n"},
+      {"a carriage return writes over the row", {"abc\rd"}, "dbc\n"},
+      {"the program's own blanks before its line end stay", {"a  \n"}, "a  \n"},
+      {"a clear ends the line", {"ab", Verb::kClearScreen, "c"}, "ab\nc\n"},
       {"colour, line clearing and the cursor's look show nothing",
-       [](Console& c) {
-         c.colour(0x1e);
-         c.write("a");
-         c.clear_to_end_of_line();
-         c.cursor_shape(CursorShape::kBlock);
-         c.reset_colour();
-         c.write("b");
-       },
+       {Verb::kColour, "a", Verb::kClearToEndOfLine, Verb::kBlockCursor, Verb::kResetColour, "b"},
        "ab\n"},
-      {"a bell still rings",
-       [](Console& c) { c.write("\aSomething wrong! \n"); },
-       "\aSomething wrong! \n"},
-      {"code page 437 bytes take a column each",
-       [](Console& c) {
-         c.write("\xc4\xc4");
-         cup(c, 3, 1);
-         c.write("x");
-       },
-       "\xc4\xc4x\n"},
+      {"a bell still rings", {"\aSomething wrong! \n"}, "\aSomething wrong! \n"},
+      {"code page 437 bytes take a column each", {"\xc4\xc4", At{3, 1}, "x"}, "\xc4\xc4x\n"},
   };
-  for (const Case& c : kCases) EXPECT_EQ(c.want, plain(c.ops)) << c.what;
+  for (const Case& c : kCases) {
+    EXPECT_EQ(c.want, plain([&c](Console& console) {
+                for (const Step& step : c.steps) take(console, step);
+              }))
+        << c.what;
+  }
 }
 
 TEST(ConsoleVerbs, PlainCountsAUtf8GlyphAsOneColumn) {
