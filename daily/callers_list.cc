@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "daily/text_format.h"
-#include "platform/ansi.h"
 #include "platform/avatar.h"
 #include "platform/caller_text.h"
 #include "platform/dos_path.h"
@@ -195,9 +194,8 @@ ScanResult scan_log(platform::DosTextReader& reader, const ScanInput& in,
     UserRecord user;
     read_user_record(in.user_file, &user, user_record_number(call.line), latch);
     if (latch->take() != 0) user = UserRecord{};
-    console.write(platform::ansi::horizontal_vertical_position(1, 7) +
-                  "Processing Maximus LOG file -> ");
-    console.write_caller_text(pad_right(platform::blank_controls(user.name), 35));
+    console.progress(7, "Processing Maximus LOG file -> ",
+                     pad_right(platform::blank_controls(user.name), 35));
     list.write(call_row(caller_name(call.line), user, call.logon, call.minutes));
   }
   return found;

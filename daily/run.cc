@@ -12,7 +12,6 @@
 #include "daily/setup_screen.h"
 #include "daily/text_format.h"
 #include "daily/user_list.h"
-#include "platform/ansi.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -26,7 +25,6 @@
 #include "platform/process.h"
 #include "platform/run_end.h"
 #include "platform/screen.h"
-#include "platform/terminal.h"
 
 namespace daily {
 namespace {
@@ -73,13 +71,6 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
     if (argument(args[i]) == "/ULIST") a.user_list = true;
   }
   return a;
-}
-
-// The console's own cursor writes leave the cursor where the text put it;
-// the screen would move it to its own idea of the cursor position.
-void write_cursor_state(platform::Console& console, const char* sequence) {
-  platform::note_screen_output();
-  console.write(sequence);
 }
 
 // Runs the setup form on the terminal's alternate screen; the lists that
@@ -209,8 +200,8 @@ RunEnd write_callers_list(Devices& d, Settings* s) {
     s->log_offset = static_cast<int32_t>(*found.first_call);
   }
   list.write(callers_list_tail());
-  d.console.write(platform::ansi::horizontal_vertical_position(1, 9) +
-                  "Todays callers list created!\n\n");
+  d.console.place(1, 9);
+  d.console.write("Todays callers list created!\n\n");
   if (platform::IoStatus committed = list.commit(); !committed.ok()) {
     return RunEnd::RuntimeError(committed.dos, "write_callers_list",
                                 list_path + ": " + committed.text());
@@ -219,23 +210,25 @@ RunEnd write_callers_list(Devices& d, Settings* s) {
 }
 
 // Ends the run as `o` says, its fixed console message already written: the
-// cursor shown again (not before the run-time error report), the console
+// cursor shown again (not before the run-time error report; the console's,
+// not the screen's: the cursor stays where the text left it), the console
 // flushed, then finish's line and exit code.
 int end_run(const RunEnd& o, platform::Console& console) {
-  if (o.dos == 0) write_cursor_state(console, platform::ansi::kShowCursor);
+  if (o.dos == 0) console.show_cursor();
   console.flush();
   return platform::finish(o);
 }
 
 RunEnd run_steps(const Arguments& a, Devices& d) {
   start_bbs_unit(d.console, &d.latch);
-  write_cursor_state(d.console, platform::ansi::kHideCursor);
+  d.console.hide_cursor();
   SettingsFile file;
   Settings s;
   RunEnd o = load_settings(d, &file, &s);
   if (o.ok() && a.setup) o = run_setup(d, &s, &file);
   if (!o.ok()) return o;
-  d.console.write(std::string(platform::ansi::kHome) + platform::ansi::kClearScreen + kBanner);
+  d.console.clear();
+  d.console.write(kBanner);
 
   o = check_display_files(s, a.user_list, d.console);
   if (!o.ok()) return o;

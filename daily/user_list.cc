@@ -4,13 +4,11 @@
 
 #include "daily/callers_list.h"
 #include "daily/text_format.h"
-#include "platform/ansi.h"
 #include "platform/avatar.h"
 #include "platform/caller_text.h"
 #include "platform/display_file.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
-#include "platform/terminal.h"
 
 namespace daily {
 namespace {
@@ -64,8 +62,7 @@ platform::RunEnd write_user_list(const Settings& s, platform::Console& console, 
   for (uint16_t n = 1;; ++n) {
     read_user_record(user_file, &user, n, latch);
     if (latch->take() != 0) break;
-    console.write(platform::ansi::horizontal_vertical_position(1, 7) + "Processing user file -> ");
-    console.write_caller_text(pad_right(platform::blank_controls(user.name), 36));
+    console.progress(7, "Processing user file -> ", pad_right(platform::blank_controls(user.name), 36));
     list.write(user_row(user));
     if (n == 65535) break;
   }
@@ -74,9 +71,9 @@ platform::RunEnd write_user_list(const Settings& s, platform::Console& console, 
     return platform::RunEnd::RuntimeError(committed.dos, "write_user_list",
                                           path + ": " + committed.text());
   }
-  platform::note_screen_output();
-  console.write(platform::ansi::kShowCursor);
-  console.write(platform::ansi::horizontal_vertical_position(1, 10) + "Userlist created!\n\n");
+  console.show_cursor();
+  console.place(1, 10);
+  console.write("Userlist created!\n\n");
   return platform::RunEnd::Ok();
 }
 

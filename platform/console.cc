@@ -5,19 +5,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
-#include "platform/console_filter.h"
+#include "platform/ansi.h"
 #include "platform/cp437.h"
 #include "platform/fd_io.h"
+#include "platform/plain_lines.h"
 #include "platform/process.h"
 #include "platform/safe_text.h"
+#include "platform/terminal.h"
 
 namespace platform {
 namespace {
-
-volatile sig_atomic_t decided_mode = -1;
 
 // The plain line of standard output that has not gone out yet, kept where
 // the end of the run can write it without allocating (it may be a signal's).
@@ -46,45 +45,44 @@ bool locale_is_utf8() {
   return set != nullptr && (std::strcmp(set, "UTF-8") == 0 || std::strcmp(set, "utf8") == 0);
 }
 
-ConsoleMode choose_console_mode(bool stdout_is_terminal, const char* term, const char* no_color) {
-  bool no_term = term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0;
-  if (!stdout_is_terminal && no_term) return ConsoleMode::kPlain;
-  if (no_color != nullptr && *no_color != '\0') return ConsoleMode::kNoColour;
-  return ConsoleMode::kTerminal;
-}
-
-ConsoleMode console_mode() {
-  if (decided_mode < 0) {
-    decided_mode = static_cast<int>(choose_console_mode(
-        isatty(STDOUT_FILENO) == 1, std::getenv("TERM"), std::getenv("NO_COLOR")));
-  }
-  return static_cast<ConsoleMode>(decided_mode);
-}
-
 Console::Console(int fd)
     : Console(fd, locale_is_utf8(), fd == STDOUT_FILENO ? console_mode() : ConsoleMode::kTerminal) {
 }
 
 Console::Console(int fd, bool translate, ConsoleMode mode)
     : fd_(fd), translate_(translate), mode_(mode) {
-  if (mode_ != ConsoleMode::kTerminal) {
-    filter_ = std::make_unique<ConsoleFilter>(mode_, translate_);
+  if (mode_ == ConsoleMode::kPlain) {
+    lines_ = std::make_unique<PlainLines>(translate_);
+    if (fd_ == STDOUT_FILENO) add_exit_hook(write_held_line);
   }
-  if (mode_ == ConsoleMode::kPlain && fd_ == STDOUT_FILENO) add_exit_hook(write_held_line);
 }
 
 Console::~Console() {
-  if (filter_) filter_->end(&pending_);
+  if (lines_) lines_->end(&pending_);
   flush();
 }
 
+void Console::flush_when_full() {
+  if (pending_.size() >= 8192) flush();
+}
+
 void Console::append(std::string_view bytes) {
-  if (filter_) {
-    filter_->filter(bytes, &pending_);
+  if (lines_) {
+    lines_->text(bytes, &pending_);
   } else {
     pending_.append(bytes);
   }
-  if (pending_.size() >= 8192) flush();
+  flush_when_full();
+}
+
+void Console::sequence(std::string_view seq, bool colour) {
+  if (mode_ == ConsoleMode::kPlain || (colour && mode_ == ConsoleMode::kNoColour)) return;
+  pending_.append(seq);
+  flush_when_full();
+}
+
+void Console::note_screen(bool cursor_shape) {
+  if (fd_ == STDOUT_FILENO) note_screen_output(cursor_shape);
 }
 
 void Console::write(std::string_view cp437) {
@@ -103,6 +101,61 @@ void Console::write_caller_text(std::string_view cp437) {
 
 void Console::write_raw(std::string_view bytes) { append(bytes); }
 
+void Console::place(int column, int row, Placement form) {
+  note_screen();
+  if (lines_) lines_->place(column, row, &pending_);
+  sequence(form == Placement::kDosConsole ? ansi::horizontal_vertical_position(column, row)
+                                          : ansi::cursor_position(column, row));
+}
+
+void Console::progress(int row, std::string_view label, std::string_view value) {
+  place(1, row);
+  write(label);
+  write_caller_text(value);
+}
+
+void Console::clear() {
+  note_screen();
+  if (lines_) lines_->clear(&pending_);
+  sequence(std::string(ansi::kHome) + ansi::kClearScreen);
+}
+
+void Console::clear_screen() {
+  note_screen();
+  if (lines_) lines_->clear(&pending_);
+  sequence(ansi::kClearScreen);
+}
+
+void Console::clear_to_end_of_line() {
+  note_screen();
+  sequence(ansi::kClearToEndOfLine);
+}
+
+void Console::colour(uint8_t attribute) {
+  note_screen();
+  sequence(ansi::sgr_for_attribute(attribute), true);
+}
+
+void Console::reset_colour() {
+  note_screen();
+  sequence(ansi::kResetAttributes, true);
+}
+
+void Console::hide_cursor() {
+  note_screen();
+  sequence(ansi::kHideCursor);
+}
+
+void Console::show_cursor() {
+  note_screen();
+  sequence(ansi::kShowCursor);
+}
+
+void Console::cursor_shape(CursorShape shape) {
+  note_screen(true);
+  sequence(shape == CursorShape::kBlock ? ansi::kBlockCursorShape : ansi::kUnderlineCursorShape);
+}
+
 void Console::flush_if_terminal() {
   if (is_terminal_ < 0) is_terminal_ = isatty(fd_) ? 1 : 0;
   if (is_terminal_ == 1) flush();
@@ -111,7 +164,7 @@ void Console::flush_if_terminal() {
 void Console::flush() {
   write_all(fd_, pending_);  // a console's failure is not the run's
   pending_.clear();
-  if (mode_ == ConsoleMode::kPlain && fd_ == STDOUT_FILENO) keep_held_line(filter_->held_line());
+  if (lines_ && fd_ == STDOUT_FILENO) keep_held_line(lines_->held_line());
 }
 
 }  // namespace platform

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/ansi.h"
 #include "platform/safe_text.h"
 #include "platform/terminal.h"
 
@@ -42,17 +41,8 @@ std::string Screen::terminal_too_small() {
          ", the form needs at least " + std::to_string(kColumns) + " x " + std::to_string(kRows);
 }
 
-void Screen::note_shape() {
-  if (on_standard_output()) note_screen_output(true);
-}
-
 void Screen::out(std::string_view bytes) {
-  if (console_ == nullptr) return;
-  if (!noted_ && on_standard_output()) {
-    note_screen_output();
-    noted_ = true;
-  }
-  console_->write_raw(bytes);
+  if (console_ != nullptr) console_->write_raw(bytes);
 }
 
 void Screen::put_cell(int offset, uint8_t ch, uint8_t attribute) {
@@ -61,11 +51,13 @@ void Screen::put_cell(int offset, uint8_t ch, uint8_t attribute) {
   cells_[offset].attribute = attribute;
 }
 
-void Screen::emit_cursor_position(int column, int row) { out(ansi::cursor_position(column, row)); }
+void Screen::emit_cursor_position(int column, int row) {
+  if (console_ != nullptr) console_->place(column, row, Placement::kCursorPosition);
+}
 
 void Screen::emit_attribute(uint8_t attribute) {
-  if (emitted_attribute_ == attribute) return;
-  out(ansi::sgr_for_attribute(attribute));
+  if (console_ == nullptr || emitted_attribute_ == attribute) return;
+  console_->colour(attribute);
   emitted_attribute_ = attribute;
 }
 
@@ -90,7 +82,7 @@ void Screen::emit_run(int offset, std::string_view text, uint8_t attribute) {
 // comes in the terminal's own colours.
 void Screen::finish() {
   if (console_ == nullptr) return;
-  if (emitted_attribute_ >= 0) out(ansi::kResetAttributes);
+  if (emitted_attribute_ >= 0) console_->reset_colour();
   emitted_attribute_ = -1;
   emit_cursor_position(column_, row_);
   console_->flush();
@@ -136,7 +128,7 @@ void Screen::draw_frame(int left, int top, int right, int bottom, uint8_t frame_
 void Screen::clear() {
   for (Cell& c : cells_) c = Cell{' ', text_attribute_};
   emit_attribute(text_attribute_);
-  out(ansi::kClearScreen);
+  if (console_ != nullptr) console_->clear_screen();
   column_ = 1;
   row_ = 1;
   finish();
@@ -147,7 +139,7 @@ void Screen::clear_to_end_of_line() {
   for (int c = column_; c <= kColumns; ++c) put_cell(offset++, ' ', text_attribute_);
   emit_cursor_position(column_, row_);
   emit_attribute(text_attribute_);
-  out(ansi::kClearToEndOfLine);
+  if (console_ != nullptr) console_->clear_to_end_of_line();
   finish();
 }
 
@@ -161,20 +153,12 @@ void Screen::move_cursor(int column, int row) {
 void Screen::set_cursor(Cursor cursor) {
   if (cursor == cursor_) return;
   cursor_ = cursor;
-  switch (cursor) {
-    case Cursor::kHidden:
-      out(ansi::kHideCursor);
-      break;
-    case Cursor::kNormal:  // DECSCUSR 3, a blinking underline, as on the PC
-      note_shape();
-      out(ansi::kUnderlineCursorShape);
-      out(ansi::kShowCursor);
-      break;
-    case Cursor::kBlock:  // DECSCUSR 1, a blinking block
-      note_shape();
-      out(ansi::kBlockCursorShape);
-      out(ansi::kShowCursor);
-      break;
+  if (console_ == nullptr) return;
+  if (cursor == Cursor::kHidden) {
+    console_->hide_cursor();
+  } else {
+    console_->cursor_shape(cursor == Cursor::kBlock ? CursorShape::kBlock : CursorShape::kUnderline);
+    console_->show_cursor();
   }
   finish();
 }

@@ -7,24 +7,30 @@
 // fake screen of unit tests. Not thread-safe.
 //
 // Usage:
-//   setlocale(LC_CTYPE, "");             // UTF-8 locales get CP437 glyphs
-//   platform::start_terminal();          // restore on every end (terminal.h)
+//   platform::start_program();           // the locale, exit hooks (process.h)
 //   platform::Console console;           // standard output
 //   platform::Screen screen(&console);
+//   platform::Keyboard keys;             // standard input (keyboard.h)
+//   keys.start();                        // raw keys; restored on every end (terminal.h)
+//   screen.enter_alternate_screen();
 //   screen.clear();
 //   screen.draw_frame(1, 1, 80, 25, 11, 14, " Setup ");
 //   screen.write_at(3, 3, "Your name : ", 2);       // COLUMN, ROW, text, attribute
-//   platform::Keyboard keys;                        // keyboard.h
+//   bool escaped = false;
+//   std::string name;
 //   platform::edit_field(screen, keys, {.column = 31, .row = 3, .maximum = 35}, "",
 //                        {.prompt = 1, .value = 30, .control = 1}, &escaped, &name);
+//   screen.leave_alternate_screen();
 //   screen.set_text_colour(15); screen.set_background(1);   // streamed writes:
 //   screen.move_cursor(1, 8);                        // COLUMN, ROW
 //   screen.write("text that wraps at column 80");
 //
-// The screen writes through the program's Console: share that Console with
-// the program's own console text (or flush it before screen operations) so
-// the bytes reach the terminal in order. Between operations the terminal's
-// colours are reset; the screen sets them again for each write.
+// The screen draws with the console's verbs (console.h), so the console
+// mode decides the bytes: off a terminal with no TERM its rows come as plain
+// lines. Share the Console with the program's own console text (or flush it
+// before screen operations) so that both reach the terminal in order.
+// Between operations the terminal's colours are reset; the screen sets them
+// again for each write.
 //
 // Argument order: every position is (column, row), counted from 1, as the
 // PC's GotoXY had it; draw_frame takes (left, top, right, bottom).
@@ -123,8 +129,7 @@ class Screen {
 
  private:
   bool on_standard_output() const;
-  // Tells the restore about what reached standard output.
-  void note_shape();
+  // Sends text, already made safe and translated, to the console.
   void out(std::string_view bytes);
   void put_cell(int offset, uint8_t ch, uint8_t attribute);
   void emit_run(int offset, std::string_view text, uint8_t attribute);
@@ -142,7 +147,6 @@ class Screen {
   int row_ = 1;
   Cursor cursor_ = Cursor::kNormal;
   uint8_t text_attribute_ = 7;
-  bool noted_ = false;          // the restore knows standard output was used
   int emitted_attribute_ = -1;  // SGR state sent within the current operation
 };
 

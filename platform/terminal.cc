@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "platform/ansi.h"
-#include "platform/console.h"
+#include "platform/console_mode.h"
 #include "platform/fd_io.h"
 #include "platform/process.h"
 

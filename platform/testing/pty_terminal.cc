@@ -16,6 +16,7 @@
 
 #include "platform/ansi.h"
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 #include "platform/testing/run_program.h"
 
 extern char** environ;
@@ -109,22 +110,7 @@ const VTermParserCallbacks kForeignStrings = {
 
 std::string PtyCell::text() const {
   std::string out;
-  uint32_t cp = code_point;
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
+  platform::append_utf8(&out, code_point);
   return out;
 }
 
