@@ -215,8 +215,7 @@ CaseResult run_case(const ProgramBoard& board, const Baseline& base, const Site&
   char row[512];
   std::snprintf(row, sizeof row, "%-8s %-8s %-6s %-7s %-22s exit %3d  files %-12s %s%s", board.name,
                 site.op, error, way == Way::kNamed ? "named" : "unnamed", site.what.c_str(),
-                r.exit_code, kept.c_str(), message.c_str(),
-                c.problems.empty() ? "" : "  [FAULT]");
+                r.exit_code, kept.c_str(), message.c_str(), c.problems.empty() ? "" : "  [FAULT]");
   c.line = row;
   return c;
 }
