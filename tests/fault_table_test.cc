@@ -70,7 +70,6 @@ struct Site {
   const char* after = nullptr;  // FAULT_AFTER
   bool partial = false;         // a short write first
   bool every = false;           // every matching call fails, not only the first
-  const char* known = nullptr;  // a fault being mended elsewhere
   const char* nth = nullptr;    // FAULT_NTH
 };
 
@@ -83,7 +82,7 @@ int errno_of(const char* name) {
 
 enum class Kind { kOpen, kRead, kWrite };
 
-// The DOS numbers of the README's table; an open that fails otherwise is
+// The DOS numbers of the man pages' tables; an open that fails otherwise is
 // access denied.
 int dos_of(int err, Kind kind) {
   switch (err) {
@@ -107,7 +106,6 @@ std::string runtime_error(int dos, const char* location) {
 struct CaseResult {
   std::string line;  // the row of the printed table
   std::vector<std::string> problems;
-  const char* known = nullptr;
 };
 
 struct Baseline {
@@ -181,7 +179,6 @@ CaseResult run_case(const ProgramBoard& board, const Baseline& base, const Site&
   Outcome want = site.outcome(errno_of(error));
 
   CaseResult c;
-  c.known = site.known;
   std::string fired = testing_support::read_file(marker);
   std::remove(marker.c_str());
   if (fired == "<missing>") c.problems.push_back("the fault never happened");
@@ -218,8 +215,7 @@ CaseResult run_case(const ProgramBoard& board, const Baseline& base, const Site&
   char row[512];
   std::snprintf(row, sizeof row, "%-8s %-8s %-6s %-7s %-22s exit %3d  files %-12s %s%s", board.name,
                 site.op, error, way == Way::kNamed ? "named" : "unnamed", site.what.c_str(),
-                r.exit_code, kept.c_str(), message.c_str(),
-                c.problems.empty() ? "" : (site.known ? "  [KNOWN FAULT]" : "  [FAULT]"));
+                r.exit_code, kept.c_str(), message.c_str(), c.problems.empty() ? "" : "  [FAULT]");
   c.line = row;
   return c;
 }
@@ -255,20 +251,14 @@ void run_table(const ProgramBoard& board, const std::vector<Site>& sites) {
   }
   for (std::thread& w : workers) w.join();
 
-  std::string known;
   for (const CaseResult& c : results) {
     std::printf("%s\n", c.line.c_str());
     if (c.problems.empty()) continue;
     std::string all;
     for (const std::string& p : c.problems) all += "\n    " + p;
-    if (c.known) {
-      known += "\n" + c.line + all;
-    } else {
-      ADD_FAILURE() << c.line << all;
-    }
+    ADD_FAILURE() << c.line << all;
   }
   std::fflush(stdout);
-  if (!known.empty()) GTEST_SKIP() << "known: " << known;
 }
 
 const std::vector<const char*> kOpenErrors = {"ENOENT", "EACCES", "EIO"};

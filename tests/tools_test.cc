@@ -299,7 +299,7 @@ TEST(Generators, RefuseToOverwriteAFileUnlessForced) {
   }
 }
 
-// The example of the README's setup form section, run as printed in a board
+// The first-run example of the README's "Setting up a board", run as printed in a board
 // directory laid out as its comment says.
 TEST(Readme, TheFirstRunPipeExampleWorksAsPrinted) {
   std::ifstream readme(SOURCE_DIR "/README.md");
