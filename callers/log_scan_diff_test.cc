@@ -241,5 +241,42 @@ TEST(LogScanDiff, FastScanListsWhatThePlainReadingLists) {
   }
 }
 
+// The line the pass stops at for its stray CR looks to the masks as if it
+// repeated the month ("aed\r+Mar"); the dated line before it still decides
+// the year of the call: a node's clock ahead (no row) or the day itself.
+TEST(LogScanDiff, StopAtALineThatSeemsToRepeatTheMonth) {
+  testing_support::SimdLevelGuard guard;
+  testing_support::TempDir dir;
+  const std::string path = dir.file("max.log");
+  std::tm now{};
+  now.tm_year = 126;
+  now.tm_mon = 2;
+  now.tm_mday = 4;
+  now.tm_hour = 12;
+  const std::string call = "+  4 Mar 10:00:00 MAX1 Ann Lee calling (U#=1)\r\n";
+  const std::string closed = " Mar 10:20:00 MAX1 Ann Lee off-line. Calls=3, Len=4, Today=1\r\n";
+  const std::string read = "=  4 Mar 10:30:00 MAX1 Read messages in area 1\r\n";
+  const std::string ahead = "=  9 Mar 10:00:00 MAX2 a node's clock ahead\r\n";
+  const struct {
+    std::string log;
+    int32_t rows;
+  } kCases[] = {
+      {call + "+  4" + closed + "x\r\n" + read + ahead + "aed\r+Mar\r\n", 0},
+      {call + "+  9" + closed + "x\r\n" + read + "aed\r+Mar\r\n", 1},
+  };
+  for (const auto& c : kCases) {
+    dir.write("max.log", c.log);
+    const Result plain = scan_file(path, now, 1, ScanPath::kPlain, 300);
+    EXPECT_EQ(plain.count, c.rows) << c.log;
+    for (Level level : platform::simd::levels()) {
+      platform::simd::set_level(level);
+      for (size_t buffer : {size_t{300}, platform::DosTextReader::kDefaultBufferSize, size_t{0}}) {
+        EXPECT_EQ(plain.rows, scan_file(path, now, 1, ScanPath::kFast, buffer).rows)
+            << c.log << platform::simd::name(level) << ", buffer " << buffer;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace callers

@@ -271,5 +271,37 @@ TEST(VeskarLogScanDiff, ShortAndBrokenLinesAfterTodaysCall) {
   }
 }
 
+// A line the pass stops at for a stray CR or a byte 26 may look to its
+// masks as if it repeated the month ("aed\r+Mar": "Mar" where a date's month
+// stands until the CR is dropped); the dated line before it still decides
+// the year, here a clock ahead (nothing listed) or the day itself (listed).
+TEST(VeskarLogScanDiff, StopAtALineThatSeemsToRepeatTheMonth) {
+  const std::tm now = march(4, 12);
+  testing_support::SimdLevelGuard guard;
+  testing_support::TempDir dir;
+  dir.write("User.BBS", std::string(4 * kUserRecordSize, 'u'));
+  const std::string call = "+  4 Mar 10:00:00 MAX1 Ann Lee calling (U#=1)\r\n";
+  const std::string ahead = "=  9 Mar 10:00:00 MAX2 a node's clock ahead\r\n";
+  const std::string read = "=  4 Mar 10:30:00 MAX1 Read messages in area 1\r\n";
+  // Read through a mapping, the byte 26 past the reader's first window is
+  // the pass's to find.
+  std::string many_reads;
+  for (int i = 0; i < 100; ++i) many_reads += read;
+  const struct {
+    std::string log;
+    bool listed;
+  } kCases[] = {
+      {call + "x\r\n\r\n" + read + ahead + "aed\r+Mar\r\n", false},
+      {call + "x\r\n\r\n" + many_reads + ahead + "aed\x1a+Mar\r\n", false},
+      {call + ahead + "\r\nx\r\n" + read + "aed\r+Mar\r\n", true},
+      {call + ahead + "\r\nx\r\n" + many_reads + "aed\x1a+Mar\r\n", true},
+  };
+  for (const auto& c : kCases) {
+    const std::string what = testing::PrintToString(c.log);
+    const Found plain = expect_same_scans(dir, c.log, now, 300, 4096, what);
+    EXPECT_EQ(plain.first_call.has_value(), c.listed) << what;
+  }
+}
+
 }  // namespace
 }  // namespace daily

@@ -157,14 +157,22 @@ bool LogYears::keep_head_of(const char* p, size_t n, size_t start) {
   return true;
 }
 
+namespace {
+
+// Returns the start of the line before the one at `start` (> floor), both
+// line starts of p, no earlier than `floor`.
+size_t line_before(const char* p, size_t floor, size_t start) {
+  const void* lf = memrchr(p + floor, '\n', start - 1 - floor);
+  return lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - p) + 1 : floor;
+}
+
+}  // namespace
+
 void LogYears::keep_last_head(const char* p, size_t n, size_t floor, size_t start) {
   // The masks take a line that ends within its first five characters for a
   // repeat when the bytes after its end repeat the month: the last line
   // before it that does is the one to keep.
-  while (!keep_head_of(p, n, start) && start > floor) {
-    const void* lf = memrchr(p + floor, '\n', start - 1 - floor);
-    start = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - p) + 1 : floor;
-  }
+  while (!keep_head_of(p, n, start) && start > floor) start = line_before(p, floor, start);
 }
 
 namespace {
@@ -642,8 +650,12 @@ size_t CallingLinePass::lines(const char* p, size_t n, bool* stop) {
   };
 
   auto finish = [&](size_t at) {
-    // The line stopped at is the piece reader's to show to the year count.
-    if (repeat != kNoLine && repeat < at) y.keep_last_head(p, n, seen, repeat);
+    // The line stopped at is the piece reader's to show to the year count,
+    // whatever the masks took it for (a stray CR it holds moves its columns
+    // when read): the last head is sought among the lines before it.
+    if (repeat != kNoLine) {
+      y.keep_last_head(p, n, seen, repeat < at ? repeat : line_before(p, seen, at));
+    }
     y.line_index_ = y.boundaries_;
     return at;
   };
