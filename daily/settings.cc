@@ -1,9 +1,12 @@
 #include "daily/settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
+#include "daily/settings_fields.h"
 #include "platform/atomic_file.h"
 #include "platform/coding.h"
 #include "platform/dos_path.h"
@@ -12,13 +15,18 @@
 namespace daily {
 namespace {
 
-// The texts in record order (not the order of the setup form).
-std::array<std::string*, 7> texts_of(Settings& s) {
-  return {&s.sysop_name,    &s.board_name,        &s.maximus_dir,       &s.output_dir,
-          &s.log_file_name, &s.callers_file_name, &s.userlist_file_name};
+// Returns true when the texts of the table take each place of the record once.
+constexpr bool texts_fill_the_record() {
+  bool taken[kSettingsTexts] = {};
+  for (const SettingsField& f : kSettingsFields) {
+    if (f.slot >= kSettingsTexts || taken[f.slot]) return false;
+    taken[f.slot] = true;
+  }
+  return std::size(kSettingsFields) == kSettingsTexts;
 }
+static_assert(texts_fill_the_record());
 
-constexpr size_t kLogOffsetAt = 7 * kSettingsTextSize;
+constexpr size_t kLogOffsetAt = kSettingsTexts * kSettingsTextSize;
 
 // Refuses what the settings may not be saved over, as DOS refused it: a
 // directory, a device or FIFO, a read-only file or one the user may not write.
@@ -46,13 +54,12 @@ Settings default_settings() {
 
 SettingsRecord pack_settings(const Settings& s) {
   SettingsRecord raw{};
-  Settings copy = s;
-  size_t at = 0;
-  for (const std::string* text : texts_of(copy)) {
-    size_t length = text->size() < kSettingsTextSize ? text->size() : kSettingsTextSize - 1;
+  for (const SettingsField& f : kSettingsFields) {
+    const std::string& text = s.*f.value;
+    size_t at = f.slot * kSettingsTextSize;
+    size_t length = std::min(text.size(), kSettingsTextSize - 1);
     raw[at] = static_cast<unsigned char>(length);
-    std::memcpy(raw.data() + at + 1, text->data(), length);
-    at += kSettingsTextSize;
+    std::memcpy(raw.data() + at + 1, text.data(), length);
   }
   platform::encode_fixed32(raw.data() + kLogOffsetAt, static_cast<uint32_t>(s.log_offset));
   return raw;
@@ -60,13 +67,19 @@ SettingsRecord pack_settings(const Settings& s) {
 
 Settings unpack_settings(const SettingsRecord& raw) {
   Settings s;
-  size_t at = 0;
-  for (std::string* text : texts_of(s)) {
-    text->assign(reinterpret_cast<const char*>(raw.data() + at + 1), raw[at]);
-    at += kSettingsTextSize;
+  for (const SettingsField& f : kSettingsFields) {
+    size_t at = f.slot * kSettingsTextSize;
+    (s.*f.value).assign(reinterpret_cast<const char*>(raw.data() + at + 1), raw[at]);
   }
   s.log_offset = static_cast<int32_t>(platform::decode_fixed32(raw.data() + kLogOffsetAt));
   return s;
+}
+
+std::optional<Settings> settings_in(std::string_view bytes) {
+  if (bytes.size() < kSettingsRecordSize) return std::nullopt;
+  SettingsRecord raw;
+  std::memcpy(raw.data(), bytes.data(), raw.size());
+  return unpack_settings(raw);
 }
 
 platform::IoStatus SettingsFile::open(std::string_view name) {
@@ -113,13 +126,12 @@ int SettingsFile::create(std::string_view name) {
 int SettingsFile::load(Settings* s) {
   failure_ = read_failure_;
   if (read_error_ != 0) return read_error_;
-  if (contents_.size() < kSettingsRecordSize) {
+  std::optional<Settings> read = settings_in(contents_);
+  if (!read) {
     failure_ = platform::IoStatus{platform::kDosReadFault, 0, kShortSettings};
     return failure_.dos;
   }
-  SettingsRecord raw;
-  std::memcpy(raw.data(), contents_.data(), raw.size());
-  *s = unpack_settings(raw);
+  *s = *read;
   return 0;
 }
 

@@ -157,12 +157,9 @@ int print_settings(const std::string& file) {
     if (read.dos == platform::kDosFileNotFound) why += " (--new makes one)";
     return complain(file + ": " + why, kFileFailure);
   }
-  if (bytes.size() < daily::kSettingsRecordSize) {
-    return complain(file + ": shorter than one settings record", kFileFailure);
-  }
-  daily::SettingsRecord raw;
-  std::memcpy(raw.data(), bytes.data(), raw.size());
-  daily::Settings s = daily::unpack_settings(raw);
+  std::optional<daily::Settings> settings = daily::settings_in(bytes);
+  if (!settings) return complain(file + ": shorter than one settings record", kFileFailure);
+  const daily::Settings& s = *settings;
   for (const daily::SettingsField& f : daily::kSettingsFields) {
     std::printf("%s=%s\n", f.name, for_printing(s.*f.value).c_str());
   }
