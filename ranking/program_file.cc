@@ -58,6 +58,14 @@ std::optional<size_t> find_block_offset(std::string_view image) {
   return found;
 }
 
+std::optional<SettingsBlock> block_in_image(std::string_view image) {
+  std::optional<size_t> at = find_block_offset(image);
+  if (!at) return std::nullopt;
+  SettingsBlock block;
+  std::memcpy(block.bytes.data(), image.data() + *at, kBlockSize);
+  return block;
+}
+
 platform::IoStatus write_block(const std::string& path, const SettingsBlock& block) {
   platform::FileInfo info;
   if (platform::IoStatus found = platform::file_info(path, &info); !found.ok()) return found;
