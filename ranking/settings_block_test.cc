@@ -80,7 +80,9 @@ TEST(SettingsBlock, EachSettingKeepsToItsBytes) {
       EXPECT_EQ(-12345, b.number(s)) << s.name;
     }
     for (size_t i = 0; i < kBlockSize; ++i) {
-      if (i < s.offset || i >= s.offset + size) EXPECT_EQ(before.bytes[i], b.bytes[i]) << s.name;
+      if (i < s.offset || i >= s.offset + size) {
+        EXPECT_EQ(before.bytes[i], b.bytes[i]) << s.name;
+      }
     }
   }
 }
