@@ -9,6 +9,7 @@
 #include "daily/settings_fields.h"
 #include "platform/atomic_file.h"
 #include "platform/coding.h"
+#include "platform/display_file.h"
 #include "platform/dos_path.h"
 #include "platform/files.h"
 
@@ -139,10 +140,9 @@ int SettingsFile::save(const Settings& s) {
   SettingsRecord raw = pack_settings(s);
   std::string bytes(reinterpret_cast<const char*>(raw.data()), raw.size());
   if (contents_.size() > bytes.size()) bytes.append(contents_, bytes.size());
-  platform::KeptAttributes kept{platform::new_file_mode()};
-  if (platform::FileInfo old; platform::file_info(path_, &old).ok()) {
-    kept = platform::KeptAttributes{old.mode, true, old.uid, old.gid};
-  }
+  platform::KeptAttributes kept;
+  failure_ = platform::attributes_to_keep(path_, &kept);
+  if (!failure_.ok()) return failure_.dos;
   platform::AtomicFile file;
   failure_ = file.start(path_, kept);
   if (!failure_.ok()) return failure_.dos;
