@@ -54,12 +54,10 @@ platform::ExitCode run(const std::vector<std::string>& /*args*/) {
   }
 
   platform::DosTextReader log;
-  if (platform::IoStatus opened = log.open(platform::resolve_dos_path(settings.maxlog));
+  if (platform::IoStatus opened = log.open_live_log(platform::resolve_dos_path(settings.maxlog));
       !opened.ok()) {
     return fail(settings.maxlog, opened);
   }
-  log.stop_before_unfinished_line();  // the board may be writing it now
-  log.read_by_mapping();
 
   if (std::string overlap = overlap_with_input(settings); !overlap.empty()) {
     return fail(settings.callers, overlap);

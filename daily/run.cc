@@ -179,11 +179,9 @@ Outcome write_callers_list(Devices& d, Settings* s) {
   std::string log_name = s->maximus_dir + s->log_file_name;
   platform::DosTextReader log;
   std::string log_path = platform::resolve_dos_path(log_name);
-  if (platform::IoStatus opened = log.open(log_path); !opened.ok()) {
+  if (platform::IoStatus opened = log.open_live_log(log_path); !opened.ok()) {
     return Outcome::Stopped(Stop::kLogNotFound, log_name, log_path + ": " + opened.text());
   }
-  log.stop_before_unfinished_line();  // the board may be writing it now
-  log.read_by_mapping();
   // A log that is now shorter than the saved offset was started anew.
   if (log.size() < s->log_offset) {
     s->log_offset = 0;
