@@ -53,6 +53,11 @@ Settings default_settings() {
   return s;
 }
 
+BoardFiles board_files(const Settings& s) {
+  return {s.maximus_dir + s.log_file_name, s.maximus_dir + "User.BBS",
+          s.output_dir + s.callers_file_name + ".BBS", s.output_dir + s.userlist_file_name + ".BBS"};
+}
+
 SettingsRecord pack_settings(const Settings& s) {
   SettingsRecord raw{};
   for (const SettingsField& f : kSettingsFields) {

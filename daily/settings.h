@@ -36,6 +36,16 @@ struct Settings {
 
 using SettingsRecord = std::array<unsigned char, kSettingsRecordSize>;
 
+// The files a run reads and writes, as DOS-style names made from the
+// settings: the directories' texts joined to the names as they stand.
+struct BoardFiles {
+  std::string log;           // the Maximus log
+  std::string user_file;     // User.BBS in the Maximus directory
+  std::string callers_list;  // today's callers, NAME.BBS in the output directory
+  std::string user_list;     // the user list, NAME.BBS there too
+};
+BoardFiles board_files(const Settings& s);
+
 // Returns the settings a first run starts from.
 Settings default_settings();
 // Returns the record bytes for `s`; the places behind each text are zeros and
