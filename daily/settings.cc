@@ -16,6 +16,9 @@
 namespace daily {
 namespace {
 
+// The record's texts stand before the log position.
+constexpr size_t kSettingsTexts = 7;
+
 // Returns true when the texts of the table take each place of the record once.
 constexpr bool texts_fill_the_record() {
   bool taken[kSettingsTexts] = {};
@@ -81,11 +84,12 @@ Settings unpack_settings(const SettingsRecord& raw) {
   return s;
 }
 
-std::optional<Settings> settings_in(std::string_view bytes) {
-  if (bytes.size() < kSettingsRecordSize) return std::nullopt;
+bool settings_in(std::string_view bytes, Settings* s) {
+  if (bytes.size() < kSettingsRecordSize) return false;
   SettingsRecord raw;
   std::memcpy(raw.data(), bytes.data(), raw.size());
-  return unpack_settings(raw);
+  *s = unpack_settings(raw);
+  return true;
 }
 
 platform::IoStatus SettingsFile::open(std::string_view name) {
@@ -132,12 +136,10 @@ int SettingsFile::create(std::string_view name) {
 int SettingsFile::load(Settings* s) {
   failure_ = read_failure_;
   if (read_error_ != 0) return read_error_;
-  std::optional<Settings> read = settings_in(contents_);
-  if (!read) {
+  if (!settings_in(contents_, s)) {
     failure_ = platform::IoStatus{platform::kDosReadFault, 0, kShortSettings};
     return failure_.dos;
   }
-  *s = *read;
   return 0;
 }
 

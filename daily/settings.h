@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,7 +16,6 @@
 namespace daily {
 
 constexpr size_t kSettingsRecordSize = 1796;
-constexpr size_t kSettingsTexts = 7;
 constexpr size_t kSettingsTextSize = 256;
 constexpr char kSettingsFileName[] = "VESKAR.CFG";
 // Why a settings file that holds no whole record cannot be read (error 100).
@@ -53,9 +51,9 @@ Settings default_settings();
 SettingsRecord pack_settings(const Settings& s);
 // Returns the settings in `raw`; bytes behind each text's length are ignored.
 Settings unpack_settings(const SettingsRecord& raw);
-// Returns the settings of record 0 of a settings file's bytes, or nothing
-// when they hold no whole record.
-std::optional<Settings> settings_in(std::string_view bytes);
+// Reads the settings of record 0 of a settings file's `bytes` into `s`;
+// false, `s` unchanged, when they hold no whole record.
+bool settings_in(std::string_view bytes, Settings* s);
 
 // How long a run waits for another run to let go of the settings file.
 constexpr int kSettingsLockWaitMs = 5000;

@@ -46,13 +46,14 @@ std::string veskar_call(const std::string& on, const std::string& off, const std
 }
 
 void make_veskar(const TempDir& dir) {
-  daily::Settings settings;
-  settings.sysop_name = "Sys Op";
-  settings.board_name = "Fault Board";
-  settings.output_dir = "Misc/";
-  settings.log_file_name = "MAX.LOG";
-  settings.callers_file_name = "TODAY";
-  settings.userlist_file_name = "USERLIST";
+  const daily::Settings settings{.sysop_name = "Sys Op",
+                                 .board_name = "Fault Board",
+                                 .maximus_dir = "",
+                                 .output_dir = "Misc/",
+                                 .log_file_name = "MAX.LOG",
+                                 .callers_file_name = "TODAY",
+                                 .userlist_file_name = "USERLIST",
+                                 .log_offset = 0};
   daily::SettingsRecord cfg = daily::pack_settings(settings);
   dir.write("VESKAR.CFG", std::string(cfg.begin(), cfg.end()));
   dir.write("MAX.LOG", "+ 14 Mar 22:00:00 MAX1 Late One calling (2400 baud, U#=1)\r\n\r\n" +

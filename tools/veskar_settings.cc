@@ -157,9 +157,10 @@ int print_settings(const std::string& file) {
     if (read.dos == platform::kDosFileNotFound) why += " (--new makes one)";
     return complain(file + ": " + why, kFileFailure);
   }
-  std::optional<daily::Settings> settings = daily::settings_in(bytes);
-  if (!settings) return complain(file + ": shorter than one settings record", kFileFailure);
-  const daily::Settings& s = *settings;
+  daily::Settings s;
+  if (!daily::settings_in(bytes, &s)) {
+    return complain(file + ": shorter than one settings record", kFileFailure);
+  }
   for (const daily::SettingsField& f : daily::kSettingsFields) {
     std::printf("%s=%s\n", f.name, for_printing(s.*f.value).c_str());
   }
