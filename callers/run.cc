@@ -43,12 +43,10 @@ std::string overlap_with_input(const ControlSettings& settings) {
 // Writes the list that `settings` ask for to the display file and `console`.
 platform::RunEnd write_list(const ControlSettings& settings, platform::Console& console) {
   platform::DosTextReader log;
-  if (platform::IoStatus opened = log.open(platform::resolve_dos_path(settings.maxlog));
+  if (platform::IoStatus opened = log.open_live_log(platform::resolve_dos_path(settings.maxlog));
       !opened.ok()) {
     return fail(settings.maxlog, opened);
   }
-  log.stop_before_unfinished_line();  // the board may be writing it now
-  log.read_by_mapping();
 
   if (std::string overlap = overlap_with_input(settings); !overlap.empty()) {
     return fail(settings.callers, overlap);

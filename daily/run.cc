@@ -115,13 +115,6 @@ RunEnd load_settings(Devices& d, SettingsFile* file, Settings* s) {
   return RunEnd::Ok();
 }
 
-std::string callers_list_name(const Settings& s) {
-  return s.output_dir + s.callers_file_name + ".BBS";
-}
-std::string user_list_name(const Settings& s) {
-  return s.output_dir + s.userlist_file_name + ".BBS";
-}
-
 // Returns what the display file `name` would overwrite of the files the run
 // reads, as "NAME: is ..."; empty when it is none of them.
 std::string overwritten_input(const std::string& name, const Settings& s) {
@@ -129,9 +122,10 @@ std::string overwritten_input(const std::string& name, const Settings& s) {
     std::string name;
     std::string what;
   };
+  const BoardFiles files = board_files(s);
   const Input kInputs[] = {
-      {s.maximus_dir + s.log_file_name, "the Maximus LOG file " + s.log_file_name},
-      {s.maximus_dir + "User.BBS", "the user file User.BBS"},
+      {files.log, "the Maximus LOG file " + s.log_file_name},
+      {files.user_file, "the user file User.BBS"},
       {kSettingsFileName, std::string("the settings file ") + kSettingsFileName},
   };
   std::vector<std::string> names;
@@ -142,8 +136,9 @@ std::string overwritten_input(const std::string& name, const Settings& s) {
 
 // No list is written over a file the run reads: checked before any is.
 RunEnd check_display_files(const Settings& s, bool user_list, platform::Console& console) {
-  std::string clash = overwritten_input(callers_list_name(s), s);
-  if (clash.empty() && user_list) clash = overwritten_input(user_list_name(s), s);
+  const BoardFiles files = board_files(s);
+  std::string clash = overwritten_input(files.callers_list, s);
+  if (clash.empty() && user_list) clash = overwritten_input(files.user_list, s);
   if (clash.empty()) return RunEnd::Ok();
   return bad_output(console, clash);
 }
@@ -160,24 +155,23 @@ void report_refused_user_file(const std::string& user_file) {
 // Writes today's callers list from the log, resuming at the saved offset,
 // and moves that offset to today's first call.
 RunEnd write_callers_list(Devices& d, Settings* s) {
+  const BoardFiles files = board_files(*s);
   platform::DisplayFile list;
-  std::string list_path = platform::resolve_dos_path(callers_list_name(*s));
-  if (platform::IoStatus created = list.create(callers_list_name(*s)); !created.ok()) {
+  std::string list_path = platform::resolve_dos_path(files.callers_list);
+  if (platform::IoStatus created = list.create(files.callers_list); !created.ok()) {
     return bad_output(d.console, list_path + ": " + created.text());
   }
   std::tm date = platform::local_now();
-  std::string log_name = s->maximus_dir + s->log_file_name;
+  const std::string& log_name = files.log;
   platform::DosTextReader log;
   std::string log_path = platform::resolve_dos_path(log_name);
-  if (platform::IoStatus opened = log.open(log_path); !opened.ok()) {
+  if (platform::IoStatus opened = log.open_live_log(log_path); !opened.ok()) {
     // The log's name as the settings give it, through the rule for unsafe bytes.
     d.console.write("\aMaximus LOG file \"");
     d.console.write_caller_text(log_name);
     d.console.write("\"not found!\n");
     return RunEnd::Failure(log_path + ": " + opened.text());
   }
-  log.stop_before_unfinished_line();  // the board may be writing it now
-  log.read_by_mapping();
   // A log that is now shorter than the saved offset was started anew.
   if (log.size() < s->log_offset) {
     s->log_offset = 0;
@@ -188,9 +182,8 @@ RunEnd write_callers_list(Devices& d, Settings* s) {
                            std::to_string(s->log_offset) + why);
   }
   list.write(callers_list_head(s->board_name));
-  std::string user_file = s->maximus_dir + "User.BBS";
-  report_refused_user_file(user_file);
-  ScanInput in{s->sysop_name, user_file, date};
+  report_refused_user_file(files.user_file);
+  ScanInput in{s->sysop_name, files.user_file, date};
   ScanResult found = scan_log(log, in, list, d.console, &d.latch);
   if (!found.read.ok()) {
     return RunEnd::RuntimeError(found.read.dos, "read_log", log_path + ": " + found.read.text());

@@ -1,24 +1,36 @@
 #include "daily/settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
+#include "daily/settings_fields.h"
 #include "platform/atomic_file.h"
 #include "platform/coding.h"
+#include "platform/display_file.h"
 #include "platform/dos_path.h"
 #include "platform/files.h"
 
 namespace daily {
 namespace {
 
-// The texts in record order (not the order of the setup form).
-std::array<std::string*, 7> texts_of(Settings& s) {
-  return {&s.sysop_name,    &s.board_name,        &s.maximus_dir,       &s.output_dir,
-          &s.log_file_name, &s.callers_file_name, &s.userlist_file_name};
-}
+// The record's texts stand before the log position.
+constexpr size_t kSettingsTexts = 7;
 
-constexpr size_t kLogOffsetAt = 7 * kSettingsTextSize;
+// Returns true when the texts of the table take each place of the record once.
+constexpr bool texts_fill_the_record() {
+  bool taken[kSettingsTexts] = {};
+  for (const SettingsField& f : kSettingsFields) {
+    if (f.slot >= kSettingsTexts || taken[f.slot]) return false;
+    taken[f.slot] = true;
+  }
+  return std::size(kSettingsFields) == kSettingsTexts;
+}
+static_assert(texts_fill_the_record());
+
+constexpr size_t kLogOffsetAt = kSettingsTexts * kSettingsTextSize;
 
 // Refuses what the settings may not be saved over, as DOS refused it: a
 // directory, a device or FIFO, a read-only file or one the user may not write.
@@ -44,15 +56,19 @@ Settings default_settings() {
   return s;
 }
 
+BoardFiles board_files(const Settings& s) {
+  return {s.maximus_dir + s.log_file_name, s.maximus_dir + "User.BBS",
+          s.output_dir + s.callers_file_name + ".BBS", s.output_dir + s.userlist_file_name + ".BBS"};
+}
+
 SettingsRecord pack_settings(const Settings& s) {
   SettingsRecord raw{};
-  Settings copy = s;
-  size_t at = 0;
-  for (const std::string* text : texts_of(copy)) {
-    size_t length = text->size() < kSettingsTextSize ? text->size() : kSettingsTextSize - 1;
+  for (const SettingsField& f : kSettingsFields) {
+    const std::string& text = s.*f.value;
+    size_t at = f.slot * kSettingsTextSize;
+    size_t length = std::min(text.size(), kSettingsTextSize - 1);
     raw[at] = static_cast<unsigned char>(length);
-    std::memcpy(raw.data() + at + 1, text->data(), length);
-    at += kSettingsTextSize;
+    std::memcpy(raw.data() + at + 1, text.data(), length);
   }
   platform::encode_fixed32(raw.data() + kLogOffsetAt, static_cast<uint32_t>(s.log_offset));
   return raw;
@@ -60,13 +76,20 @@ SettingsRecord pack_settings(const Settings& s) {
 
 Settings unpack_settings(const SettingsRecord& raw) {
   Settings s;
-  size_t at = 0;
-  for (std::string* text : texts_of(s)) {
-    text->assign(reinterpret_cast<const char*>(raw.data() + at + 1), raw[at]);
-    at += kSettingsTextSize;
+  for (const SettingsField& f : kSettingsFields) {
+    size_t at = f.slot * kSettingsTextSize;
+    (s.*f.value).assign(reinterpret_cast<const char*>(raw.data() + at + 1), raw[at]);
   }
   s.log_offset = static_cast<int32_t>(platform::decode_fixed32(raw.data() + kLogOffsetAt));
   return s;
+}
+
+bool settings_in(std::string_view bytes, Settings* s) {
+  if (bytes.size() < kSettingsRecordSize) return false;
+  SettingsRecord raw;
+  std::memcpy(raw.data(), bytes.data(), raw.size());
+  *s = unpack_settings(raw);
+  return true;
 }
 
 platform::IoStatus SettingsFile::open(std::string_view name) {
@@ -110,12 +133,9 @@ platform::IoStatus SettingsFile::create(std::string_view name) {
 
 platform::IoStatus SettingsFile::load(Settings* s) {
   if (!read_failure_.ok()) return read_failure_;
-  if (contents_.size() < kSettingsRecordSize) {
+  if (!settings_in(contents_, s)) {
     return platform::IoStatus{platform::kDosReadFault, 0, kShortSettings};
   }
-  SettingsRecord raw;
-  std::memcpy(raw.data(), contents_.data(), raw.size());
-  *s = unpack_settings(raw);
   return platform::IoStatus::Ok();
 }
 
@@ -123,9 +143,9 @@ platform::IoStatus SettingsFile::save(const Settings& s) {
   SettingsRecord raw = pack_settings(s);
   std::string bytes(reinterpret_cast<const char*>(raw.data()), raw.size());
   if (contents_.size() > bytes.size()) bytes.append(contents_, bytes.size());
-  platform::KeptAttributes kept{platform::new_file_mode()};
-  if (platform::FileInfo old; platform::file_info(path_, &old).ok()) {
-    kept = platform::KeptAttributes{old.mode, true, old.uid, old.gid};
+  platform::KeptAttributes kept;
+  if (platform::IoStatus kept_ok = platform::attributes_to_keep(path_, &kept); !kept_ok.ok()) {
+    return kept_ok;
   }
   platform::AtomicFile file;
   if (platform::IoStatus started = file.start(path_, kept); !started.ok()) return started;

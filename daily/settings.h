@@ -34,6 +34,16 @@ struct Settings {
 
 using SettingsRecord = std::array<unsigned char, kSettingsRecordSize>;
 
+// The files a run reads and writes, as DOS-style names made from the
+// settings: the directories' texts joined to the names as they stand.
+struct BoardFiles {
+  std::string log;           // the Maximus log
+  std::string user_file;     // User.BBS in the Maximus directory
+  std::string callers_list;  // today's callers, NAME.BBS in the output directory
+  std::string user_list;     // the user list, NAME.BBS there too
+};
+BoardFiles board_files(const Settings& s);
+
 // Returns the settings a first run starts from.
 Settings default_settings();
 // Returns the record bytes for `s`; the places behind each text are zeros and
@@ -41,6 +51,9 @@ Settings default_settings();
 SettingsRecord pack_settings(const Settings& s);
 // Returns the settings in `raw`; bytes behind each text's length are ignored.
 Settings unpack_settings(const SettingsRecord& raw);
+// Reads the settings of record 0 of a settings file's `bytes` into `s`;
+// false, `s` unchanged, when they hold no whole record.
+bool settings_in(std::string_view bytes, Settings* s);
 
 // How long a run waits for another run to let go of the settings file.
 constexpr int kSettingsLockWaitMs = 5000;

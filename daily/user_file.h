@@ -33,10 +33,18 @@ struct UserRecord {
   uint8_t byte_175 = 0;
   uint16_t word_176 = 0;
   uint16_t word_178 = 0;
+
+  bool operator==(const UserRecord&) const = default;
 };
 
 // Unpacks the 180 bytes at `raw` into `dst`.
 void unpack_user_record(const unsigned char* raw, UserRecord* dst);
+// Packs `src` into the 180 bytes at `raw`, the other way: each text cut to
+// its capacity and followed by zeros to the end of its field, numbers
+// little-endian. A record packed from what was unpacked unpacks the same.
+void pack_user_record(const UserRecord& src, unsigned char* raw);
+// Returns the 180 bytes of `src`, as they stand in the file.
+std::string user_record_bytes(const UserRecord& src);
 
 // Reads record `n` (counted from 1) of the user file `file_name` into `dst`.
 // The outcome is in `latch`, cleared first: the system's code when the file

@@ -61,6 +61,53 @@ TEST(UserRecord, UnpacksFieldsAtTheirZeroByte) {
   EXPECT_EQ("", r.location);
 }
 
+TEST(UserRecord, PacksTheLayoutItUnpacks) {
+  // The hand-made layout comes back byte for byte.
+  const std::string raw = user_bytes("Ann Lee", "Oslo", -2, "05-Jan-26");
+  UserRecord r;
+  unpack_user_record(reinterpret_cast<const unsigned char*>(raw.data()), &r);
+  EXPECT_EQ(raw, user_record_bytes(r));
+
+  // Packed and unpacked again: texts cut to their capacity, numbers whole.
+  UserRecord full;
+  full.name = std::string(40, 'n');
+  full.location = std::string(35, 'l');
+  full.text_112 = "sixteen chars!!!";
+  full.last_call_date = "31 Dec 99";
+  full.call_count = -32768;
+  full.items.fill(0xFFFF);
+  full.words_130[5] = 0x8001;
+  full.words_162[0] = 1;
+  full.byte_174 = 0xFF;
+  full.byte_175 = 1;
+  full.word_176 = 0xFFFE;
+  full.word_178 = 0x1234;
+  UserRecord cut = full;
+  cut.name.resize(35);
+  cut.text_112.resize(15);
+  const struct {
+    const char* what;
+    UserRecord record;
+    UserRecord want;
+  } kCases[] = {
+      {"empty", UserRecord{}, UserRecord{}},
+      {"every field set, long texts cut", full, cut},
+      {"cut ones stay as they are", cut, cut},
+  };
+  for (const auto& c : kCases) {
+    std::string bytes = user_record_bytes(c.record);
+    ASSERT_EQ(kUserRecordSize, bytes.size());
+    UserRecord back;
+    unpack_user_record(reinterpret_cast<const unsigned char*>(bytes.data()), &back);
+    EXPECT_EQ(c.want, back) << c.what;
+    EXPECT_EQ(bytes, user_record_bytes(back)) << c.what;
+    // Every byte is written: nothing of what stood there before is left.
+    std::string dirty(kUserRecordSize, 'x');
+    pack_user_record(c.record, reinterpret_cast<unsigned char*>(dirty.data()));
+    EXPECT_EQ(bytes, dirty) << c.what;
+  }
+}
+
 TEST(UserRecord, ReadCountsWholeRecordsAndLatchesFailures) {
   TempDir dir;
   std::string file;

@@ -50,17 +50,17 @@ platform::RunEnd bad_output(platform::Console& console, std::string complaint) {
 
 platform::RunEnd write_user_list(const Settings& s, platform::Console& console, IoLatch* latch) {
   platform::DisplayFile list;
-  std::string name = s.output_dir + s.userlist_file_name + ".BBS";
+  const BoardFiles files = board_files(s);
+  const std::string& name = files.user_list;
   std::string path = platform::resolve_dos_path(name);
   if (platform::IoStatus created = list.create(name); !created.ok()) {
     return bad_output(console, path + ": " + created.text());
   }
   console.write("\n");
   list.write(user_list_head(s.board_name));
-  std::string user_file = s.maximus_dir + "User.BBS";
   UserRecord user;
   for (uint16_t n = 1;; ++n) {
-    read_user_record(user_file, &user, n, latch);
+    read_user_record(files.user_file, &user, n, latch);
     if (latch->take() != 0) break;
     console.progress(7, "Processing user file -> ", pad_right(platform::blank_controls(user.name), 36));
     list.write(user_row(user));

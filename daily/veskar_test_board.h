@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "daily/settings.h"
+#include "daily/user_file.h"
 #include "platform/ansi.h"
 #include "platform/keyboard.h"
 #include "platform/testing/run_program.h"
@@ -45,13 +46,12 @@ inline std::string block(const std::string& date, const std::string& on, const s
 
 inline std::string user_bytes(std::string_view name, std::string_view location, int16_t calls,
                               std::string_view date) {
-  std::string raw(180, '\0');
-  std::memcpy(raw.data(), name.data(), name.size());
-  std::memcpy(raw.data() + 36, location.data(), location.size());
-  raw[128] = static_cast<char>(calls & 0xff);
-  raw[129] = static_cast<char>((calls >> 8) & 0xff);
-  std::memcpy(raw.data() + 142, date.data(), date.size());
-  return raw;
+  UserRecord r;
+  r.name = name;
+  r.location = location;
+  r.call_count = calls;
+  r.last_call_date = date;
+  return user_record_bytes(r);
 }
 
 class Board {

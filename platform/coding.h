@@ -7,11 +7,11 @@
 
 namespace platform {
 
-inline uint16_t decode_fixed16(const unsigned char* p) {
+inline constexpr uint16_t decode_fixed16(const unsigned char* p) {
   return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
-inline uint32_t decode_fixed32(const unsigned char* p) {
+inline constexpr uint32_t decode_fixed32(const unsigned char* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
@@ -21,7 +21,7 @@ inline constexpr void encode_fixed16(unsigned char* p, uint16_t value) {
   p[1] = static_cast<unsigned char>(value >> 8);
 }
 
-inline void encode_fixed32(unsigned char* p, uint32_t value) {
+inline constexpr void encode_fixed32(unsigned char* p, uint32_t value) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 

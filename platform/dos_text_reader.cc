@@ -56,6 +56,13 @@ IoStatus DosTextReader::open(const std::string& path) {
   return IoStatus::Ok();
 }
 
+IoStatus DosTextReader::open_live_log(const std::string& path) {
+  if (IoStatus opened = open(path); !opened.ok()) return opened;
+  stop_before_unfinished_line();  // the board may be writing it now
+  read_by_mapping();
+  return IoStatus::Ok();
+}
+
 void DosTextReader::close() {
   unmap();
   if (fd_ >= 0) ::close(fd_);

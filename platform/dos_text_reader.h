@@ -28,6 +28,9 @@ class DosTextReader {
 
   // Opens `path` (a Linux path) for reading; a directory gives 5.
   IoStatus open(const std::string& path);
+  // Opens the log the board may be writing now, at `path`: open(), then
+  // stop_before_unfinished_line(), then read_by_mapping() where it can.
+  IoStatus open_live_log(const std::string& path);
   void close();
   bool is_open() const { return fd_ >= 0; }
 

@@ -260,6 +260,32 @@ TEST(DosTextReader, AFileCutBeforeItsTextIsReadGivesAReadError) {
   EXPECT_EQ(EIO, reader.status().error);
 }
 
+// The log the board is writing: whole lines only, through a mapping where
+// there is anything to map.
+TEST(DosTextReader, ALiveLogIsReadToItsLastWholeLine) {
+  TempDir dir;
+  dir.write("max.log", "one\r\ntwo\r\nthr");
+  dir.write("empty.log", "");
+  const struct {
+    const char* name;
+    int dos;
+    bool mapped;
+    std::string text;
+  } kCases[] = {
+      {"max.log", 0, true, "one|two|"},
+      {"empty.log", 0, false, ""},
+      {"missing.log", 2, false, ""},
+  };
+  for (const auto& c : kCases) {
+    DosTextReader reader;
+    EXPECT_EQ(c.dos, reader.open_live_log(dir.file(c.name)).dos) << c.name;
+    EXPECT_EQ(c.mapped, reader.is_mapped()) << c.name;
+    std::string text, line;
+    while (reader.is_open() && reader.read_line_cut(&line, 255)) text += line + "|";
+    EXPECT_EQ(c.text, text) << c.name;
+  }
+}
+
 TEST(DosTextReader, DevicesAndFifosAreRefusedWithoutWaiting) {
   testing_support::TempDir dir;
   ASSERT_EQ(0, mkfifo(dir.file("fifo").c_str(), 0600));

@@ -25,12 +25,7 @@ using testing_support::TempDir;
 namespace keys = testing_support::keys;
 
 SettingsBlock block_in(const std::string& program) {
-  std::string image = read_file(program);
-  SettingsBlock block;
-  std::optional<size_t> at = find_block_offset(image);
-  if (!at) return block;
-  std::memcpy(block.bytes.data(), image.data() + *at, kBlockSize);
-  return block;
+  return block_in_image(read_file(program)).value_or(SettingsBlock{});
 }
 
 // Starts the install form of `program` and waits until it stands. With

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/atomic_file.h"
+#include "platform/display_file.h"
 #include "platform/dos_error.h"
 #include "platform/files.h"
 
@@ -58,6 +59,14 @@ std::optional<size_t> find_block_offset(std::string_view image) {
   return found;
 }
 
+std::optional<SettingsBlock> block_in_image(std::string_view image) {
+  std::optional<size_t> at = find_block_offset(image);
+  if (!at) return std::nullopt;
+  SettingsBlock block;
+  std::memcpy(block.bytes.data(), image.data() + *at, kBlockSize);
+  return block;
+}
+
 platform::IoStatus write_block(const std::string& path, const SettingsBlock& block) {
   platform::FileInfo info;
   if (platform::IoStatus found = platform::file_info(path, &info); !found.ok()) return found;
@@ -73,7 +82,10 @@ platform::IoStatus write_block(const std::string& path, const SettingsBlock& blo
   std::optional<size_t> offset = find_block_offset(image);
   if (!offset) return platform::IoStatus{platform::kDosInvalidFormat, 0, kNoSettingsBlock};
   std::memcpy(image.data() + *offset, block.bytes.data(), kBlockSize);
-  platform::KeptAttributes kept{info.mode, true, info.uid, info.gid};
+  platform::KeptAttributes kept;
+  if (platform::IoStatus refused = platform::attributes_to_keep(path, &kept); !refused.ok()) {
+    return refused;
+  }
   return platform::replace_file(path, image, kept);
 }
 

@@ -20,6 +20,9 @@ namespace ranking {
 // 64-bit little-endian ELF file, has no such section or more than one, or the
 // section is too small or lies outside the file.
 std::optional<size_t> find_block_offset(std::string_view image);
+// Returns the block stored in the ELF file `image`, or nothing where
+// find_block_offset finds none.
+std::optional<SettingsBlock> block_in_image(std::string_view image);
 
 // Writes `block` into the program file at `path`. Returns 0, or the DOS error
 // number of the first failing step; the file is then unchanged. A file its

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/coding.h"
-
 namespace ranking {
 namespace {
 
@@ -29,37 +27,33 @@ constexpr bool settings_tile_the_block() {
 }
 static_assert(settings_tile_the_block());
 
-constexpr void put_text(RawBlock* b, const Setting& s, std::string_view v) {
-  b->bytes[s.offset] = static_cast<unsigned char>(v.size());
-  for (size_t i = 0; i < v.size(); ++i)
-    b->bytes[s.offset + 1 + i] = static_cast<unsigned char>(v[i]);
-}
-
-constexpr void put_number(RawBlock* b, const Setting& s, int16_t v) {
-  platform::encode_fixed16(b->bytes + s.offset, static_cast<uint16_t>(v));
-}
-
-constexpr RawBlock make_defaults() {
-  RawBlock b{};
-  put_text(&b, kBbsName, "Vardeloon Opus");
-  put_text(&b, kAppendFile, "D:\\OPUS\\MISC\\EDTORIAL.BBS");
-  put_text(&b, kUserFile, "D:\\OPUS\\USER.DAT");
-  put_text(&b, kOutputFile, "D:\\OPUS\\MISC\\TOP10.BBS");
-  put_text(&b, kExcludedUser, "Kelbo Urvind");
-  put_number(&b, kColourHeader, 15);
-  put_number(&b, kColourUnderline, 12);
-  put_number(&b, kColourBox, 3);
-  put_number(&b, kColourTitles, 27);
-  put_number(&b, kColourTopCaller, 10);
-  put_number(&b, kColourTopUploader, 10);
-  put_number(&b, kColourTopDownloader, 12);
-  put_number(&b, kColourOthers, 7);
-  put_number(&b, kColourTotals, 9);
-  put_number(&b, kColourFinalPrompt, 14);
+constexpr SettingsBlock make_default_block() {
+  SettingsBlock b;
+  b.set_text(kBbsName, "Vardeloon Opus");
+  b.set_text(kAppendFile, "D:\\OPUS\\MISC\\EDTORIAL.BBS");
+  b.set_text(kUserFile, "D:\\OPUS\\USER.DAT");
+  b.set_text(kOutputFile, "D:\\OPUS\\MISC\\TOP10.BBS");
+  b.set_text(kExcludedUser, "Kelbo Urvind");
+  b.set_number(kColourHeader, 15);
+  b.set_number(kColourUnderline, 12);
+  b.set_number(kColourBox, 3);
+  b.set_number(kColourTitles, 27);
+  b.set_number(kColourTopCaller, 10);
+  b.set_number(kColourTopUploader, 10);
+  b.set_number(kColourTopDownloader, 12);
+  b.set_number(kColourOthers, 7);
+  b.set_number(kColourTotals, 9);
+  b.set_number(kColourFinalPrompt, 14);
   return b;
 }
 
-constexpr RawBlock kDefaults = make_defaults();
+constexpr SettingsBlock kDefaultBlock = make_default_block();
+
+constexpr RawBlock make_defaults() {
+  RawBlock b{};
+  for (size_t i = 0; i < kBlockSize; ++i) b.bytes[i] = kDefaultBlock.bytes[i];
+  return b;
+}
 
 }  // namespace
 }  // namespace ranking
@@ -79,25 +73,7 @@ std::string SettingsBlock::text(const Setting& setting) const {
   return std::string(start, len);
 }
 
-void SettingsBlock::set_text(const Setting& setting, std::string_view value) {
-  size_t len = std::min(value.size(), setting.capacity);
-  bytes[setting.offset] = static_cast<unsigned char>(len);
-  std::copy_n(value.begin(), len, bytes.begin() + static_cast<std::ptrdiff_t>(setting.offset + 1));
-}
-
-int16_t SettingsBlock::number(const Setting& setting) const {
-  return static_cast<int16_t>(platform::decode_fixed16(bytes.data() + setting.offset));
-}
-
-void SettingsBlock::set_number(const Setting& setting, int16_t value) {
-  platform::encode_fixed16(bytes.data() + setting.offset, static_cast<uint16_t>(value));
-}
-
-SettingsBlock default_settings_block() {
-  SettingsBlock block;
-  std::copy_n(kDefaults.bytes, kBlockSize, block.bytes.begin());
-  return block;
-}
+SettingsBlock default_settings_block() { return kDefaultBlock; }
 
 SettingsBlock stored_settings_block() {
   SettingsBlock block;

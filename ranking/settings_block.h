@@ -7,12 +7,14 @@
 #ifndef RANKING_SETTINGS_BLOCK_H_
 #define RANKING_SETTINGS_BLOCK_H_
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/coding.h"
 #include "ranking/settings_table.h"
 
 namespace ranking {
@@ -30,10 +32,20 @@ struct SettingsBlock {
   std::string text(const Setting& setting) const;
   // Stores `value` cut to the capacity; the bytes behind it stay as they were.
   // REQUIRES: a text setting.
-  void set_text(const Setting& setting, std::string_view value);
+  constexpr void set_text(const Setting& setting, std::string_view value) {
+    size_t len = std::min(value.size(), setting.capacity);
+    bytes[setting.offset] = static_cast<unsigned char>(len);
+    for (size_t i = 0; i < len; ++i) {
+      bytes[setting.offset + 1 + i] = static_cast<unsigned char>(value[i]);
+    }
+  }
   // REQUIRES: a number setting (also for the two below).
-  int16_t number(const Setting& setting) const;
-  void set_number(const Setting& setting, int16_t value);
+  constexpr int16_t number(const Setting& setting) const {
+    return static_cast<int16_t>(platform::decode_fixed16(bytes.data() + setting.offset));
+  }
+  constexpr void set_number(const Setting& setting, int16_t value) {
+    platform::encode_fixed16(bytes.data() + setting.offset, static_cast<uint16_t>(value));
+  }
   // Returns the low 8 bits of a colour number: the attribute byte written.
   unsigned char attribute(const Setting& setting) const { return bytes[setting.offset]; }
 };

@@ -64,5 +64,28 @@ TEST(SettingsBlock, NumbersAreSigned16BitLittleEndian) {
   EXPECT_EQ(15, b.number(kColourHeader));
 }
 
+// Each setting round-trips through its own bytes and touches no other.
+TEST(SettingsBlock, EachSettingKeepsToItsBytes) {
+  for (const Setting& s : kSettings) {
+    SettingsBlock b = default_settings_block();
+    const SettingsBlock before = b;
+    size_t size = 2;
+    if (s.kind == SettingKind::kText) {
+      std::string full(s.capacity, '#');
+      b.set_text(s, full);
+      EXPECT_EQ(full, b.text(s)) << s.name;
+      size = 1 + s.capacity;
+    } else {
+      b.set_number(s, -12345);
+      EXPECT_EQ(-12345, b.number(s)) << s.name;
+    }
+    for (size_t i = 0; i < kBlockSize; ++i) {
+      if (i < s.offset || i >= s.offset + size) {
+        EXPECT_EQ(before.bytes[i], b.bytes[i]) << s.name;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ranking

@@ -5,20 +5,18 @@
 #include <stdexcept>
 
 #include "ranking/program_file.h"
+#include "ranking/user_table.h"
 
 namespace ranking {
 
 std::string user_record(const TestUser& user, char filler) {
-  std::string r(1024, filler);
-  std::string name = user.name.substr(0, 36);
-  name.resize(36, '\0');
-  r.replace(0, 36, name);
-  auto put = [&r](size_t at, uint32_t v, size_t width) {
-    for (size_t i = 0; i < width; ++i) r[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  put(136, user.calls, 2);
-  put(160, static_cast<uint32_t>(user.uploads), 4);
-  put(164, static_cast<uint32_t>(user.downloads), 4);
+  std::string r(kRecordSize, filler);
+  OpusUser packed;
+  packed.name = user.name;
+  packed.calls = user.calls;
+  packed.uploads = static_cast<uint32_t>(user.uploads);
+  packed.downloads = static_cast<uint32_t>(user.downloads);
+  pack_opus_user(packed, reinterpret_cast<unsigned char*>(r.data()));
   return r;
 }
 

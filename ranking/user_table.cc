@@ -10,7 +10,9 @@
 namespace ranking {
 namespace {
 
-constexpr size_t kNameField = 36;
+constexpr size_t kTextField = 36;
+constexpr size_t kNameAt = 0;
+constexpr size_t kCityAt = 36;
 constexpr size_t kCallsAt = 136;
 constexpr size_t kUploadsAt = 160;
 constexpr size_t kDownloadsAt = 164;
@@ -19,12 +21,46 @@ const unsigned char* bytes_at(std::string_view record, size_t at) {
   return reinterpret_cast<const unsigned char*>(record.data() + at);
 }
 
+// Returns the text of the field at `at`, cut before its first byte 0.
+std::string_view text_at(std::string_view record, size_t at) {
+  std::string_view field = record.substr(at, kTextField);
+  return field.substr(0, field.find('\0'));
+}
+
+void put_text(unsigned char* field, std::string_view text) {
+  size_t length = std::min(text.size(), kTextField);
+  std::memcpy(field, text.data(), length);
+  std::memset(field + length, 0, kTextField - length);
+}
+
 }  // namespace
 
+OpusUser unpack_opus_user(std::string_view record) {
+  OpusUser user;
+  user.name = text_at(record, kNameAt);
+  user.calls = platform::decode_fixed16(bytes_at(record, kCallsAt));
+  user.uploads = platform::decode_fixed32(bytes_at(record, kUploadsAt));
+  user.downloads = platform::decode_fixed32(bytes_at(record, kDownloadsAt));
+  user.city = text_at(record, kCityAt);
+  return user;
+}
+
+void pack_opus_user(const OpusUser& user, unsigned char* record) {
+  put_text(record + kNameAt, user.name);
+  put_text(record + kCityAt, user.city);
+  platform::encode_fixed16(record + kCallsAt, user.calls);
+  platform::encode_fixed32(record + kUploadsAt, user.uploads);
+  platform::encode_fixed32(record + kDownloadsAt, user.downloads);
+}
+
+std::string opus_user_bytes(const OpusUser& user) {
+  std::string record(kRecordSize, '\0');
+  pack_opus_user(user, reinterpret_cast<unsigned char*>(record.data()));
+  return record;
+}
+
 std::string make_display_name(std::string_view record) {
-  std::string_view field = record.substr(0, kNameField);
-  field = field.substr(0, field.find('\0'));
-  std::string name(field.substr(0, kNameLength));
+  std::string name(text_at(record, kNameAt).substr(0, kNameLength));
   name.resize(kNameLength, ' ');
   return name;
 }

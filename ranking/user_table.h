@@ -18,6 +18,28 @@ constexpr size_t kNameLength = 18;
 constexpr int kTableCapacity = 32767;
 constexpr int kPlaces = 10;
 
+// One record of USER.DAT as the suite reads and writes it: two texts of a
+// 36-byte field each (cut before their first byte 0, a full field has none)
+// and three numbers, little-endian; the other bytes are the board's own.
+struct OpusUser {
+  std::string name;
+  uint16_t calls = 0;
+  uint32_t uploads = 0;    // kilobytes
+  uint32_t downloads = 0;  // kilobytes
+  std::string city;        // not read by the ranking
+
+  bool operator==(const OpusUser&) const = default;
+};
+
+// Returns the user in `record`. REQUIRES: record holds kRecordSize bytes.
+OpusUser unpack_opus_user(std::string_view record);
+// Writes `user` into the kRecordSize bytes at `record`: each text cut to
+// its field and followed by zeros to its end, the numbers; the other bytes
+// stay as they are.
+void pack_opus_user(const OpusUser& user, unsigned char* record);
+// Returns the record of `user`, zeros in the other bytes.
+std::string opus_user_bytes(const OpusUser& user);
+
 // Returns the name of a record (cut before its first byte 0 within the 36
 // bytes of the field) padded with blanks or cut to exactly 18 characters.
 // REQUIRES: record holds at least 36 bytes.

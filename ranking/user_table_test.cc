@@ -9,6 +9,37 @@
 namespace ranking {
 namespace {
 
+TEST(OpusUser, PacksTheLayoutItUnpacks) {
+  // A record made by hand: texts with zeros behind, numbers little-endian,
+  // every other byte the board's own.
+  std::string raw(kRecordSize, 'x');
+  raw.replace(0, 36, std::string("Ann Lee") + std::string(29, '\0'));
+  raw.replace(36, 36, std::string("Oslo") + std::string(32, '\0'));
+  raw.replace(136, 2, "\x34\x12");
+  raw.replace(160, 4, "\x01\x02\x03\x84");
+  raw.replace(164, 4, "\xff\xff\xff\xff");
+  const OpusUser ann{"Ann Lee", 0x1234, 0x84030201, 0xFFFFFFFF, "Oslo"};
+  EXPECT_EQ(ann, unpack_opus_user(raw));
+  std::string packed(kRecordSize, 'x');
+  pack_opus_user(ann, reinterpret_cast<unsigned char*>(packed.data()));
+  EXPECT_EQ(raw, packed);
+
+  const struct {
+    OpusUser user;
+    OpusUser want;
+  } kCases[] = {
+      {{}, {}},
+      {{std::string(36, 'n'), 65535, 0, 1, std::string(36, 'c')},  // full fields, no zero
+       {std::string(36, 'n'), 65535, 0, 1, std::string(36, 'c')}},
+      {{std::string(40, 'n'), 1, 2, 3, "city"}, {std::string(36, 'n'), 1, 2, 3, "city"}},
+  };
+  for (const auto& c : kCases) {
+    std::string bytes = opus_user_bytes(c.user);
+    ASSERT_EQ(kRecordSize, bytes.size());
+    EXPECT_EQ(c.want, unpack_opus_user(bytes)) << c.user.name;
+  }
+}
+
 TEST(DisplayName, IsTheNameCutOrPaddedTo18) {
   const struct {
     std::string field;

@@ -9,6 +9,10 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "daily/settings.h"
+#include "daily/user_file.h"
+#include "ranking/user_table.h"
+
 namespace board_tests {
 namespace {
 
@@ -26,21 +30,13 @@ void make_callers(const TempDir& dir) {
   dir.write("Misc/recent.mec", "old list\r\n");
 }
 
-// A text field of VESKAR.CFG: a length byte and 255 places.
-std::string cfg_text(const std::string& text) {
-  std::string field(256, '\0');
-  field[0] = static_cast<char>(text.size());
-  std::memcpy(field.data() + 1, text.data(), text.size());
-  return field;
-}
-
 std::string veskar_user(const std::string& name, const std::string& location, int calls) {
-  std::string raw(180, '\0');
-  std::memcpy(raw.data(), name.data(), name.size());
-  std::memcpy(raw.data() + 36, location.data(), location.size());
-  raw[128] = static_cast<char>(calls);
-  std::memcpy(raw.data() + 142, "15 Mar 26", 9);
-  return raw;
+  daily::UserRecord r;
+  r.name = name;
+  r.location = location;
+  r.call_count = static_cast<int16_t>(calls);
+  r.last_call_date = "15 Mar 26";
+  return daily::user_record_bytes(r);
 }
 
 std::string veskar_call(const std::string& on, const std::string& off, const std::string& name,
@@ -50,13 +46,16 @@ std::string veskar_call(const std::string& on, const std::string& off, const std
 }
 
 void make_veskar(const TempDir& dir) {
-  // Texts in record order: sysop, board, Maximus and output directories, log, lists.
-  std::string cfg;
-  for (const char* text : {"Sys Op", "Fault Board", "", "Misc/", "MAX.LOG", "TODAY", "USERLIST"}) {
-    cfg += cfg_text(text);
-  }
-  cfg += std::string(4, '\0');  // the log position
-  dir.write("VESKAR.CFG", cfg);
+  const daily::Settings settings{.sysop_name = "Sys Op",
+                                 .board_name = "Fault Board",
+                                 .maximus_dir = "",
+                                 .output_dir = "Misc/",
+                                 .log_file_name = "MAX.LOG",
+                                 .callers_file_name = "TODAY",
+                                 .userlist_file_name = "USERLIST",
+                                 .log_offset = 0};
+  daily::SettingsRecord cfg = daily::pack_settings(settings);
+  dir.write("VESKAR.CFG", std::string(cfg.begin(), cfg.end()));
   dir.write("MAX.LOG", "+ 14 Mar 22:00:00 MAX1 Late One calling (2400 baud, U#=1)\r\n\r\n" +
                            veskar_call("09:02:11", "09:40:00", "Ann Lee", 0) +
                            veskar_call("11:00:00", "11:05:30", "Bo Ek", 1) +
@@ -68,11 +67,11 @@ void make_veskar(const TempDir& dir) {
 }
 
 std::string opus_user(const std::string& name, int calls, int uploads) {
-  std::string raw(1024, '\0');
-  std::memcpy(raw.data(), name.data(), name.size());
-  raw[136] = static_cast<char>(calls);
-  raw[160] = static_cast<char>(uploads);
-  return raw;
+  ranking::OpusUser user;
+  user.name = name;
+  user.calls = static_cast<uint16_t>(calls);
+  user.uploads = static_cast<uint32_t>(uploads);
+  return ranking::opus_user_bytes(user);
 }
 
 void make_quorvine(const TempDir& dir) {

@@ -14,14 +14,13 @@
 #include <random>
 #include <string>
 
-#include "platform/coding.h"
+#include "daily/user_file.h"
 #include "platform/process.h"
 #include "platform/usage.h"
 #include "tools/record_writer.h"
 
 namespace {
 
-constexpr size_t kRecordSize = 180;
 constexpr const char* kFirst[] = {"Ann",  "Bo",     "Cecilia", "Dag",   "Eva",  "Frode", "Greta",
                                   "Hugo", "Ingrid", "Jon",     "Karin", "Lars", "Maja",  "Nils"};
 constexpr const char* kLast[] = {"Lindqvist", "Ek",   "Brandt", "Holm",  "Strand", "Berg",
@@ -74,20 +73,22 @@ int main(int argc, char** argv) {
   std::mt19937 rng(static_cast<unsigned>(tools::number_argument(argc, argv, 3, 1988)));
   std::map<long, std::string> names;
   if (argc > 4) names = read_names(argv[4]);
-  return tools::write_records(argv[1], count, kRecordSize, force, [&](long i, unsigned char* rec) {
+  return tools::write_records(argv[1], count, daily::kUserRecordSize, force, [&](long i, unsigned char* rec) {
     // One draw after the other, so that every compiler makes the same records.
     const char* last = pick(kLast, rng);
     const char* first = pick(kFirst, rng);
     std::string name = std::string(first) + " " + last;
     if (auto it = names.find(i); it != names.end()) name = it->second;
-    tools::put_text(rec, 36, name);
-    tools::put_text(rec + 36, 36, pick(kPlaces, rng));
-    platform::encode_fixed16(rec + 128, static_cast<uint16_t>(1 + rng() % 900));
+    daily::UserRecord user;
+    user.name = name;
+    user.location = pick(kPlaces, rng);
+    user.call_count = static_cast<int16_t>(1 + rng() % 900);
     char date[20];
     unsigned year = 20 + static_cast<unsigned>(rng() % 7);
     const char* month = pick(kMonths, rng);
     unsigned day = 1 + static_cast<unsigned>(rng() % 28);
     std::snprintf(date, sizeof date, "%02u %s %02u", day, month, year);
-    tools::put_text(rec + 142, 20, date);
+    user.last_call_date = date;
+    daily::pack_user_record(user, rec);
   });
 }

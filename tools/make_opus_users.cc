@@ -11,14 +11,12 @@
 #include <random>
 #include <string>
 
-#include "platform/coding.h"
 #include "platform/process.h"
 #include "platform/usage.h"
+#include "ranking/user_table.h"
 #include "tools/record_writer.h"
 
 namespace {
-
-constexpr size_t kRecordSize = 1024;
 
 const char* const kFirst[] = {"Ann",   "Bo",   "Carla",  "Dries", "Elin",  "Femke",   "Gus",
                               "Hanne", "Ivo",  "Jet",    "Kees",  "Lotte", "Maarten", "Nina",
@@ -55,7 +53,7 @@ int main(int argc, char** argv) {
   std::geometric_distribution<int> calls(0.01);
   std::geometric_distribution<int> kilobytes(0.0005);
   return tools::write_records(
-      argv[2], count, kRecordSize, force, [&](long i, unsigned char* record) {
+      argv[2], count, ranking::kRecordSize, force, [&](long i, unsigned char* record) {
         std::string name = "Kelbo Urvind";  // the sysop, left out by default
         if (i > 0) {
           // One draw after the other, so that every compiler makes the same records.
@@ -63,12 +61,12 @@ int main(int argc, char** argv) {
           name = std::string(kFirst[random() % std::size(kFirst)]) + " " + last;
         }
         if (i > 0 && random() % 4 == 0) name += " " + std::to_string(i);  // keeps names apart
-        tools::put_text(record, 36, name);
-        tools::put_text(record + 36, 36, "Somewhere, NL");  // city, not read by the ranking
-        platform::encode_fixed16(record + 136,
-                                 static_cast<uint16_t>(std::min(calls(random), 65535)));
-        platform::encode_fixed32(record + 160,
-                                 static_cast<uint32_t>(random() % 3 == 0 ? 0 : kilobytes(random)));
-        platform::encode_fixed32(record + 164, static_cast<uint32_t>(kilobytes(random)));
+        ranking::OpusUser user;
+        user.name = name;
+        user.city = "Somewhere, NL";  // not read by the ranking
+        user.calls = static_cast<uint16_t>(std::min(calls(random), 65535));
+        user.uploads = static_cast<uint32_t>(random() % 3 == 0 ? 0 : kilobytes(random));
+        user.downloads = static_cast<uint32_t>(kilobytes(random));
+        ranking::pack_opus_user(user, record);
       });
 }

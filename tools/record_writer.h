@@ -1,6 +1,6 @@
 // What the user file generators share: their number arguments and --force,
-// text fields and writing a file of fixed-size records, a failure told on
-// stderr.
+// and writing a file of fixed-size records (each packed by its file's codec),
+// a failure told on stderr.
 #ifndef TOOLS_RECORD_WRITER_H_
 #define TOOLS_RECORD_WRITER_H_
 
@@ -61,12 +61,6 @@ inline std::FILE* open_new_file(const char* path, bool force) {
     std::perror(path);
   }
   return nullptr;
-}
-
-// Copies `text` into a zeroed field of `width` bytes, cut so that at least
-// one zero byte ends it.
-inline void put_text(unsigned char* field, size_t width, const std::string& text) {
-  std::memcpy(field, text.data(), text.size() < width - 1 ? text.size() : width - 1);
 }
 
 // Fills a zeroed record of the file; `index` counts from 0.

@@ -79,9 +79,9 @@ int read_block(const std::string& path, ranking::SettingsBlock* block) {
   if (platform::IoStatus read = platform::read_whole_file(path, &image); !read.ok()) {
     return complain(path + ": " + read.text(), kFileFailure);
   }
-  std::optional<size_t> at = ranking::find_block_offset(image);
-  if (!at) return complain(path + ": holds no settings block of quorvine", kFileFailure);
-  std::memcpy(block->bytes.data(), image.data() + *at, ranking::kBlockSize);
+  std::optional<ranking::SettingsBlock> stored = ranking::block_in_image(image);
+  if (!stored) return complain(path + ": holds no settings block of quorvine", kFileFailure);
+  *block = *stored;
   return 0;
 }
 

@@ -155,12 +155,10 @@ int print_settings(const std::string& file) {
     if (read.dos == platform::kDosFileNotFound) why += " (--new makes one)";
     return complain(file + ": " + why, kFileFailure);
   }
-  if (bytes.size() < daily::kSettingsRecordSize) {
+  daily::Settings s;
+  if (!daily::settings_in(bytes, &s)) {
     return complain(file + ": shorter than one settings record", kFileFailure);
   }
-  daily::SettingsRecord raw;
-  std::memcpy(raw.data(), bytes.data(), raw.size());
-  daily::Settings s = daily::unpack_settings(raw);
   for (const daily::SettingsField& f : daily::kSettingsFields) {
     std::printf("%s=%s\n", f.name, for_printing(s.*f.value).c_str());
   }

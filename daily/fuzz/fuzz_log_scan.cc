@@ -15,6 +15,7 @@
 
 #include "daily/callers_list.h"
 #include "daily/io_latch.h"
+#include "daily/user_file.h"
 #include "platform/avatar.h"
 #include "platform/console.h"
 #include "platform/display_file.h"
@@ -28,12 +29,11 @@ constexpr size_t kHeader = 6;
 constexpr char kSysop[] = "Sys Op";
 
 std::string user_bytes(std::string_view name, std::string_view location, int16_t calls) {
-  std::string raw(daily::kUserRecordSize, '\0');
-  raw.replace(0, name.size(), name);
-  raw.replace(36, location.size(), location);
-  raw[128] = static_cast<char>(calls & 0xff);
-  raw[129] = static_cast<char>((calls >> 8) & 0xff);
-  return raw;
+  daily::UserRecord r;
+  r.name = name;
+  r.location = location;
+  r.call_count = calls;
+  return daily::user_record_bytes(r);
 }
 
 // Three users: the sysop, a caller whose location holds control bytes, and

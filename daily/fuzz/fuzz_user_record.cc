@@ -1,5 +1,6 @@
 // Fuzzes the unpacking of a user record: any 180 bytes give texts cut at
-// their zero byte and to their capacity, never reaching past the record.
+// their zero byte and to their capacity, never reaching past the record;
+// what was unpacked packs into a record that unpacks the same.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -29,5 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_text(user.last_call_date, 19);
   if (user.call_count != static_cast<int16_t>(data[128] | data[129] << 8)) std::abort();
   if (user.word_178 != (data[178] | data[179] << 8)) std::abort();
+  std::string packed = daily::user_record_bytes(user);
+  daily::UserRecord again;
+  unpack_user_record(reinterpret_cast<const unsigned char*>(packed.data()), &again);
+  if (!(again == user)) std::abort();
   return 0;
 }

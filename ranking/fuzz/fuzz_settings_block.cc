@@ -18,10 +18,10 @@ namespace {
 const ranking::Ranking& some_ranking() {
   static const ranking::Ranking ranked = [] {
     static ranking::UserTable table;
-    std::string record(ranking::kRecordSize, '\0');
-    record.replace(0, 10, "Rolf Stone");
-    record[136] = 12;
-    table.add_record(record, "");
+    ranking::OpusUser user;
+    user.name = "Rolf Stone";
+    user.calls = 12;
+    table.add_record(ranking::opus_user_bytes(user), "");
     table.fill_to_ten();
     return ranking::rank_users(&table);
   }();
