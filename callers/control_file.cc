@@ -89,9 +89,33 @@ void bound_days(ControlSettings* s) {
   if (s->days > 7) s->days = 7;
 }
 
-// Sets `setting` to the next word, cut to `capacity`; unchanged at the end of the file.
-void set_word(DosTextReader& in, std::string* setting, size_t capacity) {
-  if (auto word = read_word(in)) *setting = word->substr(0, capacity);
+// The keywords whose value is the next word: where it goes, and how much of it.
+struct WordSetting {
+  const char* keyword;
+  std::string ControlSettings::*setting;
+  size_t capacity;
+};
+
+constexpr WordSetting kWordSettings[] = {
+    {"maxlog", &ControlSettings::maxlog, kWordCapacity},
+    {"callers", &ControlSettings::callers, kWordCapacity},
+    {"c_header", &ControlSettings::c_header, kColourCapacity},
+    {"c_system", &ControlSettings::c_system, kColourCapacity},
+    {"c_table", &ControlSettings::c_table, kColourCapacity},
+    {"c_line", &ControlSettings::c_line, kColourCapacity},
+    {"c_data", &ControlSettings::c_data, kColourCapacity},
+    {"c_name", &ControlSettings::c_name, kColourCapacity},
+};
+
+// Sets the setting of keyword `w` to the next word, cut to its capacity;
+// unchanged at the end of the file. Returns false when `w` takes no word.
+bool set_word(DosTextReader& in, std::string_view w, ControlSettings* s) {
+  for (const WordSetting& ws : kWordSettings) {
+    if (!equal_ignoring_case(w, ws.keyword)) continue;
+    if (auto word = read_word(in)) s->*ws.setting = word->substr(0, ws.capacity);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -99,29 +123,14 @@ void set_word(DosTextReader& in, std::string* setting, size_t capacity) {
 void read_control_text(DosTextReader& in, ControlSettings* s) {
   while (auto word = read_word(in)) {
     const std::string& w = *word;
-    if (equal_ignoring_case(w, "maxlog")) {
-      set_word(in, &s->maxlog, kWordCapacity);
-    } else if (equal_ignoring_case(w, "callers")) {
-      set_word(in, &s->callers, kWordCapacity);
-    } else if (equal_ignoring_case(w, "days")) {
+    if (set_word(in, w, s)) continue;
+    if (equal_ignoring_case(w, "days")) {
       if (auto n = read_number(in)) s->days = *n;
     } else if (equal_ignoring_case(w, "system")) {
       if (auto text = read_rest_of_line(in, kBoardNameCapacity)) s->system = *text;
     } else if (equal_ignoring_case(w, "exclude")) {
       auto text = read_rest_of_line(in, kExcludeCapacity);
       if (text && s->exclude_list.size() < kExcludeEntries) s->exclude_list.push_back(*text);
-    } else if (equal_ignoring_case(w, "c_header")) {
-      set_word(in, &s->c_header, kColourCapacity);
-    } else if (equal_ignoring_case(w, "c_system")) {
-      set_word(in, &s->c_system, kColourCapacity);
-    } else if (equal_ignoring_case(w, "c_table")) {
-      set_word(in, &s->c_table, kColourCapacity);
-    } else if (equal_ignoring_case(w, "c_line")) {
-      set_word(in, &s->c_line, kColourCapacity);
-    } else if (equal_ignoring_case(w, "c_data")) {
-      set_word(in, &s->c_data, kColourCapacity);
-    } else if (equal_ignoring_case(w, "c_name")) {
-      set_word(in, &s->c_name, kColourCapacity);
     }
   }
   bound_days(s);

@@ -1,7 +1,6 @@
 // callers: writes the callers of the last 24 hours or last days, read from the
 // Maximus system log, as a MECCA display file, and shows the list on the console.
 #include "callers/run.h"
-#include "platform/process.h"
 #include "platform/usage.h"
 
 namespace {
@@ -27,9 +26,6 @@ constexpr char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::start_program();
-  std::vector<std::string> args = platform::arguments(argc, argv);
-  if (platform::answer_usage(platform::usage_request(args), "callers", kHelp)) return 0;
-  platform::hint_unknown_options("callers", args);
-  return callers::run(args);
+  return platform::program_main(argc, argv,
+                                {"callers", kHelp, platform::OptionHints::kAtStart, callers::run});
 }

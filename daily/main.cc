@@ -1,6 +1,5 @@
 // veskar: today's callers list and the user list of a Maximus board.
 #include "daily/run.h"
-#include "platform/process.h"
 #include "platform/usage.h"
 
 namespace {
@@ -28,9 +27,6 @@ constexpr char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::start_program();
-  std::vector<std::string> args = platform::arguments(argc, argv);
-  if (platform::answer_usage(platform::usage_request(args), "veskar", kHelp)) return 0;
-  platform::hint_unknown_options_at_exit("veskar", args);
-  return daily::run(args);
+  return platform::program_main(argc, argv,
+                                {"veskar", kHelp, platform::OptionHints::kAtExit, daily::run});
 }

@@ -8,10 +8,10 @@
 // SIGINT, SIGTERM and SIGHUP. Not thread-safe; the programs run in one
 // thread.
 //
-// Usage:
+// Usage (a program with --help goes through program_main, usage.h):
 //   int main(int argc, char** argv) {
 //     platform::start_program();
-//     return daily::run(platform::arguments(argc, argv));  // ends with finish()
+//     return bbsview::run(platform::arguments(argc, argv));
 //   }
 #ifndef PLATFORM_PROCESS_H_
 #define PLATFORM_PROCESS_H_

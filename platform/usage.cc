@@ -88,4 +88,13 @@ void hint_unknown_options_at_exit(std::string_view program, const std::vector<st
   add_exit_hook(write_deferred);
 }
 
+int program_main(int argc, char** argv, const Program& program) {
+  start_program();
+  std::vector<std::string> args = arguments(argc, argv);
+  if (answer_usage(usage_request(args), program.name, program.help)) return 0;
+  if (program.hints == OptionHints::kAtStart) hint_unknown_options(program.name, args);
+  if (program.hints == OptionHints::kAtExit) hint_unknown_options_at_exit(program.name, args);
+  return program.run(args);
+}
+
 }  // namespace platform

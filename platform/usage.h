@@ -38,6 +38,24 @@ void hint_unknown_options(std::string_view program, const std::vector<std::strin
 void hint_unknown_options_at_exit(std::string_view program, const std::vector<std::string>& args,
                                   const std::vector<std::string_view>& known = {});
 
+// When a program hints at misspelt long options: never (it refuses unknown
+// options itself), at once, or at the end of the run.
+enum class OptionHints { kNone, kAtStart, kAtExit };
+
+// What a program or tool hands to program_main: its name, its --help text,
+// its hints, and the run that takes its arguments and returns the exit code.
+struct Program {
+  std::string_view name;
+  std::string_view help;
+  OptionHints hints;
+  int (*run)(const std::vector<std::string>& args);
+};
+
+// The whole of a main(): start_program(), --help and --version answered
+// (exit 0), the hints given, then `program.run` on the arguments. Returns
+// the exit code.
+int program_main(int argc, char** argv, const Program& program);
+
 }  // namespace platform
 
 #endif  // PLATFORM_USAGE_H_

@@ -1,5 +1,4 @@
 // quorvine: the ranking report of an Opus-CBCS board, and its install mode.
-#include "platform/process.h"
 #include "platform/usage.h"
 #include "ranking/run.h"
 
@@ -29,9 +28,6 @@ constexpr char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::start_program();
-  std::vector<std::string> args = platform::arguments(argc, argv);
-  if (platform::answer_usage(platform::usage_request(args), "quorvine", kHelp)) return 0;
-  platform::hint_unknown_options_at_exit("quorvine", args);
-  return ranking::run(args);
+  return platform::program_main(argc, argv,
+                                {"quorvine", kHelp, platform::OptionHints::kAtExit, ranking::run});
 }

@@ -35,6 +35,13 @@ RenderedFile board_file(const board_tests::ProgramBoard& board, const TempDir& d
   return bbsview::render_file(dir.read(name), Language::kDetect);
 }
 
+// Makes `board` in `dir`, then returns board_file of it.
+RenderedFile made_board_file(const board_tests::ProgramBoard& board, const TempDir& dir,
+                             const std::string& name) {
+  board.make(dir);
+  return board_file(board, dir, name);
+}
+
 RunResult bbsview_in(const TempDir& dir, const std::vector<std::string>& args) {
   testing_support::RunOptions o;
   o.cwd = dir.path();
@@ -62,8 +69,7 @@ uint8_t attribute_at(const RenderedFile& r, int column, int row) {
 
 TEST(BbsviewBoards, CallersListShowsItsTitleCentredAndItsColumnsInTheirColours) {
   TempDir dir;
-  board_tests::callers_board().make(dir);
-  RenderedFile r = board_file(board_tests::callers_board(), dir, "Misc/recent.mec");
+  RenderedFile r = made_board_file(board_tests::callers_board(), dir, "Misc/recent.mec");
   ASSERT_EQ(Language::kMecca, r.language);
   EXPECT_TRUE(r.problems.empty());
   // Row 1 is the comment line, gone; the title's margin for "Fault Board" is 17.
@@ -83,8 +89,7 @@ TEST(BbsviewBoards, CallersListShowsItsTitleCentredAndItsColumnsInTheirColours) 
 
 TEST(BbsviewBoards, TodaysCallersListShowsItsTitleCentredAndItsColumnsInTheirColours) {
   TempDir dir;
-  board_tests::veskar_board().make(dir);
-  RenderedFile r = board_file(board_tests::veskar_board(), dir, "Misc/TODAY.BBS");
+  RenderedFile r = made_board_file(board_tests::veskar_board(), dir, "Misc/TODAY.BBS");
   ASSERT_EQ(Language::kDisplayFile, r.language);
   EXPECT_TRUE(r.problems.empty()) << r.problems[0].what;
   EXPECT_EQ(26, column_of(r, 3, "Todays Callers to Fault Board"));  // centred in 79
@@ -102,8 +107,7 @@ TEST(BbsviewBoards, TodaysCallersListShowsItsTitleCentredAndItsColumnsInTheirCol
 
 TEST(BbsviewBoards, RankingReportShowsItsBoxInItsColours) {
   TempDir dir;
-  board_tests::quorvine_board().make(dir);
-  RenderedFile r = board_file(board_tests::quorvine_board(), dir, "Misc/TOP10.BBS");
+  RenderedFile r = made_board_file(board_tests::quorvine_board(), dir, "Misc/TOP10.BBS");
   ASSERT_EQ(Language::kDisplayFile, r.language);
   EXPECT_TRUE(r.problems.empty()) << r.problems[0].what;
   EXPECT_EQ(1, column_of(r, 8, "\xDA"));      // the box's top left corner
@@ -115,12 +119,9 @@ TEST(BbsviewBoards, RankingReportShowsItsBoxInItsColours) {
 
 TEST(BbsviewTool, ChecksShowsAndPublishesTheBoardsFiles) {
   TempDir dir;
-  board_tests::callers_board().make(dir);
-  board_file(board_tests::callers_board(), dir, "Misc/recent.mec");
-  board_tests::veskar_board().make(dir);
-  board_file(board_tests::veskar_board(), dir, "Misc/TODAY.BBS");
-  board_tests::quorvine_board().make(dir);
-  board_file(board_tests::quorvine_board(), dir, "Misc/TOP10.BBS");
+  made_board_file(board_tests::callers_board(), dir, "Misc/recent.mec");
+  made_board_file(board_tests::veskar_board(), dir, "Misc/TODAY.BBS");
+  made_board_file(board_tests::quorvine_board(), dir, "Misc/TOP10.BBS");
   const std::vector<std::string> files = {"Misc/recent.mec", "Misc/TODAY.BBS", "Misc/USERLIST.BBS",
                                           "Misc/TOP10.BBS"};
 

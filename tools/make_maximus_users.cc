@@ -15,8 +15,6 @@
 #include <string>
 
 #include "daily/user_file.h"
-#include "platform/process.h"
-#include "platform/usage.h"
 #include "tools/record_writer.h"
 
 namespace {
@@ -59,15 +57,10 @@ constexpr char kAbout[] =
     "  --version       show the version and exit\n";
 
 int main(int argc, char** argv) {
-  std::string help = std::string(kUsage) + kAbout;
-  if (platform::answer_usage(platform::usage_request(platform::arguments(argc, argv)),
-                             "make-maximus-users", help)) {
-    return 0;
-  }
-  bool force = tools::take_force(&argc, argv);
-  if (argc < 3) {
-    std::fputs(kUsage, stderr);
-    return 2;
+  bool force = false;
+  if (auto code =
+          tools::start_generator(&argc, argv, "make-maximus-users", kUsage, kAbout, &force)) {
+    return *code;
   }
   long count = std::strtol(argv[2], nullptr, 10);
   std::mt19937 rng(static_cast<unsigned>(tools::number_argument(argc, argv, 3, 1988)));

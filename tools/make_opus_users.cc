@@ -11,8 +11,6 @@
 #include <random>
 #include <string>
 
-#include "platform/process.h"
-#include "platform/usage.h"
 #include "ranking/user_table.h"
 #include "tools/record_writer.h"
 
@@ -38,15 +36,9 @@ constexpr char kAbout[] =
     "  --version       show the version and exit\n";
 
 int main(int argc, char** argv) {
-  std::string help = std::string(kUsage) + kAbout;
-  if (platform::answer_usage(platform::usage_request(platform::arguments(argc, argv)),
-                             "make-opus-users", help)) {
-    return 0;
-  }
-  bool force = tools::take_force(&argc, argv);
-  if (argc < 3) {
-    std::fputs(kUsage, stderr);
-    return 2;
+  bool force = false;
+  if (auto code = tools::start_generator(&argc, argv, "make-opus-users", kUsage, kAbout, &force)) {
+    return *code;
   }
   long count = std::strtol(argv[1], nullptr, 10);
   std::mt19937 random(static_cast<unsigned>(tools::number_argument(argc, argv, 3, 1990)));

@@ -1,6 +1,6 @@
-// What the user file generators share: their number arguments and --force,
-// and writing a file of fixed-size records (each packed by its file's codec),
-// a failure told on stderr.
+// What the user file generators share: their start (--help, --force and the
+// usage line), their number arguments, and writing a file of fixed-size records (each packed by its
+// file's codec), a failure told on stderr.
 #ifndef TOOLS_RECORD_WRITER_H_
 #define TOOLS_RECORD_WRITER_H_
 
@@ -14,10 +14,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/path_walk.h"
+#include "platform/process.h"
+#include "platform/usage.h"
 
 namespace tools {
 
@@ -41,6 +44,25 @@ inline bool take_force(int* argc, char** argv) {
   }
   *argc = kept;
   return force;
+}
+
+// Starts a generator `name`: answers --help (`usage`, then `about`) and
+// --version, takes --force out (take_force, into `force`), and refuses fewer
+// than two arguments left with `usage` on stderr. Returns the exit code when
+// the run ends here (0 or 2), or none to go on.
+inline std::optional<int> start_generator(int* argc, char** argv, const char* name,
+                                          const char* usage, const char* about, bool* force) {
+  std::string help = std::string(usage) + about;
+  if (platform::answer_usage(platform::usage_request(platform::arguments(*argc, argv)), name,
+                             help)) {
+    return 0;
+  }
+  *force = take_force(argc, argv);
+  if (*argc < 3) {
+    std::fputs(usage, stderr);
+    return 2;
+  }
+  return std::nullopt;
 }
 
 // Opens `path` for writing a new file (links followed by the suite's rule,

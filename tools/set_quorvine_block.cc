@@ -8,10 +8,8 @@
 //   set-quorvine-block PROGRAM [--from OLD] [FIELD=VALUE...]
 //   names: those of the settings table (ranking/settings_table.h), such as
 //          bbs_name, user_file or colour_header
-#include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,19 +17,14 @@
 
 #include "platform/dos_error.h"
 #include "platform/files.h"
-#include "platform/process.h"
 #include "platform/usage.h"
 #include "ranking/program_file.h"
 #include "ranking/settings_block.h"
 #include "ranking/settings_table.h"
 #include "tools/settings_tool.h"
 
+namespace tools {
 namespace {
-
-using tools::for_printing;
-using tools::from_command_line;
-using tools::kFileFailure;
-using tools::kUsageFailure;
 
 constexpr char kProgram[] = "set-quorvine-block";
 
@@ -61,17 +54,6 @@ constexpr char kHelp[] =
     "permission bits. Exit status: 0 done, 1 a program file could not be read or\n"
     "written, 2 a field or value is refused. See quorvine(1).\n";
 
-using tools::complain;
-
-std::optional<int16_t> parse_number(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  errno = 0;
-  char* end = nullptr;
-  long value = std::strtol(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || value < INT16_MIN || value > INT16_MAX) return std::nullopt;
-  return static_cast<int16_t>(value);
-}
-
 // Reads the block of the program file `path` into `block`; returns 0 or the
 // exit code once the reason is told.
 int read_block(const std::string& path, ranking::SettingsBlock* block) {
@@ -90,13 +72,13 @@ int set_setting(ranking::SettingsBlock* block, std::string_view name, const std:
   for (const ranking::Setting& s : ranking::kSettings) {
     if (name != s.name) continue;
     if (s.kind == ranking::SettingKind::kNumber) {
-      std::optional<int16_t> number = parse_number(value);
+      std::optional<long long> number = number_in_range(value, INT16_MIN, INT16_MAX);
       if (!number) {
         return complain(std::string(s.name) + " takes a number from -32768 to 32767, not '" +
                             for_printing(value) + "'",
                         kUsageFailure);
       }
-      block->set_number(s, *number);
+      block->set_number(s, static_cast<int16_t>(*number));
       return 0;
     }
     if (value.size() > s.capacity) {
@@ -150,12 +132,7 @@ int parse(const std::vector<std::string>& args, Options* o) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  platform::start_program();
-  std::vector<std::string> args = platform::arguments(argc, argv);
-  if (platform::answer_usage(platform::usage_request(args), kProgram, kHelp)) return 0;
+int run(const std::vector<std::string>& args) {
   Options o;
   if (int code = parse(args, &o)) return code;
   ranking::SettingsBlock block;
@@ -180,4 +157,12 @@ int main(int argc, char** argv) {
     return complain(o.program + ": cannot be written: " + why, kFileFailure);
   }
   return 0;
+}
+
+}  // namespace
+}  // namespace tools
+
+int main(int argc, char** argv) {
+  return platform::program_main(
+      argc, argv, {tools::kProgram, tools::kHelp, platform::OptionHints::kNone, tools::run});
 }

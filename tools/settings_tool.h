@@ -1,9 +1,13 @@
 // What the two settings tools (veskar-settings, set-quorvine-block) share:
-// their exit statuses, the one-line complaint on standard error, and texts
-// between the command line (UTF-8 on a UTF-8 locale) and code page 437.
+// their exit statuses, the one-line complaint on standard error, texts
+// between the command line (UTF-8 on a UTF-8 locale) and code page 437, and
+// numbers read from it.
 #ifndef TOOLS_SETTINGS_TOOL_H_
 #define TOOLS_SETTINGS_TOOL_H_
 
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +36,18 @@ inline std::string from_command_line(std::string_view text) {
   return platform::locale_is_utf8() ? platform::utf8_to_cp437(text) : std::string(text);
 }
 inline std::string for_printing(std::string_view text) { return platform::safe_cp437(text); }
+
+// Returns `text` read as a decimal number from `least` to `most`, or none
+// when it is empty, holds anything else, or lies outside.
+inline std::optional<long long> number_in_range(const std::string& text, long long least,
+                                                long long most) {
+  if (text.empty()) return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  long long value = std::strtoll(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || value < least || value > most) return std::nullopt;
+  return value;
+}
 
 }  // namespace tools
 

@@ -7,10 +7,8 @@
 //
 //   veskar-settings [-f FILE] [FIELD=VALUE...]
 //   veskar-settings [-f FILE] --new [--force] [FIELD=VALUE...]
-#include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,16 +20,11 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/files.h"
-#include "platform/process.h"
 #include "platform/usage.h"
 #include "tools/settings_tool.h"
 
+namespace tools {
 namespace {
-
-using tools::for_printing;
-using tools::from_command_line;
-using tools::kFileFailure;
-using tools::kUsageFailure;
 
 constexpr char kProgram[] = "veskar-settings";
 
@@ -79,8 +72,6 @@ struct Options {
   std::vector<Assignment> assignments;
 };
 
-using tools::complain;
-
 const daily::SettingsField* field_named(std::string_view name) {
   for (const daily::SettingsField& f : daily::kSettingsFields) {
     if (name == f.name) return &f;
@@ -94,13 +85,8 @@ std::string trim_blanks(std::string_view s) {
   return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
 }
 
-std::optional<int32_t> parse_offset(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  errno = 0;
-  char* end = nullptr;
-  long long value = std::strtoll(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-  return static_cast<int32_t>(value);
+std::optional<long long> parse_offset(const std::string& text) {
+  return number_in_range(text, INT32_MIN, INT32_MAX);
 }
 
 // Checks every assignment before anything is written; returns 0 or the exit code.
@@ -132,7 +118,7 @@ int check_assignments(const std::vector<Assignment>& assignments) {
 void apply(const std::vector<Assignment>& assignments, daily::Settings* s) {
   for (const Assignment& a : assignments) {
     if (a.name == daily::kLogOffsetName) {
-      s->log_offset = *parse_offset(a.value);
+      s->log_offset = static_cast<int32_t>(*parse_offset(a.value));
       continue;
     }
     const daily::SettingsField& f = *field_named(a.name);
@@ -238,15 +224,18 @@ int parse(const std::vector<std::string>& args, Options* o) {
   return check_assignments(o->assignments);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  platform::start_program();
-  std::vector<std::string> args = platform::arguments(argc, argv);
-  if (platform::answer_usage(platform::usage_request(args), kProgram, kHelp)) return 0;
+int run(const std::vector<std::string>& args) {
   Options o;
   if (int code = parse(args, &o)) return code;
   if (o.create) return new_settings(o);
   if (!o.assignments.empty()) return set_settings(o);
   return print_settings(o.file);
+}
+
+}  // namespace
+}  // namespace tools
+
+int main(int argc, char** argv) {
+  return platform::program_main(
+      argc, argv, {tools::kProgram, tools::kHelp, platform::OptionHints::kNone, tools::run});
 }
