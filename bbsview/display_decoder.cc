@@ -542,19 +542,17 @@ class Decoder {
         screen = action(ScreenAction::kMoveTo, arg(1, 1), arg(0, 1));
         break;
       case 'J':
-        if (arg(0, 0) != 2) {
-          note_with_marker("ESC [" + params + "J");
+      case 'K': {
+        // Of the clears the screen shows the whole screen's (2J) and to the line's end (K).
+        bool whole_screen = final == 'J';
+        if (arg(0, 0) != (whole_screen ? 2 : 0)) {
+          note_with_marker("ESC [" + params + std::string(1, final));
           return;
         }
-        screen = action(ScreenAction::kClearKeepingAttribute);
+        screen = action(whole_screen ? ScreenAction::kClearKeepingAttribute
+                                     : ScreenAction::kClearToEndOfLine);
         break;
-      case 'K':
-        if (arg(0, 0) != 0) {
-          note_with_marker("ESC [" + params + "K");
-          return;
-        }
-        screen = action(ScreenAction::kClearToEndOfLine);
-        break;
+      }
       case 's':
         screen = action(ScreenAction::kSaveCursor);
         break;
@@ -572,10 +570,10 @@ class Decoder {
   const SourceNotes* notes_;
   DisplaySink* sink_;
   std::multimap<size_t, std::string>::const_iterator next_extra_;
-  size_t start_ = 0;          // the offset of the command's first byte
-  std::string start_bytes_;   // the bytes from there, as far as a word writes
-  int64_t line_ = 1;          // of the next byte
-  size_t line_start_ = 0;     // the offset where the line of the next byte starts
+  size_t start_ = 0;         // the offset of the command's first byte
+  std::string start_bytes_;  // the bytes from there, as far as a word writes
+  int64_t line_ = 1;         // of the next byte
+  size_t line_start_ = 0;    // the offset where the line of the next byte starts
   int start_line_ = 1;
   int start_column_ = 1;
   bool skip_lf_ = false;

@@ -32,7 +32,8 @@ class CsiParser {
   };
 
   // `limit` is the most bytes taken before the final byte; one more breaks it.
-  explicit CsiParser(Del del, size_t limit = std::numeric_limits<size_t>::max()) : del_(del), limit_(limit) {}
+  explicit CsiParser(Del del, size_t limit = std::numeric_limits<size_t>::max())
+      : del_(del), limit_(limit) {}
 
   Step take(uint8_t b);
   // The bytes taken before the final byte.

@@ -47,14 +47,14 @@ TEST(CsiParser, ReadsUpToTheFinalByteAndBreaksOnWhatCannotStandInASequence) {
       {"A", Del::kBreaks, kNoLimit, Step::kDone, 1, "", 'A'},
       {"1;31mx", Del::kBreaks, kNoLimit, Step::kDone, 5, "1;31", 'm'},  // stops at the final byte
       {"?25h", Del::kBreaks, kNoLimit, Step::kDone, 4, "?25", 'h'},
-      {"1 q", Del::kBreaks, kNoLimit, Step::kDone, 3, "1 ", 'q'},      // an intermediate byte
-      {"~", Del::kBreaks, kNoLimit, Step::kDone, 1, "", '~'},          // 0x7E is still final
-      {"12", Del::kBreaks, kNoLimit, Step::kMore, 2, "12", 0},         // more is wanted
-      {"1\rA", Del::kBreaks, kNoLimit, Step::kBroken, 1, "1", 0},      // a control byte
-      {"1\x80" "A", Del::kBreaks, kNoLimit, Step::kBroken, 1, "1", 0},  // a high byte
-      {"1\x80" "A", Del::kTaken, kNoLimit, Step::kBroken, 1, "1", 0},
-      {"1\x7f" "A", Del::kBreaks, kNoLimit, Step::kBroken, 1, "1", 0},
-      {"1\x7f" "A", Del::kTaken, kNoLimit, Step::kDone, 3, "1\x7f", 'A'},
+      {"1 q", Del::kBreaks, kNoLimit, Step::kDone, 3, "1 ", 'q'},    // an intermediate byte
+      {"~", Del::kBreaks, kNoLimit, Step::kDone, 1, "", '~'},        // 0x7E is still final
+      {"12", Del::kBreaks, kNoLimit, Step::kMore, 2, "12", 0},       // more is wanted
+      {"1\rA", Del::kBreaks, kNoLimit, Step::kBroken, 1, "1", 0},    // a control byte
+      {"1\x80Z", Del::kBreaks, kNoLimit, Step::kBroken, 1, "1", 0},  // a high byte
+      {"1\x80Z", Del::kTaken, kNoLimit, Step::kBroken, 1, "1", 0},
+      {"1\x7fZ", Del::kBreaks, kNoLimit, Step::kBroken, 1, "1", 0},
+      {"1\x7fZ", Del::kTaken, kNoLimit, Step::kDone, 3, "1\x7f", 'Z'},
       {"123A", Del::kTaken, 3, Step::kDone, 4, "123", 'A'},   // the limit spares the final byte
       {"1234A", Del::kTaken, 3, Step::kBroken, 3, "123", 0},  // one byte too many
   };

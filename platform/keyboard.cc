@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/csi.h"
@@ -24,23 +23,21 @@ bool has_ctrl(long mod) { return mod > 1 && ((mod - 1) & 4) != 0; }
 bool has_alt(long mod) { return mod > 1 && ((mod - 1) & 2) != 0; }
 
 // Cursor keys by their final letter: plain and with Ctrl.
+struct CursorKey {
+  char final;
+  uint8_t plain;
+  uint8_t ctrl;
+};
+constexpr CursorKey kCursorKeys[] = {
+    {'A', kUp, kCtrlUp},     {'B', kDown, kCtrlDown}, {'C', kRight, kCtrlRight},
+    {'D', kLeft, kCtrlLeft}, {'H', kHome, kCtrlHome}, {'F', kEnd, kCtrlEnd},
+};
+
 uint8_t cursor_scan(char final, bool ctrl) {
-  switch (final) {
-    case 'A':
-      return ctrl ? kCtrlUp : kUp;
-    case 'B':
-      return ctrl ? kCtrlDown : kDown;
-    case 'C':
-      return ctrl ? kCtrlRight : kRight;
-    case 'D':
-      return ctrl ? kCtrlLeft : kLeft;
-    case 'H':
-      return ctrl ? kCtrlHome : kHome;
-    case 'F':
-      return ctrl ? kCtrlEnd : kEnd;
-    default:
-      return kNone;
+  for (const CursorKey& k : kCursorKeys) {
+    if (k.final == final) return ctrl ? k.ctrl : k.plain;
   }
+  return kNone;
 }
 
 // "CSI n ~" keys: plain and with Ctrl.
