@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kEnd = ByteFeed::kEnd;
 constexpr uint8_t kDle = 16;
+// The most characters of text given as one command.
+constexpr size_t kTextRun = 4096;
 
 // Returns `arg` as it may stand in a marker: control bytes as blanks.
 std::string shown(std::string_view arg) {
@@ -34,20 +36,6 @@ void append_limited(std::string* s, size_t count, char c) {
   if (s->size() < kArgumentLimit) s->append(std::min(count, kArgumentLimit - s->size()), c);
 }
 
-DisplayCommand action(ScreenAction a, int x = 0, int y = 0) {
-  DisplayCommand c;
-  c.action = a;
-  c.x = x;
-  c.y = y;
-  return c;
-}
-
-DisplayCommand marker(std::string text, bool line = false) {
-  DisplayCommand c = action(ScreenAction::kMarker, line ? 1 : 0);
-  c.text = std::move(text);
-  return c;
-}
-
 class Decoder {
  public:
   Decoder(ByteSource* source, const SourceNotes* notes, DisplaySink* sink)
@@ -57,7 +45,7 @@ class Decoder {
 
   void run() {
     int ch;
-    while (!stopped_ && sink_->wants_more() && (ch = next()) != kEnd) {
+    while (!stopped_ && !sink_->done() && (ch = next()) != kEnd) {
       start_ = feed_.position() - 1;
       start_line_ = capped(line_);
       start_column_ = capped(static_cast<int64_t>(start_ - line_start_) + 1);
@@ -73,7 +61,7 @@ class Decoder {
       show_extra_markers(start_);
       dispatch(ch);
     }
-    if (!stopped_ && sink_->wants_more()) show_extra_markers(feed_.position());
+    if (!stopped_ && !sink_->done()) show_extra_markers(feed_.position());
     if (pending_pause_) end_pause(true);
   }
 
@@ -88,7 +76,22 @@ class Decoder {
   }
   int peek() { return feed_.peek(); }
 
-  void emit(const DisplayCommand& c) { sink_->take(c); }
+  // The command given next: one kept for all, so that a byte of text costs
+  // no allocation.
+  DisplayCommand& action(ScreenAction a, int x = 0, int y = 0) {
+    next_.action = a;
+    next_.x = x;
+    next_.y = y;
+    next_.text.clear();
+    next_.sgr.clear();
+    next_.command = nullptr;
+    return next_;
+  }
+  DisplayCommand& marker(std::string_view text, bool line = false) {
+    action(ScreenAction::kMarker, line ? 1 : 0).text = text;
+    return next_;
+  }
+  void emit() { sink_->take(next_); }
 
   // Reads the rest of the file; returns true when it is line ends only.
   bool only_line_ends_follow() {
@@ -99,9 +102,8 @@ class Decoder {
 
   void end_pause(bool closing) {
     pause_.plain = closing;
-    DisplayCommand c;
-    c.command = pause_;
-    emit(c);
+    action(ScreenAction::kNone).command = &pause_;
+    emit();
     pending_pause_ = false;
   }
 
@@ -109,7 +111,8 @@ class Decoder {
     if (notes_ == nullptr) return;
     for (; next_extra_ != notes_->extra_markers.end() && next_extra_->first <= upto;
          ++next_extra_) {
-      emit(marker(next_extra_->second));
+      marker(next_extra_->second);
+      emit();
     }
   }
 
@@ -128,15 +131,26 @@ class Decoder {
     return {start_, start_line_, start_column_, std::move(name), plain};
   }
 
-  // Gives the command `name` with `screen`, what it does to the screen.
-  void note(std::string name, bool plain, DisplayCommand screen = {}) {
-    screen.command = command(std::move(name), plain);
-    emit(screen);
+  // Gives the action begun as the command `name`.
+  void named(std::string name, bool plain) {
+    named_.offset = start_;
+    named_.line = start_line_;
+    named_.column = start_column_;
+    named_.name = std::move(name);
+    named_.plain = plain;
+    next_.command = &named_;
+    emit();
+  }
+  // Gives the command `name`, which changes nothing on the screen.
+  void note(std::string name, bool plain) {
+    action(ScreenAction::kNone);
+    named(std::move(name), plain);
   }
 
   void note_with_marker(std::string name, std::string_view arg = "") {
     std::string text = arg.empty() ? name : name + " " + shown(arg);
-    note(text, false, marker(text));
+    marker(text);
+    named(std::move(text), false);
   }
 
   // Reads a word the way the board reads a file name after a command: up to
@@ -210,21 +224,25 @@ class Decoder {
         note(name_here("bell"), false);
         break;
       case 8:
-        note(name_here("backspace"), false, action(ScreenAction::kMoveBy, -1, 0));
+        action(ScreenAction::kMoveBy, -1, 0);
+        named(name_here("backspace"), false);
         break;
       case 9:
-        emit(action(ScreenAction::kTab));
+        action(ScreenAction::kTab);
+        emit();
         break;
       case 10:
         if (skip_lf_) {
           skip_lf_ = false;
         } else {
-          emit(action(ScreenAction::kNewLine));
+          action(ScreenAction::kNewLine);
+          emit();
         }
         break;
       case 12:
         skip_lf_ = false;
-        note(name_here("clear screen"), true, action(ScreenAction::kClearScreen));
+        action(ScreenAction::kClearScreen);
+        named(name_here("clear screen"), true);
         break;
       case 13:
       case 26:
@@ -249,18 +267,36 @@ class Decoder {
         break;
       default:
         if (ch < 32) {
-          note("control byte " + std::to_string(ch), false, action(ScreenAction::kPut, ch));
+          action(ScreenAction::kText).text.assign(1, static_cast<char>(ch));
+          named("control byte " + std::to_string(ch), false);
         } else {
-          emit(action(ScreenAction::kPut, ch));
+          text_run(ch);
         }
     }
+  }
+
+  // Gives `first` and the plain characters after it as one run of text, up
+  // to a control byte, a marker of the notes or kTextRun bytes.
+  void text_run(int first) {
+    std::string& run = action(ScreenAction::kText).text;
+    run.push_back(static_cast<char>(first));
+    while (run.size() < kTextRun && peek() >= 32 && !extra_marker_at(feed_.position())) {
+      run.push_back(static_cast<char>(next()));
+    }
+    emit();
+  }
+
+  bool extra_marker_at(size_t offset) const {
+    return notes_ != nullptr && next_extra_ != notes_->extra_markers.end() &&
+           next_extra_->first <= offset;
   }
 
   // Whether the pause is plain is told once the next byte but a line end
   // is met: the closing pause of a list is.
   void enter_pause() {
     if (pending_pause_) end_pause(false);
-    emit(marker("press Enter", true));
+    marker("press Enter", true);
+    emit();
     pause_ = command(name_here("press Enter"), false);
     pending_pause_ = true;
     skip_lf_ = true;
@@ -298,7 +334,8 @@ class Decoder {
     }
     std::string name = name_here("command " + std::string(1, static_cast<char>(letter)));
     std::string text = arg.empty() ? name : name + " " + shown(arg);
-    emit(marker(text));
+    marker(text);
+    emit();
     Command shown_here = command(std::move(text), false);
     // Showing another file at the very end is how a list hands over to the
     // next, after its closing pause.
@@ -306,9 +343,9 @@ class Decoder {
       shown_here.plain = only_line_ends_follow();
       if (pending_pause_) end_pause(name_then_line_ends && shown_here.plain);
     }
-    DisplayCommand c;
-    c.command = std::move(shown_here);
-    emit(c);
+    named_ = std::move(shown_here);
+    action(ScreenAction::kNone).command = &named_;
+    emit();
     // Another file is shown, or this one ends: the board shows nothing more of it.
     if (letter == 'S' || letter == 'Q') stopped_ = true;
     // What follows is for RIP or plain-text callers only, up to the section's end.
@@ -412,38 +449,40 @@ class Decoder {
 
   void avatar() {
     int c = next();
-    DisplayCommand screen;
+    action(ScreenAction::kNone);
     switch (c) {
       case 1: {
         int a = next();
         if (a == kDle) a = next() & 0x7f;
         if (a == kEnd) return;
-        note(name_here("colour"), true, action(ScreenAction::kSetAttribute, a));
+        action(ScreenAction::kSetAttribute, a);
+        named(name_here("colour"), true);
         return;
       }
       case 2:
-        note(name_here("blink"), true, action(ScreenAction::kBlink));
+        action(ScreenAction::kBlink);
+        named(name_here("blink"), true);
         return;
       case 3:
-        screen = action(ScreenAction::kMoveBy, 0, -1);
+        action(ScreenAction::kMoveBy, 0, -1);
         break;
       case 4:
-        screen = action(ScreenAction::kMoveBy, 0, 1);
+        action(ScreenAction::kMoveBy, 0, 1);
         break;
       case 5:
-        screen = action(ScreenAction::kMoveBy, -1, 0);
+        action(ScreenAction::kMoveBy, -1, 0);
         break;
       case 6:
-        screen = action(ScreenAction::kMoveBy, 1, 0);
+        action(ScreenAction::kMoveBy, 1, 0);
         break;
       case 7:
-        screen = action(ScreenAction::kClearToEndOfLine);
+        action(ScreenAction::kClearToEndOfLine);
         break;
       case 8: {
         int row = next();
         int column = next();
         if (column == kEnd) return;
-        screen = action(ScreenAction::kMoveTo, column, row);
+        action(ScreenAction::kMoveTo, column, row);
         break;
       }
       case 10:
@@ -465,7 +504,7 @@ class Decoder {
       default:
         break;
     }
-    note(name_here("AVATAR command " + std::to_string(c)), false, std::move(screen));
+    named(name_here("AVATAR command " + std::to_string(c)), false);
   }
 
   void skip(int n) {
@@ -476,9 +515,8 @@ class Decoder {
     int ch = next();
     int count = next();
     if (count == kEnd) return;
-    DisplayCommand screen = action(ScreenAction::kRepeat, count);
-    screen.text.assign(1, static_cast<char>(ch));
-    note(name_here("repeat"), true, std::move(screen));
+    action(ScreenAction::kRepeat, count).text.assign(1, static_cast<char>(ch));
+    named(name_here("repeat"), true);
   }
 
   void repeat_pattern() {
@@ -488,9 +526,8 @@ class Decoder {
     for (int i = 0; i < length && peek() != kEnd; ++i) pattern += static_cast<char>(next());
     int count = next();
     if (count == kEnd) return;
-    DisplayCommand screen = action(ScreenAction::kRepeat, count);
-    screen.text = std::move(pattern);
-    note(name_here("repeat"), true, std::move(screen));
+    action(ScreenAction::kRepeat, count).text = pattern;
+    named(name_here("repeat"), true);
   }
 
   // An ANSI sequence, which the board passes on to an ANSI caller's terminal.
@@ -517,29 +554,28 @@ class Decoder {
       int v = n.value(i, 0);
       return v > 0 ? v : otherwise;
     };
-    DisplayCommand screen;
     // A private sequence (with ? or >) is none of those below.
     switch (n.plain ? final : '\0') {
       case 'm':
-        screen = action(ScreenAction::kSgr);
-        for (size_t i = 0; i < n.values.size(); ++i) screen.sgr.push_back(n.value(i, 0));
-        note("ANSI colour", true, std::move(screen));
+        action(ScreenAction::kSgr);
+        for (size_t i = 0; i < n.values.size(); ++i) next_.sgr.push_back(n.value(i, 0));
+        named("ANSI colour", true);
         return;
       case 'A':
-        screen = action(ScreenAction::kMoveBy, 0, -arg(0, 1));
+        action(ScreenAction::kMoveBy, 0, -arg(0, 1));
         break;
       case 'B':
-        screen = action(ScreenAction::kMoveBy, 0, arg(0, 1));
+        action(ScreenAction::kMoveBy, 0, arg(0, 1));
         break;
       case 'C':
-        screen = action(ScreenAction::kMoveBy, arg(0, 1), 0);
+        action(ScreenAction::kMoveBy, arg(0, 1), 0);
         break;
       case 'D':
-        screen = action(ScreenAction::kMoveBy, -arg(0, 1), 0);
+        action(ScreenAction::kMoveBy, -arg(0, 1), 0);
         break;
       case 'H':
       case 'f':
-        screen = action(ScreenAction::kMoveTo, arg(1, 1), arg(0, 1));
+        action(ScreenAction::kMoveTo, arg(1, 1), arg(0, 1));
         break;
       case 'J':
       case 'K': {
@@ -549,21 +585,21 @@ class Decoder {
           note_with_marker("ESC [" + params + std::string(1, final));
           return;
         }
-        screen = action(whole_screen ? ScreenAction::kClearKeepingAttribute
-                                     : ScreenAction::kClearToEndOfLine);
+        action(whole_screen ? ScreenAction::kClearKeepingAttribute
+                            : ScreenAction::kClearToEndOfLine);
         break;
       }
       case 's':
-        screen = action(ScreenAction::kSaveCursor);
+        action(ScreenAction::kSaveCursor);
         break;
       case 'u':
-        screen = action(ScreenAction::kRestoreCursor);
+        action(ScreenAction::kRestoreCursor);
         break;
       default:
         note_with_marker("ESC [" + params + std::string(1, final));
         return;
     }
-    note("ANSI cursor command", false, std::move(screen));
+    named("ANSI cursor command", false);
   }
 
   ByteFeed feed_;
@@ -580,6 +616,8 @@ class Decoder {
   bool stopped_ = false;
   bool pending_pause_ = false;  // pause_ waits to be told closing or not
   Command pause_;
+  DisplayCommand next_;
+  Command named_;  // the command of the board that next_ gives
 };
 
 }  // namespace

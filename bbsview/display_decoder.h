@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +31,7 @@ struct Command {
 // What a command does to the caller's screen.
 enum class ScreenAction {
   kNone,
-  kPut,                    // x: the character written at the cursor
+  kText,                   // text: characters written at the cursor, one after another
   kTab,                    // blanks up to the next tab stop
   kNewLine,                // the next row, column 1
   kRepeat,                 // text, x times, as bytes that reach the terminal as they are
@@ -59,7 +58,7 @@ struct DisplayCommand {
   int y = 0;
   std::string text;
   std::vector<int> sgr;
-  std::optional<Command> command;
+  const Command* command = nullptr;  // valid while the command is taken
 };
 
 // Takes the commands as the decoder meets them, in file order.
@@ -67,20 +66,29 @@ class DisplaySink {
  public:
   virtual ~DisplaySink() = default;
   virtual void take(const DisplayCommand& c) = 0;
-  // Returns false once no more commands are wanted: the rest is not read.
-  virtual bool wants_more() const { return true; }
+  // True once no more commands are wanted: the rest is not read. A flag
+  // rather than a question, as the decoder asks it before every byte.
+  bool done() const { return done_; }
+
+ protected:
+  void set_done() { done_ = true; }
+
+ private:
+  bool done_ = false;
 };
 
 // Gives each command to two sinks in turn (the screen and --check, say),
-// wanting more while both do.
+// done once either is.
 class DisplayTee : public DisplaySink {
  public:
-  DisplayTee(DisplaySink* first, DisplaySink* second) : first_(first), second_(second) {}
+  DisplayTee(DisplaySink* first, DisplaySink* second) : first_(first), second_(second) {
+    if (first_->done() || second_->done()) set_done();
+  }
   void take(const DisplayCommand& c) override {
     first_->take(c);
     second_->take(c);
+    if (first_->done() || second_->done()) set_done();
   }
-  bool wants_more() const override { return first_->wants_more() && second_->wants_more(); }
 
  private:
   DisplaySink* first_;

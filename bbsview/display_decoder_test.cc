@@ -13,7 +13,9 @@ namespace {
 // text, then the board's command when there is one.
 class Lines : public DisplaySink {
  public:
-  explicit Lines(size_t wanted = SIZE_MAX) : wanted_(wanted) {}
+  explicit Lines(size_t wanted = SIZE_MAX) : wanted_(wanted) {
+    if (wanted_ == 0) set_done();
+  }
   void take(const DisplayCommand& c) override {
     std::string s = std::to_string(static_cast<int>(c.action)) + " " + std::to_string(c.x) + " " +
                     std::to_string(c.y) + " " + c.text;
@@ -23,8 +25,8 @@ class Lines : public DisplaySink {
            std::to_string(c.command->offset);
     }
     lines.push_back(s);
+    if (lines.size() >= wanted_) set_done();
   }
-  bool wants_more() const override { return lines.size() < wanted_; }
   std::vector<std::string> lines;
 
  private:
@@ -53,7 +55,7 @@ TEST(DisplayDecoder, GivesWhatTheScreenDoesWithoutKnowingTheScreen) {
   const Case kCases[] = {
       {"text and a tab, whose width the screen tells",
        "a\t",
-       {line(A::kPut, 'a', 0), line(A::kTab, 0, 0)}},
+       {line(A::kText, 0, 0, " a"), line(A::kTab, 0, 0)}},
       {"SGR parameters in order, absent ones as 0",
        "\x1b[1;;31m",
        {line(A::kSgr, 0, 0, " ;1;0;31 | ANSI colour plain @0")}},
@@ -64,20 +66,20 @@ TEST(DisplayDecoder, GivesWhatTheScreenDoesWithoutKnowingTheScreen) {
       {"a cut sequence is a marker", "\x1b[12", {line(A::kMarker, 0, 0, " ESC [12 | ESC [12 @0")}},
       {"DEL ends a sequence unread",
        "\x1b[1\x7f",
-       {line(A::kMarker, 0, 0, " ESC [1 | ESC [1 @0"), line(A::kPut, 0x7f, 0)}},
+       {line(A::kMarker, 0, 0, " ESC [1 | ESC [1 @0"), line(A::kText, 0, 0, " \x7f")}},
       {"a repeat once, to be shown count times",
        "\x19-\x03",
        {line(A::kRepeat, 3, 0, " - | repeat plain @0")}},
       {"a pause shows at once and is named once its kind is known",
        "\x01\r\nx",
        {line(A::kMarker, 1, 0, " press Enter"), line(A::kNone, 0, 0, "  | enter @0"),
-        line(A::kPut, 'x', 0)}},
+        line(A::kText, 0, 0, " x")}},
   };
   for (const Case& c : kCases) EXPECT_EQ(c.lines, decode(c.bytes)) << c.name;
 }
 
 TEST(DisplayDecoder, ReadsNoFurtherOnceTheSinkWantsNoMore) {
-  EXPECT_EQ(2u, decode("abcdef", 2).size());
+  EXPECT_EQ(2u, decode("ab\x07\x07\x07", 2).size());
   // The pause (the MECCA word enter) is still named: it was met before the end.
   std::vector<std::string> got = decode("\x01xyz", 1);
   ASSERT_EQ(2u, got.size());

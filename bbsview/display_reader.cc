@@ -27,11 +27,19 @@ class CommandsOnly : public DisplaySink {
 }  // namespace
 
 void ScreenInterpreter::take(const DisplayCommand& c) {
+  apply(c);
+  if (grid_->done()) set_done();
+}
+
+void ScreenInterpreter::apply(const DisplayCommand& c) {
   switch (c.action) {
     case ScreenAction::kNone:
       break;
-    case ScreenAction::kPut:
-      grid_->put(static_cast<uint8_t>(c.x));
+    case ScreenAction::kText:
+      for (char b : c.text) {
+        if (grid_->done()) break;  // the rest changes nothing the grid's sink has
+        grid_->put(static_cast<uint8_t>(b));
+      }
       break;
     case ScreenAction::kTab:
       for (int n = 9 - grid_->column() % 8; n > 0; --n) grid_->put(' ');

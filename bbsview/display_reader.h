@@ -17,16 +17,17 @@
 
 namespace bbsview {
 
-// Applies the decoder's commands to a grid. Wants no more once the grid is
-// done().
+// Applies the decoder's commands to a grid. Done once the grid is.
 class ScreenInterpreter : public DisplaySink {
  public:
-  explicit ScreenInterpreter(ScreenGrid* grid) : grid_(grid) {}
+  explicit ScreenInterpreter(ScreenGrid* grid) : grid_(grid) {
+    if (grid_->done()) set_done();
+  }
 
   void take(const DisplayCommand& c) override;
-  bool wants_more() const override { return !grid_->done(); }
 
  private:
+  void apply(const DisplayCommand& c);
   // A byte that reaches the caller's terminal as it is (in a repeat).
   void terminal_byte(int c);
 
