@@ -1,46 +1,43 @@
 // Reads a compiled display file (.BBS) onto a screen grid the way the
-// board's display code reads it: its own control bytes, the AVATAR level 0
-// commands and the ANSI sequences it passes on to the caller's terminal.
-// What the board does instead of showing (a pause, a data code, a test of
-// the caller's privilege, a command) appears as a marker naming it.
+// board's display code reads it: the decoder's commands (display_decoder.h)
+// applied to the grid by the interpreter here, as a caller's ANSI terminal
+// shows them. What the board does instead of showing (a pause, a data code,
+// a test of the caller's privilege, a command) appears as a marker naming it.
 #ifndef BBSVIEW_DISPLAY_READER_H_
 #define BBSVIEW_DISPLAY_READER_H_
 
-#include <cstddef>
 #include <functional>
-#include <map>
-#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bbsview/byte_feed.h"
+#include "bbsview/display_decoder.h"
 #include "bbsview/screen_grid.h"
 
 namespace bbsview {
 
-// A command the file carries.
-struct Command {
-  size_t offset = 0;  // of its first byte
-  int line = 1;       // of that byte, from 1: lines end at LF
-  int column = 1;     // from 1, counting bytes
-  std::string name;   // what it does, as its marker says
-  // Colours, blink, repeats, clear screen, the closing pause: all that a
-  // list of the suite carries. Anything else the board carries out.
-  bool plain = false;
+// Applies the decoder's commands to a grid. Done once the grid is.
+class ScreenInterpreter : public DisplaySink {
+ public:
+  explicit ScreenInterpreter(ScreenGrid* grid) : grid_(grid) {
+    if (grid_->done()) set_done();
+  }
+
+  void take(const DisplayCommand& c) override;
+
+ private:
+  void apply(const DisplayCommand& c);
+  // A byte that reaches the caller's terminal as it is (in a repeat).
+  void terminal_byte(int c);
+
+  ScreenGrid* grid_;
+  int saved_column_ = 1;
+  int saved_row_ = 1;
 };
 
-// What the MECCA compiler says of the bytes it wrote, by offset.
-struct SourceNotes {
-  std::map<size_t, std::string> words;               // the word that wrote the command here
-  std::multimap<size_t, std::string> extra_markers;  // markers for words that wrote nothing
-};
-
-// Takes each command as the reader meets it, in file order.
+// Takes each command of the board or the lists as the reader meets it, in file order.
 using CommandSink = std::function<void(const Command&)>;
-
-// The most bytes of a command's argument (a file name, the rest of a line)
-// that its marker shows; the rest is read past.
-constexpr size_t kArgumentLimit = 255;
 
 // Reads what `source` gives onto `grid`, in one pass and in memory that does
 // not grow with the file, and gives each command met to `commands`. `notes`,

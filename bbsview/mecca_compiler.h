@@ -4,11 +4,12 @@
 #ifndef BBSVIEW_MECCA_COMPILER_H_
 #define BBSVIEW_MECCA_COMPILER_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "bbsview/display_reader.h"
+#include "bbsview/display_decoder.h"
 
 namespace bbsview {
 
@@ -20,6 +21,9 @@ struct Problem {
 
   bool operator==(const Problem&) const = default;
 };
+
+// Takes each problem as it is found: a MECCA file's all before its rows.
+using ProblemSink = std::function<void(const Problem&)>;
 
 struct CompiledMecca {
   std::string bytes;              // the display file

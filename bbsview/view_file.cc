@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "bbsview/display_check.h"
 #include "bbsview/display_reader.h"
 #include "bbsview/mecca_words.h"
 
@@ -44,7 +45,8 @@ void render_mecca(ByteSource* source, ScreenGrid* grid, const ProblemSink& probl
                                 std::to_string(kMeccaSourceLimit / 1024) + " KB of MECCA source"});
   }
   StringSource compiled_bytes(compiled.bytes);
-  read_display_file(&compiled_bytes, grid, &compiled.notes, [](const Command&) {});
+  ScreenInterpreter screen(grid);
+  decode_display_file(&compiled_bytes, &compiled.notes, &screen);
   if (cut) grid->marker("\xAE" "the rest of the file is not shown\xAF", true);
 }
 
@@ -71,9 +73,10 @@ void render(ByteSource* source, Language language, ScreenGrid* grid,
   if (language == Language::kMecca) {
     render_mecca(source, grid, problems);
   } else {
-    read_display_file(source, grid, nullptr, [&](const Command& c) {
-      if (!c.plain) problems({c.line, c.column, "the board carries out: " + c.name});
-    });
+    ScreenInterpreter screen(grid);
+    DisplayCheck check(problems);
+    DisplayTee both(&screen, &check);
+    decode_display_file(source, nullptr, &both);
   }
   grid->finish();
 }

@@ -30,9 +30,6 @@ constexpr size_t kMeccaSourceLimit = 256 * 1024;
 Language detect_language(ByteSource* source);
 Language detect_language(std::string_view bytes);
 
-// Takes each problem as it is found: a MECCA file's all before its rows.
-using ProblemSink = std::function<void(const Problem&)>;
-
 // Renders what `source` gives in `language` onto `grid` (then finished),
 // giving each problem to `problems`: for MECCA, what keeps it from
 // compiling cleanly; for a display file, every command beyond colours,

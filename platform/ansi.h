@@ -1,6 +1,7 @@
 // The ANSI terminal sequences that the programs send to the console: cursor
 // placement, clearing, the cursor's visibility and shape, and PC colours as
-// SGR colours. This is the one place that spells them.
+// SGR colours, and back from SGR to PC colours. This is the one place that
+// spells them.
 #ifndef PLATFORM_ANSI_H_
 #define PLATFORM_ANSI_H_
 
@@ -32,6 +33,17 @@ std::string horizontal_vertical_position(int column, int row);
 // Returns the ANSI colour number (0-7) of PC colour `pc` (0-7): PC has blue,
 // green and red in bits 0, 1, 2, ANSI the other way round.
 int ansi_colour(int pc);
+
+// Returns the PC colour (0-15) of ANSI colour `index` (0-15, 8-15 the
+// bright ones that SGR 90-97 give); higher indexes count by their low 4 bits.
+int pc_colour(int index);
+
+// Returns PC attribute `attribute` (blink in bit 7) after SGR parameter
+// `parameter`, as an ANSI terminal shows it: 0 resets to light grey on
+// black, 1 and 2 or 22 set and clear the bright bit, 5 or 6 and 25 blink,
+// 7 swaps the colours, 30-37, 39, 90-97 the foreground, 40-47, 49, 100-107
+// the background (never bright); any other leaves it as it was.
+uint8_t attribute_after_sgr(uint8_t attribute, int parameter);
 
 // Returns the SGR sequence that shows PC attribute `attribute`: it resets
 // first, then blink (5), the foreground (30-37, or 90-97 for the bright

@@ -4,10 +4,9 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <vector>
-
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/csi.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "platform/utf8.h"
@@ -24,23 +23,21 @@ bool has_ctrl(long mod) { return mod > 1 && ((mod - 1) & 4) != 0; }
 bool has_alt(long mod) { return mod > 1 && ((mod - 1) & 2) != 0; }
 
 // Cursor keys by their final letter: plain and with Ctrl.
+struct CursorKey {
+  char final;
+  uint8_t plain;
+  uint8_t ctrl;
+};
+constexpr CursorKey kCursorKeys[] = {
+    {'A', kUp, kCtrlUp},     {'B', kDown, kCtrlDown}, {'C', kRight, kCtrlRight},
+    {'D', kLeft, kCtrlLeft}, {'H', kHome, kCtrlHome}, {'F', kEnd, kCtrlEnd},
+};
+
 uint8_t cursor_scan(char final, bool ctrl) {
-  switch (final) {
-    case 'A':
-      return ctrl ? kCtrlUp : kUp;
-    case 'B':
-      return ctrl ? kCtrlDown : kDown;
-    case 'C':
-      return ctrl ? kCtrlRight : kRight;
-    case 'D':
-      return ctrl ? kCtrlLeft : kLeft;
-    case 'H':
-      return ctrl ? kCtrlHome : kHome;
-    case 'F':
-      return ctrl ? kCtrlEnd : kEnd;
-    default:
-      return kNone;
+  for (const CursorKey& k : kCursorKeys) {
+    if (k.final == final) return ctrl ? k.ctrl : k.plain;
   }
+  return kNone;
 }
 
 // "CSI n ~" keys: plain and with Ctrl.
@@ -92,24 +89,6 @@ uint8_t ss3_scan(char final, bool ctrl) {
   if (final == 'c') return kCtrlRight;  // rxvt
   if (final == 'd') return kCtrlLeft;
   return cursor_scan(final, ctrl);
-}
-
-std::vector<long> parse_params(std::string_view text) {
-  std::vector<long> params;
-  long value = -1;
-  for (char ch : text) {
-    if (ch >= '0' && ch <= '9') {
-      value = (value < 0 ? 0 : value) * 10 + (ch - '0');
-      if (value > 100000) value = 100000;
-    } else if (ch == ';') {
-      params.push_back(value < 0 ? 1 : value);
-      value = -1;
-    } else {
-      return {};  // private leaders and sub-parameters mean no PC key
-    }
-  }
-  params.push_back(value < 0 ? 1 : value);
-  return params;
 }
 
 }  // namespace
@@ -172,21 +151,25 @@ KeyDecoder::Parse KeyDecoder::parse_escape(std::string_view s, size_t* used) {
     emit(extended_key(static_cast<uint8_t>(kF1 + (s[3] - 'A'))));
     return Parse::kKey;
   }
-  // Parameters and intermediates run up to the final byte (0x40-0x7E).
+  // Parameters and intermediates run up to the final byte; a control byte
+  // or a long run means it was not a sequence after all.
+  CsiParser parser(CsiParser::Del::kTaken, kMaxSequence - 2);
   size_t end = 2;
-  while (end < s.size() && !(s[end] >= 0x40 && s[end] <= 0x7E)) {
-    if (s[end] < 0x20 || end >= kMaxSequence) {  // not a sequence after all
+  CsiParser::Step step = CsiParser::Step::kMore;
+  for (; end < s.size() && step == CsiParser::Step::kMore; ++end) {
+    step = parser.take(static_cast<uint8_t>(s[end]));
+    if (step == CsiParser::Step::kBroken) {
       *used = end;
       return Parse::kDropped;
     }
-    ++end;
   }
-  if (end >= s.size()) return Parse::kIncomplete;
-  *used = end + 1;
-  char last = s[end];
-  std::vector<long> params = parse_params(s.substr(2, end - 2));
-  if (params.empty()) return Parse::kDropped;
-  long mod = kind == 'O' ? params[0] : (params.size() >= 2 ? params[1] : 1);
+  if (step != CsiParser::Step::kDone) return Parse::kIncomplete;
+  *used = end;
+  char last = parser.final_byte();
+  // Private leaders and sub-parameters mean no PC key.
+  CsiParameters params = csi_parameters(parser.text());
+  if (!params.plain) return Parse::kDropped;
+  long mod = params.value(kind == 'O' ? 0 : 1, 1);
   if (has_alt(mod)) return Parse::kDropped;
   bool ctrl = has_ctrl(mod);
   uint8_t scan = kNone;
@@ -197,9 +180,9 @@ KeyDecoder::Parse KeyDecoder::parse_escape(std::string_view s, size_t* used) {
   if (kind == 'O') {
     scan = ss3_scan(last, ctrl);
   } else if (last == '~') {
-    scan = tilde_scan(params[0], ctrl);
+    scan = tilde_scan(params.value(0, 1), ctrl);
   } else if (last == '^') {
-    scan = caret_scan(params[0]);
+    scan = caret_scan(params.value(0, 1));
   } else if (last >= 'P' && last <= 'S') {
     scan = ctrl ? kNone : static_cast<uint8_t>(kF1 + (last - 'P'));
   } else {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "bbsview/display_reader.h"
 #include "bbsview/mecca_compiler.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

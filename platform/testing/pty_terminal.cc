@@ -119,9 +119,8 @@ int PtyCell::cp437() const { return platform::cp437_from_unicode(code_point); }
 int PtyCell::pc_attribute() const {
   int f = fg < 0 ? 7 : fg;
   int b = bg < 0 ? 0 : bg;
-  // The PC to ANSI colour map swaps blue and red, so it is its own inverse.
-  int pc_fg = (f & 8) | platform::ansi::ansi_colour(f & 7);
-  int pc_bg = platform::ansi::ansi_colour(b & 7);
+  int pc_fg = platform::ansi::pc_colour(f);
+  int pc_bg = platform::ansi::pc_colour(b & 7);
   return pc_fg | (pc_bg << 4) | (blink ? 0x80 : 0);
 }
 

@@ -1,0 +1,10 @@
+#include "bbsview/display_check.h"
+
+namespace bbsview {
+
+void DisplayCheck::take(const DisplayCommand& c) {
+  if (!c.command || c.command->plain) return;
+  problems_({c.command->line, c.command->column, "the board carries out: " + c.command->name});
+}
+
+}  // namespace bbsview
