@@ -188,7 +188,7 @@ Result scan_file(const std::string& path, const std::tm& now, int32_t days, Scan
     EXPECT_TRUE(reader.read_by_mapping(area));
   }
   Result r;
-  r.count = scan_log(
+  r.count = list_calls(
       reader, {"sysop", "Eve"}, fix_window(now, days),
       [&r](const CallRow& row) {
         r.rows.push_back(std::to_string(row.day) + " " + row.month + " " +

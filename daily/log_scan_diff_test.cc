@@ -169,8 +169,8 @@ Found scan(const std::string& dir, const std::string& log_path, size_t buffer, s
   platform::Console console(null_fd, false);
   IoLatch latch;
   Found out;
-  ScanResult r =
-      scan_log(log, ScanInput{kSysop, dir + "/User.BBS", now, fast}, list, console, &latch);
+  TodaysCalls r = list_todays_calls(log, ScanInput{kSysop, dir + "/User.BBS", now, fast}, list,
+                                    console, &latch);
   out.first_call = r.first_call;
   out.read_ok = r.read.ok();
   EXPECT_TRUE(list.commit().ok());

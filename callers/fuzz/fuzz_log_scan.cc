@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> rows;
     if (!in.open(path).ok()) return rows;
     if (buffer == 0) in.read_by_mapping(area);
-    int32_t n = callers::scan_log(
+    int32_t n = callers::list_calls(
         in, exclude, callers::fix_window(now, days),
         [&rows](const callers::CallRow& r) {
           rows.push_back(r.user_name + "|" + r.month + "|" + r.calls_to_date + "|" + r.time_online);

@@ -47,7 +47,7 @@ const std::string& user_file() {
 }
 
 struct Scan {
-  daily::ScanResult result;
+  daily::TodaysCalls result;
   std::string list;
 };
 
@@ -67,8 +67,8 @@ Scan scan(const std::string& log_path, size_t buffer, bool whole_lines, int64_t 
   platform::Console console(platform::fuzz::discard_fd(), false);
   daily::IoLatch latch;
   Scan out;
-  out.result = daily::scan_log(log, daily::ScanInput{kSysop, user_file(), today, fast}, list,
-                               console, &latch);
+  out.result = daily::list_todays_calls(log, daily::ScanInput{kSysop, user_file(), today, fast},
+                                        list, console, &latch);
   if (!list.commit().ok()) std::abort();
   if (!platform::read_whole_file(list_path, &out.list).ok()) std::abort();
   return out;
