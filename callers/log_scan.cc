@@ -1,7 +1,6 @@
 #include "callers/log_scan.h"
 
-#include <cstring>
-
+#include "platform/call_scan.h"
 #include "platform/dos_path.h"
 #include "platform/dos_text_reader.h"
 #include "platform/maximus_log.h"
@@ -18,8 +17,8 @@ using platform::maximus_log::message_text;
 using platform::maximus_log::month_text;
 using platform::maximus_log::two_column_number;
 
+using platform::call_scan::ScanLog;
 using platform::maximus_log::kYearMinutes;
-using platform::maximus_log::LogYears;
 
 constexpr size_t kPieceSize = 254;
 using platform::maximus_log::kCalling;
@@ -82,121 +81,11 @@ bool excluded(std::string_view message, const std::vector<std::string>& exclude_
   return false;
 }
 
-// The log as the scan reads it, piece by piece, with the head of every line
-// shown to the year count on the way.
-class LogPieces {
- public:
-  LogPieces(platform::DosTextReader& log, const platform::maximus_log::CallingFilter& wanted)
-      : log_(log), pass_(years_, wanted, kPieceSize) {}
-  LogPieces(const LogPieces&) = delete;
-  LogPieces& operator=(const LogPieces&) = delete;
-
-  // Reads the next piece into `view`; `copy_` holds it when it had to be put
-  // together. Returns false at the end of the log.
-  bool next(std::string_view* view) {
-    bool line_start = log_.at_line_start();
-    if (!log_.read_piece_view(view, kPieceSize)) {
-      if (!log_.read_piece(&copy_, kPieceSize)) return false;
-      *view = copy_;
-    }
-    if (line_start) years_.see(*view);
-    return true;
-  }
-
-  // Passes over the lines that cannot start a call that the filter takes.
-  void skip() { log_.pass_lines(pass_); }
-
-  const LogYears& years() const { return years_; }
-
- private:
-  platform::DosTextReader& log_;
-  std::string copy_;
-  LogYears years_;
-  platform::maximus_log::CallingLinePass pass_;
-};
-
-// The calls found inside the window in some year, held until the end of
-// the log tells their years: packed one after the other in one buffer, some
-// 40 bytes a call rather than 150 in strings of their own.
-class HeldRows {
- public:
-  // `year_index` of its calling line; `years_back` the year it must lie in:
-  // 0 the current, 1 the one before.
-  void push(int64_t year_index, int years_back, const CallRow& row) {
-    Header h{year_index,
-             static_cast<int16_t>(years_back),
-             static_cast<int16_t>(row.day),
-             static_cast<int16_t>(row.hour),
-             static_cast<int16_t>(row.minute),
-             {static_cast<uint16_t>(row.month.size()), static_cast<uint16_t>(row.user_name.size()),
-              static_cast<uint16_t>(row.calls_to_date.size()),
-              static_cast<uint16_t>(row.time_online.size())}};
-    bytes_.append(reinterpret_cast<const char*>(&h), sizeof h);
-    for (const std::string* text :
-         {&row.month, &row.user_name, &row.calls_to_date, &row.time_online}) {
-      bytes_ += *text;
-    }
-  }
-
-  // Lets go of the rows that can no longer lie in the window: their calling
-  // line lies more years back than the window reaches.
-  void drop_past_years(const LogYears& years) {
-    while (head_ < bytes_.size()) {
-      Header h = header_at(head_);
-      if (years.year_index() - h.year_index <= h.years_back) break;
-      head_ += record_size(h);
-    }
-    if (head_ > bytes_.size() / 2) {
-      bytes_.erase(0, head_);
-      head_ = 0;
-    }
-  }
-
-  // Calls `take(year_index, years_back, row)` for each row, in order.
-  template <typename Take>
-  void for_each(Take take) const {
-    CallRow row;
-    for (size_t at = head_; at < bytes_.size();) {
-      Header h = header_at(at);
-      row.day = h.day;
-      row.hour = h.hour;
-      row.minute = h.minute;
-      size_t text = at + sizeof h;
-      std::string* fields[] = {&row.month, &row.user_name, &row.calls_to_date, &row.time_online};
-      for (size_t f = 0; f < 4; ++f) {
-        fields[f]->assign(bytes_, text, h.sizes[f]);
-        text += h.sizes[f];
-      }
-      take(h.year_index, h.years_back, row);
-      at += record_size(h);
-    }
-  }
-
- private:
-  struct Header {
-    int64_t year_index;
-    int16_t years_back, day, hour, minute;
-    uint16_t sizes[4];  // month, user name, calls to date, time online
-  };
-
-  Header header_at(size_t at) const {
-    Header h;
-    std::memcpy(&h, bytes_.data() + at, sizeof h);
-    return h;
-  }
-  static size_t record_size(const Header& h) {
-    return sizeof h + h.sizes[0] + h.sizes[1] + h.sizes[2] + h.sizes[3];
-  }
-
-  std::string bytes_;
-  size_t head_ = 0;  // the first row still held
-};
-
 // Follows one call from its calling line to the line that closes it. The
 // lines read here are used up. Returns true and fills `row` when it closed.
-bool find_closing_line(LogPieces& log, const std::vector<std::string>& exclude_list, CallRow* row) {
+bool find_closing_line(ScanLog& log, const std::vector<std::string>& exclude_list, CallRow* row) {
   std::string_view line;
-  while (log.next(&line)) {
+  while (log.next_piece(&line)) {
     if (line.empty() || line[0] != kCallPriority) continue;
     std::string_view message = message_text(line);
     if (starts_with_ignoring_case(message, "Begin,")) return false;
@@ -212,6 +101,63 @@ bool find_closing_line(LogPieces& log, const std::vector<std::string>& exclude_l
   }
   return false;
 }
+
+// A row packed for holding: the numbers, then the texts.
+void pack(const CallRow& row, std::string* record) {
+  platform::call_scan::put_number(record, row.day);
+  platform::call_scan::put_number(record, row.hour);
+  platform::call_scan::put_number(record, row.minute);
+  for (const std::string* text :
+       {&row.month, &row.user_name, &row.calls_to_date, &row.time_online}) {
+    platform::call_scan::put_text(record, *text);
+  }
+}
+
+void unpack(std::string_view record, CallRow* row) {
+  platform::call_scan::RecordReader in(record);
+  row->day = in.number();
+  row->hour = in.number();
+  row->minute = in.number();
+  for (std::string* text : {&row->month, &row->user_name, &row->calls_to_date, &row->time_online}) {
+    *text = std::string(in.text());
+  }
+}
+
+// The calls of the window: a calling line of the call priority inside the
+// window in this year or the last, followed to the line that closes it.
+class WindowCalls : public platform::call_scan::CallRules {
+ public:
+  WindowCalls(const std::vector<std::string>& exclude_list, const ScanWindow& window,
+              const RowSink& sink)
+      : exclude_list_(exclude_list), window_(window), sink_(sink) {}
+
+  Step next(ScanLog& log, platform::call_scan::FoundCall* call) override {
+    std::string_view line;
+    if (!log.next_piece(&line)) return Step::kEnd;
+    if (!is_calling_line(line)) return Step::kNoCall;
+    int years_back = years_back_in_window(line, window_);
+    if (years_back < 0) return Step::kNoCall;
+    call->year_index = log.years().year_index();
+    call->years_back = years_back;
+    std::string_view message = message_text(line);
+    size_t at = message.find(kCalling);
+    row_.user_name = std::string(message.substr(0, at == 0 ? 0 : at - 1));
+    if (!find_closing_line(log, exclude_list_, &row_)) return Step::kNoCall;
+    pack(row_, &call->record);
+    return Step::kCall;
+  }
+
+  void take(std::string_view record) override {
+    unpack(record, &row_);
+    sink_(row_);
+  }
+
+ private:
+  const std::vector<std::string>& exclude_list_;
+  const ScanWindow& window_;
+  const RowSink& sink_;
+  CallRow row_;
+};
 
 }  // namespace
 
@@ -238,8 +184,8 @@ void parse_closing_values(std::string_view message, std::string* calls_to_date,
   *time_online = std::string(online);
 }
 
-int32_t scan_log(platform::DosTextReader& reader, const std::vector<std::string>& exclude_list,
-                 const ScanWindow& window, const RowSink& sink, ScanPath path) {
+int32_t list_calls(platform::DosTextReader& reader, const std::vector<std::string>& exclude_list,
+                   const ScanWindow& window, const RowSink& sink, ScanPath path) {
   // Calling lines outside the window are passed over inside the reader,
   // judged by their month first, then by all their first columns.
   platform::maximus_log::CallingFilter wanted;
@@ -248,32 +194,8 @@ int32_t scan_log(platform::DosTextReader& reader, const std::vector<std::string>
   wanted.wanted = [](const void* w, std::string_view head) {
     return years_back_in_window(head, *static_cast<const ScanWindow*>(w)) >= 0;
   };
-  LogPieces log(reader, wanted);
-  HeldRows held;
-  std::string_view line;
-  CallRow row;
-  for (;;) {
-    if (path == ScanPath::kFast) log.skip();
-    if (!log.next(&line)) break;
-    if (!is_calling_line(line)) continue;
-    int years_back = years_back_in_window(line, window);
-    if (years_back < 0) continue;
-    int64_t year_index = log.years().year_index();
-    std::string_view message = message_text(line);
-    size_t at = message.find(kCalling);
-    row.user_name = std::string(message.substr(0, at == 0 ? 0 : at - 1));
-    if (find_closing_line(log, exclude_list, &row)) {
-      held.drop_past_years(log.years());
-      held.push(year_index, years_back, row);
-    }
-  }
-  int32_t count = 0;
-  held.for_each([&](int64_t year_index, int years_back, const CallRow& r) {
-    if (log.years().year_of(year_index, window.now) != window.year - years_back) return;
-    sink(r);
-    ++count;
-  });
-  return count;
+  WindowCalls rules(exclude_list, window, sink);
+  return platform::call_scan::scan_calls(reader, wanted, kPieceSize, rules, window.now, path).count;
 }
 
 }  // namespace callers

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/call_scan.h"
 #include "platform/maximus_log.h"
 
 namespace platform {
@@ -48,19 +49,18 @@ struct ScanWindow {
 ScanWindow fix_window(const std::tm& now, int32_t days);
 
 // Reads the log from where it stands to its end and calls `sink` once for
-// each call inside the window, in log order. The log carries no year: the
-// years come from the order of its lines (platform::maximus_log::LogYears),
-// so a call is known to lie in the window only once the whole log has been
-// read; the rows are handed on then. Only the calls that may still lie in
-// the window are held meanwhile: those of the last two years read.
+// each call inside the window, in log order, once the whole log has been
+// read and the years are known (platform::call_scan). Only the calls that
+// may still lie in the window are held meanwhile: those of the last two
+// years read.
 // Returns the number of rows.
 //
 // kFast passes over the lines that cannot start a listed call in one vector
 // pass and reads the others piece by piece; kPlain reads every line piece by
 // piece, the plain reading that the fast one must always agree with.
-enum class ScanPath { kFast, kPlain };
-int32_t scan_log(platform::DosTextReader& log, const std::vector<std::string>& exclude_list,
-                 const ScanWindow& window, const RowSink& sink, ScanPath path = ScanPath::kFast);
+using platform::call_scan::ScanPath;
+int32_t list_calls(platform::DosTextReader& log, const std::vector<std::string>& exclude_list,
+                   const ScanWindow& window, const RowSink& sink, ScanPath path = ScanPath::kFast);
 
 // Takes the calls to date and the time online from the message text of a
 // closing line; each is empty when its marker is missing.

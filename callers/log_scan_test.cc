@@ -39,8 +39,8 @@ Scan scan(const std::string& log, const std::tm& now, int32_t days,
   platform::DosTextReader reader(96);  // small, so lines cross buffer refills
   EXPECT_TRUE(reader.open(dir.file("max.log")).ok());
   Scan s;
-  s.count = scan_log(reader, exclude, fix_window(now, days),
-                     [&s](const CallRow& row) { s.rows.push_back(row); });
+  s.count = list_calls(reader, exclude, fix_window(now, days),
+                       [&s](const CallRow& row) { s.rows.push_back(row); });
   return s;
 }
 

@@ -60,8 +60,8 @@ platform::RunEnd write_list(const ControlSettings& settings, platform::Console& 
 
   MeccaOutput out(settings, console, file);
   out.write_header();
-  int32_t rows = scan_log(log, settings.exclude_list, window,
-                          [&out](const CallRow& row) { out.write_row(row); });
+  int32_t rows = list_calls(log, settings.exclude_list, window,
+                            [&out](const CallRow& row) { out.write_row(row); });
   if (rows == 0) out.write_no_callers();
   out.write_trailer();
 

@@ -1,9 +1,8 @@
 #include "daily/callers_list.h"
 
-#include <vector>
-
 #include "daily/text_format.h"
 #include "platform/avatar.h"
+#include "platform/call_scan.h"
 #include "platform/caller_text.h"
 #include "platform/dos_path.h"
 #include "platform/maximus_log.h"
@@ -23,12 +22,6 @@ constexpr char kColumnHeader[] =
 int place_of(std::string_view line, std::string_view needle, size_t from = 0) {
   size_t at = line.find(needle, from);
   return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
-}
-
-std::string read_line(platform::DosTextReader& log) {
-  std::string line;
-  log.read_line_cut(&line, kLineMax);
-  return line;
 }
 
 // Returns true when the day (columns 2-4) and month (6-8) of `line` are `day`'s.
@@ -98,37 +91,9 @@ std::string call_row(std::string_view caller, const UserRecord& user, std::strin
 
 namespace {
 
-// A call of today found in the log, written once its year is known.
-struct HeldCall {
-  std::string line;   // the calling line
-  std::string logon;  // columns 10-17 of the calling line
-  int32_t minutes;    // online
-};
-
-// The log as the scan reads it, with every line shown to the year count.
-class LogLines {
- public:
-  LogLines(platform::DosTextReader& log, const platform::maximus_log::CallingFilter& today)
-      : log_(log), pass_(years_, today, kLineMax) {}
-  LogLines(const LogLines&) = delete;
-  LogLines& operator=(const LogLines&) = delete;
-
-  std::string read() {
-    std::string line = read_line(log_);
-    years_.see(line);
-    return line;
-  }
-
-  // Passes over the lines that cannot be a call of today.
-  void skip() { log_.pass_lines(pass_); }
-
-  const platform::maximus_log::LogYears& years() const { return years_; }
-
- private:
-  platform::DosTextReader& log_;
-  platform::maximus_log::LogYears years_;
-  platform::maximus_log::CallingLinePass pass_;
-};
+using platform::call_scan::CallRules;
+using platform::call_scan::FoundCall;
+using platform::call_scan::ScanLog;
 
 // What the pass over the log must know of a call of `today`: "calling"
 // anywhere in the line's first kLineMax characters, any priority, and the
@@ -147,57 +112,90 @@ platform::maximus_log::CallingFilter calls_of(const LogDate& today) {
   return f;
 }
 
-}  // namespace
+// The calls of today: a line with "calling", today's date and not the
+// sysop's, followed to the empty line after the call; one whose next line
+// says the caller is not in the user list is held too, unlisted, as it
+// counts for today's first call. Each listed call is written to the list
+// once its year is known.
+class TodaysCallRules : public CallRules {
+ public:
+  TodaysCallRules(const ScanInput& in, platform::DisplayFile& list, platform::Console& console,
+                  IoLatch* latch)
+      : in_(in),
+        today_{in.now.tm_mday, in.now.tm_mon + 1},
+        list_(list),
+        console_(console),
+        latch_(latch) {}
 
-ScanResult scan_log(platform::DosTextReader& reader, const ScanInput& in,
-                    platform::DisplayFile& list, platform::Console& console, IoLatch* latch) {
-  const LogDate today{in.now.tm_mday, in.now.tm_mon + 1};
-  LogLines log(reader, calls_of(today));
-  ScanResult found;
-  std::vector<HeldCall> held;  // today's calls of the year `held_year`
-  int64_t held_year = 0;
-  for (;;) {
-    // Lines without "calling" can never be listed, nor can other days' call
-    // lines; they are passed over fast.
-    if (in.fast) log.skip();
-    int64_t line_start = reader.position();
-    std::string line = log.read();
-    if (reader.at_end()) break;  // the last line is never examined
-    if (line.find(kCalling) == std::string::npos) continue;
-    if (!is_dated(line, today)) continue;
-    if (is_sysops_call(line, in.sysop_name)) continue;
-    // A new year since the calls held: they were today's date of another.
+  const LogDate& today() const { return today_; }
+
+  Step next(ScanLog& log, FoundCall* call) override {
+    const int64_t line_start = log.reader().position();
+    std::string line = log.next_line();
+    if (log.reader().at_end()) return Step::kEnd;  // the last line is never examined
+    if (line.find(kCalling) == std::string::npos) return Step::kNoCall;
+    if (!is_dated(line, today_)) return Step::kNoCall;
+    if (is_sysops_call(line, in_.sysop_name)) return Step::kNoCall;
     const int64_t year_index = log.years().year_index();
-    if (year_index < held_year) continue;  // an old year's line between the new one's
-    if (year_index > held_year) {
-      held.clear();
-      found.first_call.reset();
-      held_year = year_index;
+    if (year_index < newest_year_)
+      return Step::kNoCall;  // an old year's line between the new one's
+    newest_year_ = year_index;
+    call->year_index = year_index;
+    call->years_back = 0;
+    call->offset = line_start;
+    if (log.next_line().find("not in userlist") != std::string::npos) {
+      platform::call_scan::put_number(&call->record, 0);
+      return Step::kCall;
     }
-    if (!found.first_call) found.first_call = line_start;
-    if (log.read().find("not in userlist") != std::string::npos) continue;
-
     std::string logon(copy_text(line, 10, 8));
     std::string last = line;
-    for (std::string next = log.read(); !next.empty(); next = log.read()) last = next;
+    for (std::string next = log.next_line(); !next.empty(); next = log.next_line()) last = next;
     std::string end = trim(copy_text(last, 10, 8));
-    held.push_back(HeldCall{std::move(line), logon, minutes_online(trim(logon), end)});
+    platform::call_scan::put_number(&call->record, 1);
+    platform::call_scan::put_number(&call->record, minutes_online(trim(logon), end));
+    platform::call_scan::put_text(&call->record, logon);
+    platform::call_scan::put_text(&call->record, line);
+    return Step::kCall;
   }
-  found.read = reader.status();
-  const int this_year = in.now.tm_year + 1900;
-  if (log.years().year_of(held_year, in.now) != this_year) {
-    held.clear();
-    found.first_call.reset();
-  }
-  for (const HeldCall& call : held) {
+
+  void take(std::string_view record) override {
+    platform::call_scan::RecordReader in(record);
+    if (in.number() == 0) return;  // not in the user list
+    const int32_t minutes = in.number();
+    const std::string_view logon = in.text();
+    const std::string_view line = in.text();
     // A record that can't be read counts as empty, never as the last caller's.
     UserRecord user;
-    read_user_record(in.user_file, &user, user_record_number(call.line), latch);
-    if (latch->take() != 0) user = UserRecord{};
-    console.progress(7, "Processing Maximus LOG file -> ",
-                     pad_right(platform::blank_controls(user.name), 35));
-    list.write(call_row(caller_name(call.line), user, call.logon, call.minutes));
+    read_user_record(in_.user_file, &user, user_record_number(line), latch_);
+    if (latch_->take() != 0) user = UserRecord{};
+    console_.progress(7, "Processing Maximus LOG file -> ",
+                      pad_right(platform::blank_controls(user.name), 35));
+    list_.write(call_row(caller_name(line), user, logon, minutes));
   }
+
+ private:
+  const ScanInput& in_;
+  const LogDate today_;
+  platform::DisplayFile& list_;
+  platform::Console& console_;
+  IoLatch* latch_;
+  int64_t newest_year_ = 0;  // the year index of the latest call of today
+};
+
+}  // namespace
+
+TodaysCalls list_todays_calls(platform::DosTextReader& reader, const ScanInput& in,
+                              platform::DisplayFile& list, platform::Console& console,
+                              IoLatch* latch) {
+  TodaysCallRules rules(in, list, console, latch);
+  // Lines without "calling" can never be listed, nor can other days' call
+  // lines; the fast path passes over them.
+  const platform::call_scan::Taken taken = platform::call_scan::scan_calls(
+      reader, calls_of(rules.today()), kLineMax, rules, in.now,
+      in.fast ? platform::call_scan::ScanPath::kFast : platform::call_scan::ScanPath::kPlain);
+  TodaysCalls found;
+  found.first_call = taken.first_offset;
+  found.read = reader.status();
   return found;
 }
 

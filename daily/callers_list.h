@@ -48,7 +48,7 @@ struct ScanInput {
 };
 
 // What a scan of the log found.
-struct ScanResult {
+struct TodaysCalls {
   // The log offset of today's first call line of this year that is not the
   // sysop's, listed or not; empty when there is none.
   std::optional<int64_t> first_call;
@@ -59,11 +59,12 @@ struct ScanResult {
 // Scans `log` from its current position to its end and writes one row per
 // call of today to `list`, and the progress to `console`. The log carries no
 // year: a call dated today lies in this year only when no later line starts a
-// new one (platform::maximus_log::LogYears), so the calls of today are held
-// until the end of the log and then written; those of one year at most are
-// held. User records are read through `latch`.
-ScanResult scan_log(platform::DosTextReader& log, const ScanInput& in, platform::DisplayFile& list,
-                    platform::Console& console, IoLatch* latch);
+// new one, so the calls of today are held until the end of the log and then
+// written (platform::call_scan); those of one year at most are held. User
+// records are read through `latch`.
+TodaysCalls list_todays_calls(platform::DosTextReader& log, const ScanInput& in,
+                              platform::DisplayFile& list, platform::Console& console,
+                              IoLatch* latch);
 
 }  // namespace daily
 

@@ -184,7 +184,7 @@ RunEnd write_callers_list(Devices& d, Settings* s) {
   list.write(callers_list_head(s->board_name));
   report_refused_user_file(files.user_file);
   ScanInput in{s->sysop_name, files.user_file, date};
-  ScanResult found = scan_log(log, in, list, d.console, &d.latch);
+  TodaysCalls found = list_todays_calls(log, in, list, d.console, &d.latch);
   if (!found.read.ok()) {
     return RunEnd::RuntimeError(found.read.dos, "read_log", log_path + ": " + found.read.text());
   }

@@ -13,8 +13,7 @@ jobs=${3:-8}
 # target, seed corpus, longest input (the records of a user file are 1 KiB each)
 targets=(
   "fuzz_control_file callers/fuzz/corpus_control 4096"
-  "fuzz_log_scan callers/fuzz/corpus_log 4096"
-  "fuzz_daily_log_scan daily/fuzz/corpus_log_scan 4096"
+  "fuzz_call_scan tests/fuzz/corpus_call_scan 4096"
   "fuzz_daily_user_record daily/fuzz/corpus_user_record 180"
   "fuzz_daily_settings daily/fuzz/corpus_settings 1796"
   "fuzz_ranking ranking/fuzz/corpus_ranking 40000"
