@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "bbsview/mecca_words.h"
-#include "platform/csi.h"
+#include "terminal/csi.h"
 
 namespace bbsview {
 namespace {

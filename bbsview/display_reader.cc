@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/ansi.h"
+#include "terminal/ansi.h"
 
 namespace bbsview {
 namespace {

@@ -14,8 +14,8 @@
 
 #include "bbsview/html_page.h"
 #include "bbsview/screen_grid.h"
-#include "platform/testing/pty_terminal.h"
-#include "platform/testing/temp_dir.h"
+#include "testing/pty_terminal.h"
+#include "testing/temp_dir.h"
 
 namespace {
 

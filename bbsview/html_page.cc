@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/utf8.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace bbsview {
 namespace {

@@ -10,15 +10,15 @@
 #include "bbsview/terminal_view.h"
 #include "bbsview/view_file.h"
 #include "platform/atomic_file.h"
-#include "platform/colour_choice.h"
-#include "platform/console.h"
 #include "platform/display_file.h"
 #include "platform/files.h"
 #include "platform/input_file.h"
 #include "platform/process.h"
 #include "platform/run_end.h"
-#include "platform/safe_text.h"
-#include "platform/usage.h"
+#include "terminal/colour_choice.h"
+#include "terminal/console.h"
+#include "terminal/usage.h"
+#include "text/safe_text.h"
 
 namespace bbsview {
 namespace {
@@ -62,7 +62,7 @@ struct Options {
 };
 
 // Every text that names a file or carries a file's bytes goes out through
-// the rule for unsafe bytes (platform/safe_text.h): names as the system's
+// the rule for unsafe bytes (text/safe_text.h): names as the system's
 // text, problems as code page 437.
 platform::RunEnd usage_error(const std::string& what) {
   return platform::RunEnd::Failure(what + " (see " + kProgram + " --help)");
@@ -180,8 +180,8 @@ std::optional<std::string> same_page(const std::vector<std::string>& files,
 
 // Returns the line "FILE:LINE:COLUMN: PROBLEM", without its line end.
 std::string problem_line(const std::string& file, const Problem& p) {
-  return platform::safe_name(file) + ":" + std::to_string(p.line) + ":" +
-         std::to_string(p.column) + ": " + platform::safe_cp437(p.what);
+  return platform::safe_name(file) + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) +
+         ": " + platform::safe_cp437(p.what);
 }
 
 // Writes the page of `file`, read through `source`, into `dir`, keeping the

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/ansi.h"
-#include "platform/safe_text.h"
+#include "terminal/ansi.h"
+#include "text/safe_text.h"
 
 namespace bbsview {
 namespace {

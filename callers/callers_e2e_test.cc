@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/pty_terminal.h"
-#include "platform/testing/run_program.h"
-#include "platform/testing/temp_dir.h"
+#include "testing/pty_terminal.h"
+#include "testing/run_program.h"
+#include "testing/temp_dir.h"
 
 namespace {
 

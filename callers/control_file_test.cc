@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/dos_text_reader.h"
-#include "platform/testing/temp_dir.h"
+#include "testing/temp_dir.h"
 
 namespace callers {
 namespace {

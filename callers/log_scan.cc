@@ -1,9 +1,9 @@
 #include "callers/log_scan.h"
 
-#include "platform/call_scan.h"
+#include "board/call_scan.h"
+#include "board/maximus_log.h"
 #include "platform/dos_path.h"
 #include "platform/dos_text_reader.h"
-#include "platform/maximus_log.h"
 
 namespace callers {
 namespace {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/call_scan.h"
-#include "platform/maximus_log.h"
+#include "board/call_scan.h"
+#include "board/maximus_log.h"
 
 namespace platform {
 class DosTextReader;

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "platform/dos_text_reader.h"
-#include "platform/testing/local_time.h"
-#include "platform/testing/temp_dir.h"
+#include "testing/local_time.h"
+#include "testing/temp_dir.h"
 
 namespace callers {
 namespace {

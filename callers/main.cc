@@ -1,7 +1,7 @@
 // callers: writes the callers of the last 24 hours or last days, read from the
 // Maximus system log, as a MECCA display file, and shows the list on the console.
 #include "callers/run.h"
-#include "platform/usage.h"
+#include "terminal/usage.h"
 
 namespace {
 

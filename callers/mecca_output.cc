@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "platform/caller_text.h"
-#include "platform/console.h"
+#include "board/caller_text.h"
 #include "platform/display_file.h"
+#include "terminal/console.h"
 
 namespace callers {
 namespace {

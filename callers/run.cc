@@ -7,13 +7,13 @@
 #include "callers/log_scan.h"
 #include "callers/mecca_output.h"
 #include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/display_file.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/dos_text_reader.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "terminal/console.h"
 
 namespace callers {
 namespace {

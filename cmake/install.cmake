@@ -10,7 +10,7 @@ install(TARGETS ${board_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 set(board_commands ${board_programs})
 
 # Every program of tools/ is a tool for the sysop; the test helpers live in
-# platform/testing/ and are never installed, nor the benchmark's helpers
+# testing/ and are never installed, nor the benchmark's helpers
 # (marked BOARD_BENCH_ONLY).
 get_property(board_tool_targets DIRECTORY tools PROPERTY BUILDSYSTEM_TARGETS)
 foreach(tool ${board_tool_targets})

@@ -11,8 +11,8 @@
 #include <filesystem>
 
 #include "platform/process.h"
-#include "platform/testing/in_child.h"
-#include "platform/testing/temp_dir.h"
+#include "testing/in_child.h"
+#include "testing/temp_dir.h"
 
 namespace platform {
 namespace {

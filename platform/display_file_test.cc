@@ -13,7 +13,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/file_writer.h"
-#include "platform/testing/temp_dir.h"
+#include "testing/temp_dir.h"
 
 namespace platform {
 namespace {

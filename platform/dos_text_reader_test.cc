@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/temp_dir.h"
+#include "testing/temp_dir.h"
 
 namespace platform {
 namespace {

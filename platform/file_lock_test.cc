@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/clock.h"
-#include "platform/testing/temp_dir.h"
+#include "testing/temp_dir.h"
 
 namespace platform {
 namespace {

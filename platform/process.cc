@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <exception>
 
-#include "platform/console.h"
+#include "platform/console_mode.h"
 #include "platform/fd_io.h"
-#include "platform/safe_text.h"
+#include "text/safe_text.h"
 
 namespace platform {
 namespace {

@@ -8,8 +8,8 @@
 
 #include <cstdlib>
 
-#include "platform/testing/in_child.h"
-#include "platform/testing/temp_dir.h"
+#include "testing/in_child.h"
+#include "testing/temp_dir.h"
 
 namespace platform {
 namespace {

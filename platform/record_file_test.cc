@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/testing/temp_dir.h"
+#include "testing/temp_dir.h"
 
 namespace platform {
 namespace {

@@ -14,10 +14,10 @@
 
 #include "bbsview/html_page.h"
 #include "bbsview/view_file.h"
-#include "platform/cp437.h"
-#include "platform/testing/run_program.h"
-#include "platform/testing/temp_dir.h"
+#include "testing/run_program.h"
+#include "testing/temp_dir.h"
 #include "tests/board_fixture.h"
+#include "text/cp437.h"
 
 namespace {
 
@@ -213,7 +213,8 @@ TEST(BbsviewHostile, CursorMovesDownStayOnOneScreenInEveryMode) {
   RunResult checked = bbsview_in(dir, {"--check", "DOWN.BBS"});
   EXPECT_EQ(1, checked.exit_code);
   ASSERT_EQ(1250u, line_count(checked.out));
-  EXPECT_TRUE(checked.out.ends_with("DOWN.BBS:1:8744: the board carries out: ANSI cursor command\n"));
+  EXPECT_TRUE(
+      checked.out.ends_with("DOWN.BBS:1:8744: the board carries out: ANSI cursor command\n"));
 
   RunResult published = bbsview_in(dir, {"--html", "DOWN.BBS", "-o", "web"});
   EXPECT_EQ(0, published.exit_code) << published.err;
@@ -234,7 +235,8 @@ TEST(BbsviewHostile, ManyCommandsAreEachPlacedRight) {
     want += "MANY.BBS:1:" + std::to_string(i) + ": the board carries out: bell\n";
   }
   for (int i = 0; i < 5000; ++i) {
-    want += "MANY.BBS:2:" + std::to_string(1 + 4 * i) + ": the board carries out: ANSI cursor command\n";
+    want += "MANY.BBS:2:" + std::to_string(1 + 4 * i) +
+            ": the board carries out: ANSI cursor command\n";
   }
   RunResult checked = bbsview_in(dir, {"--check", "MANY.BBS"});
   EXPECT_EQ(1, checked.exit_code);
@@ -276,9 +278,10 @@ TEST(BbsviewTool, TwoFilesOfOneNameAreRefusedBeforeAnyPage) {
   dir.write("Y.BBS", "y\r\n");
   RunResult r = bbsview_in(dir, {"--html", "Y.BBS", "a/X.BBS", "b/X.BBS", "-o", "web"});
   EXPECT_EQ(1, r.exit_code);
-  EXPECT_EQ("bbsview: a/X.BBS and b/X.BBS would both be published as web/X.BBS.html; no page "
-            "written\n",
-            r.err);
+  EXPECT_EQ(
+      "bbsview: a/X.BBS and b/X.BBS would both be published as web/X.BBS.html; no page "
+      "written\n",
+      r.err);
   EXPECT_EQ("", r.out);
   EXPECT_FALSE(dir.exists("web"));
 }

@@ -9,9 +9,9 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "daily/settings.h"
-#include "daily/user_file.h"
-#include "ranking/user_table.h"
+#include "quorvine/user_table.h"
+#include "veskar/settings.h"
+#include "veskar/user_file.h"
 
 namespace board_tests {
 namespace {
@@ -31,12 +31,12 @@ void make_callers(const TempDir& dir) {
 }
 
 std::string veskar_user(const std::string& name, const std::string& location, int calls) {
-  daily::UserRecord r;
+  veskar::UserRecord r;
   r.name = name;
   r.location = location;
   r.call_count = static_cast<int16_t>(calls);
   r.last_call_date = "15 Mar 26";
-  return daily::user_record_bytes(r);
+  return veskar::user_record_bytes(r);
 }
 
 std::string veskar_call(const std::string& on, const std::string& off, const std::string& name,
@@ -46,15 +46,15 @@ std::string veskar_call(const std::string& on, const std::string& off, const std
 }
 
 void make_veskar(const TempDir& dir) {
-  const daily::Settings settings{.sysop_name = "Sys Op",
-                                 .board_name = "Fault Board",
-                                 .maximus_dir = "",
-                                 .output_dir = "Misc/",
-                                 .log_file_name = "MAX.LOG",
-                                 .callers_file_name = "TODAY",
-                                 .userlist_file_name = "USERLIST",
-                                 .log_offset = 0};
-  daily::SettingsRecord cfg = daily::pack_settings(settings);
+  const veskar::Settings settings{.sysop_name = "Sys Op",
+                                  .board_name = "Fault Board",
+                                  .maximus_dir = "",
+                                  .output_dir = "Misc/",
+                                  .log_file_name = "MAX.LOG",
+                                  .callers_file_name = "TODAY",
+                                  .userlist_file_name = "USERLIST",
+                                  .log_offset = 0};
+  veskar::SettingsRecord cfg = veskar::pack_settings(settings);
   dir.write("VESKAR.CFG", std::string(cfg.begin(), cfg.end()));
   dir.write("MAX.LOG", "+ 14 Mar 22:00:00 MAX1 Late One calling (2400 baud, U#=1)\r\n\r\n" +
                            veskar_call("09:02:11", "09:40:00", "Ann Lee", 0) +
@@ -67,11 +67,11 @@ void make_veskar(const TempDir& dir) {
 }
 
 std::string opus_user(const std::string& name, int calls, int uploads) {
-  ranking::OpusUser user;
+  quorvine::OpusUser user;
   user.name = name;
   user.calls = static_cast<uint16_t>(calls);
   user.uploads = static_cast<uint32_t>(uploads);
-  return ranking::opus_user_bytes(user);
+  return quorvine::opus_user_bytes(user);
 }
 
 void make_quorvine(const TempDir& dir) {

@@ -16,18 +16,18 @@
 #include <vector>
 
 #include "callers/log_scan.h"
-#include "daily/callers_list.h"
-#include "daily/io_latch.h"
-#include "daily/user_file.h"
-#include "platform/console.h"
 #include "platform/display_file.h"
 #include "platform/dos_text_reader.h"
 #include "platform/files.h"
 #include "platform/simd.h"
-#include "platform/testing/scan_reader.h"
-#include "platform/testing/short_reads.h"
-#include "platform/testing/simd_level.h"
-#include "platform/testing/temp_dir.h"
+#include "terminal/console.h"
+#include "testing/scan_reader.h"
+#include "testing/short_reads.h"
+#include "testing/simd_level.h"
+#include "testing/temp_dir.h"
+#include "veskar/callers_list.h"
+#include "veskar/io_latch.h"
+#include "veskar/user_file.h"
 
 // callers: the calls of a window of days.
 namespace callers {
@@ -291,7 +291,7 @@ TEST(LogScanDiff, StopAtALineThatSeemsToRepeatTheMonth) {
 }  // namespace callers
 
 // veskar: the calls of today.
-namespace daily {
+namespace veskar {
 namespace {
 
 constexpr char kSysop[] = "Sys Op";
@@ -566,4 +566,4 @@ TEST(VeskarLogScanDiff, StopAtALineThatSeemsToRepeatTheMonth) {
 }
 
 }  // namespace
-}  // namespace daily
+}  // namespace veskar

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/run_program.h"
-#include "platform/testing/temp_dir.h"
+#include "testing/run_program.h"
+#include "testing/temp_dir.h"
 #include "tests/board_fixture.h"
 
 namespace board_tests {

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/testing/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "tests/board_fixture.h"
 
 namespace board_tests {

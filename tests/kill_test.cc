@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/pty_terminal.h"
-#include "platform/testing/temp_dir.h"
+#include "testing/pty_terminal.h"
+#include "testing/temp_dir.h"
 #include "tests/board_fixture.h"
 
 namespace board_tests {
@@ -85,8 +85,7 @@ TEST(KilledBeforeRename, AnInstallsCopyIsPrivateAndTheNextReportRemovesIt) {
     std::vector<const char*> fault;
   } const kCases[] = {
       {"named, at the sync", {"FAULT_NO_TMPFILE=1", "FAULT_OP=fsync", "FAULT_PATH=prog/"}},
-      {"linked, at the final mode",
-       {"FAULT_OP=fchmod", "FAULT_PATH=prog/", "FAULT_NTH=2"}},
+      {"linked, at the final mode", {"FAULT_OP=fchmod", "FAULT_PATH=prog/", "FAULT_NTH=2"}},
   };
   for (const Case& c : kCases) {
     TempDir dir;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "tests/board_fixture.h"
 
 namespace board_tests {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/pty_terminal.h"
-#include "platform/testing/run_program.h"
-#include "platform/testing/temp_dir.h"
-#include "platform/utf8.h"
+#include "testing/pty_terminal.h"
+#include "testing/run_program.h"
+#include "testing/temp_dir.h"
+#include "text/utf8.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "daily/settings.h"
-#include "platform/testing/pty_terminal.h"
-#include "platform/testing/run_program.h"
-#include "platform/testing/temp_dir.h"
-#include "ranking/program_file.h"
-#include "ranking/settings_block.h"
+#include "quorvine/program_file.h"
+#include "quorvine/settings_block.h"
+#include "testing/pty_terminal.h"
+#include "testing/run_program.h"
+#include "testing/temp_dir.h"
+#include "veskar/settings.h"
 
 namespace {
 
@@ -94,17 +94,17 @@ TEST(VeskarSettings, WritesTheBytesOfTheFormAndPrintsWhatItTakesBack) {
   ASSERT_EQ(0, r.exit_code) << r.err;
   EXPECT_EQ("veskar-settings: warning: directory /srv/x\\ not found (kept)\n", r.err);
   std::string after = dir.read("VESKAR.CFG");
-  EXPECT_EQ("TAIL", after.substr(daily::kSettingsRecordSize));
-  daily::SettingsRecord raw;
+  EXPECT_EQ("TAIL", after.substr(veskar::kSettingsRecordSize));
+  veskar::SettingsRecord raw;
   std::memcpy(raw.data(), after.data(), raw.size());
-  daily::Settings s = daily::unpack_settings(raw);
+  veskar::Settings s = veskar::unpack_settings(raw);
   EXPECT_EQ(-5, s.log_offset);
   EXPECT_EQ("/srv/x\\", s.output_dir);
   EXPECT_EQ("Harbour Lights", s.board_name);
 
   // --new --force starts again from the defaults, one record long.
   ASSERT_EQ(0, settings_tool(dir, {"--new", "--force"}).exit_code);
-  daily::SettingsRecord defaults = daily::pack_settings(daily::default_settings());
+  veskar::SettingsRecord defaults = veskar::pack_settings(veskar::default_settings());
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(defaults.data()), defaults.size()),
             dir.read("VESKAR.CFG"));
 }
@@ -176,7 +176,7 @@ std::string quorvine_copy(const TempDir& dir, const std::string& name) {
 }
 
 std::optional<size_t> block_at(const std::string& program) {
-  return ranking::find_block_offset(read_file(program));
+  return quorvine::find_block_offset(read_file(program));
 }
 
 TEST(SetQuorvineBlock, PrintsSetsAndCopiesAnOldBlockIntoANewBuild) {
@@ -219,7 +219,7 @@ TEST(SetQuorvineBlock, PrintsSetsAndCopiesAnOldBlockIntoANewBuild) {
   ASSERT_EQ(fresh.size(), upgraded.size());
   size_t at = *block_at(new_build);
   EXPECT_EQ(fresh.substr(0, at), upgraded.substr(0, at));
-  EXPECT_EQ(fresh.substr(at + ranking::kBlockSize), upgraded.substr(at + ranking::kBlockSize));
+  EXPECT_EQ(fresh.substr(at + quorvine::kBlockSize), upgraded.substr(at + quorvine::kBlockSize));
   EXPECT_EQ(saved, read_file(old_build)) << "the old build is only read";
 }
 

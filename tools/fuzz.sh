@@ -14,12 +14,12 @@ jobs=${3:-8}
 targets=(
   "fuzz_control_file callers/fuzz/corpus_control 4096"
   "fuzz_call_scan tests/fuzz/corpus_call_scan 4096"
-  "fuzz_daily_user_record daily/fuzz/corpus_user_record 180"
-  "fuzz_daily_settings daily/fuzz/corpus_settings 1796"
-  "fuzz_ranking ranking/fuzz/corpus_ranking 40000"
-  "fuzz_ranking_settings_block ranking/fuzz/corpus_settings_block 261"
-  "fuzz_key_decoder platform/fuzz/corpus_keys 4096"
-  "fuzz_utf8 platform/fuzz/corpus_utf8 4096"
+  "fuzz_veskar_user_record veskar/fuzz/corpus_user_record 180"
+  "fuzz_veskar_settings veskar/fuzz/corpus_settings 1796"
+  "fuzz_quorvine quorvine/fuzz/corpus_quorvine 40000"
+  "fuzz_quorvine_settings_block quorvine/fuzz/corpus_settings_block 261"
+  "fuzz_key_decoder terminal/fuzz/corpus_keys 4096"
+  "fuzz_utf8 text/fuzz/corpus_utf8 4096"
   "fuzz_display_reader bbsview/fuzz/corpus_display 8192"
   "fuzz_mecca_compiler bbsview/fuzz/corpus_mecca 8192"
 )

@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "ranking/user_table.h"
+#include "quorvine/user_table.h"
 #include "tools/record_writer.h"
 
 namespace {
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   std::geometric_distribution<int> calls(0.01);
   std::geometric_distribution<int> kilobytes(0.0005);
   return tools::write_records(
-      argv[2], count, ranking::kRecordSize, force, [&](long i, unsigned char* record) {
+      argv[2], count, quorvine::kRecordSize, force, [&](long i, unsigned char* record) {
         std::string name = "Kelbo Urvind";  // the sysop, left out by default
         if (i > 0) {
           // One draw after the other, so that every compiler makes the same records.
@@ -53,12 +53,12 @@ int main(int argc, char** argv) {
           name = std::string(kFirst[random() % std::size(kFirst)]) + " " + last;
         }
         if (i > 0 && random() % 4 == 0) name += " " + std::to_string(i);  // keeps names apart
-        ranking::OpusUser user;
+        quorvine::OpusUser user;
         user.name = name;
         user.city = "Somewhere, NL";  // not read by the ranking
         user.calls = static_cast<uint16_t>(std::min(calls(random), 65535));
         user.uploads = static_cast<uint32_t>(random() % 3 == 0 ? 0 : kilobytes(random));
         user.downloads = static_cast<uint32_t>(kilobytes(random));
-        ranking::pack_opus_user(user, record);
+        quorvine::pack_opus_user(user, record);
       });
 }

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "board/maximus_log.h"
 #include "platform/dos_path.h"
-#include "platform/maximus_log.h"
 #include "platform/process.h"
-#include "platform/usage.h"
+#include "terminal/usage.h"
 #include "tools/record_writer.h"
 
 namespace {

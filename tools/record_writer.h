@@ -20,7 +20,7 @@
 
 #include "platform/path_walk.h"
 #include "platform/process.h"
-#include "platform/usage.h"
+#include "terminal/usage.h"
 
 namespace tools {
 

@@ -6,7 +6,7 @@
 // program file with only the 261 bytes changed, renamed over it.
 //
 //   set-quorvine-block PROGRAM [--from OLD] [FIELD=VALUE...]
-//   names: those of the settings table (ranking/settings_table.h), such as
+//   names: those of the settings table (quorvine/settings_table.h), such as
 //          bbs_name, user_file or colour_header
 #include <cstdint>
 #include <cstdio>
@@ -17,10 +17,10 @@
 
 #include "platform/dos_error.h"
 #include "platform/files.h"
-#include "platform/usage.h"
-#include "ranking/program_file.h"
-#include "ranking/settings_block.h"
-#include "ranking/settings_table.h"
+#include "quorvine/program_file.h"
+#include "quorvine/settings_block.h"
+#include "quorvine/settings_table.h"
+#include "terminal/usage.h"
 #include "tools/settings_tool.h"
 
 namespace tools {
@@ -56,22 +56,22 @@ constexpr char kHelp[] =
 
 // Reads the block of the program file `path` into `block`; returns 0 or the
 // exit code once the reason is told.
-int read_block(const std::string& path, ranking::SettingsBlock* block) {
+int read_block(const std::string& path, quorvine::SettingsBlock* block) {
   std::string image;
   if (platform::IoStatus read = platform::read_whole_file(path, &image); !read.ok()) {
     return complain(path + ": " + read.text(), kFileFailure);
   }
-  std::optional<ranking::SettingsBlock> stored = ranking::block_in_image(image);
+  std::optional<quorvine::SettingsBlock> stored = quorvine::block_in_image(image);
   if (!stored) return complain(path + ": holds no settings block of quorvine", kFileFailure);
   *block = *stored;
   return 0;
 }
 
 // Sets `name` to `value`; returns 0 or the exit code once the mistake is told.
-int set_setting(ranking::SettingsBlock* block, std::string_view name, const std::string& value) {
-  for (const ranking::Setting& s : ranking::kSettings) {
+int set_setting(quorvine::SettingsBlock* block, std::string_view name, const std::string& value) {
+  for (const quorvine::Setting& s : quorvine::kSettings) {
     if (name != s.name) continue;
-    if (s.kind == ranking::SettingKind::kNumber) {
+    if (s.kind == quorvine::SettingKind::kNumber) {
       std::optional<long long> number = number_in_range(value, INT16_MIN, INT16_MAX);
       if (!number) {
         return complain(std::string(s.name) + " takes a number from -32768 to 32767, not '" +
@@ -93,10 +93,10 @@ int set_setting(ranking::SettingsBlock* block, std::string_view name, const std:
                   kUsageFailure);
 }
 
-void print_block(const ranking::SettingsBlock& block) {
-  for (const ranking::Setting& s : ranking::kSettings) {
-    std::string value = s.kind == ranking::SettingKind::kNumber ? std::to_string(block.number(s))
-                                                                : for_printing(block.text(s));
+void print_block(const quorvine::SettingsBlock& block) {
+  for (const quorvine::Setting& s : quorvine::kSettings) {
+    std::string value = s.kind == quorvine::SettingKind::kNumber ? std::to_string(block.number(s))
+                                                                 : for_printing(block.text(s));
     std::printf("%s=%s\n", s.name, value.c_str());
   }
 }
@@ -135,7 +135,7 @@ int parse(const std::vector<std::string>& args, Options* o) {
 int run(const std::vector<std::string>& args) {
   Options o;
   if (int code = parse(args, &o)) return code;
-  ranking::SettingsBlock block;
+  quorvine::SettingsBlock block;
   if (int code = read_block(o.program, &block)) return code;
   if (o.from.empty() && o.assignments.empty()) {
     print_block(block);
@@ -150,7 +150,7 @@ int run(const std::vector<std::string>& args) {
       return code;
     }
   }
-  if (platform::IoStatus written = ranking::write_block(o.program, block); !written.ok()) {
+  if (platform::IoStatus written = quorvine::write_block(o.program, block); !written.ok()) {
     std::string why = written.dos == platform::kDosAccessDenied
                           ? "Access denied (read-only, or not this user's to write)"
                           : platform::IoStatus::Dos(written.dos).text();

@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/cp437.h"
 #include "platform/process.h"
-#include "platform/safe_text.h"
+#include "terminal/console.h"
+#include "text/cp437.h"
+#include "text/safe_text.h"
 
 namespace tools {
 

@@ -14,14 +14,14 @@
 #include <string_view>
 #include <vector>
 
-#include "daily/settings.h"
-#include "daily/settings_fields.h"
-#include "daily/setup_screen.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/files.h"
-#include "platform/usage.h"
+#include "terminal/usage.h"
 #include "tools/settings_tool.h"
+#include "veskar/settings.h"
+#include "veskar/settings_fields.h"
+#include "veskar/setup_screen.h"
 
 namespace tools {
 namespace {
@@ -66,14 +66,14 @@ struct Assignment {
 };
 
 struct Options {
-  std::string file = daily::kSettingsFileName;
+  std::string file = veskar::kSettingsFileName;
   bool create = false;
   bool force = false;
   std::vector<Assignment> assignments;
 };
 
-const daily::SettingsField* field_named(std::string_view name) {
-  for (const daily::SettingsField& f : daily::kSettingsFields) {
+const veskar::SettingsField* field_named(std::string_view name) {
+  for (const veskar::SettingsField& f : veskar::kSettingsFields) {
     if (name == f.name) return &f;
   }
   return nullptr;
@@ -92,7 +92,7 @@ std::optional<long long> parse_offset(const std::string& text) {
 // Checks every assignment before anything is written; returns 0 or the exit code.
 int check_assignments(const std::vector<Assignment>& assignments) {
   for (const Assignment& a : assignments) {
-    if (a.name == daily::kLogOffsetName) {
+    if (a.name == veskar::kLogOffsetName) {
       if (!parse_offset(a.value)) {
         return complain(
             "log_offset takes a whole number of 32 bits, not '" + for_printing(a.value) + "'",
@@ -100,7 +100,7 @@ int check_assignments(const std::vector<Assignment>& assignments) {
       }
       continue;
     }
-    const daily::SettingsField* f = field_named(a.name);
+    const veskar::SettingsField* f = field_named(a.name);
     if (f == nullptr) {
       return complain("no field " + a.name + " (see " + kProgram + " --help)", kUsageFailure);
     }
@@ -115,17 +115,17 @@ int check_assignments(const std::vector<Assignment>& assignments) {
 
 // Sets the fields as the form stores them; a directory that does not exist
 // is told, as the form warns of it, and kept.
-void apply(const std::vector<Assignment>& assignments, daily::Settings* s) {
+void apply(const std::vector<Assignment>& assignments, veskar::Settings* s) {
   for (const Assignment& a : assignments) {
-    if (a.name == daily::kLogOffsetName) {
+    if (a.name == veskar::kLogOffsetName) {
       s->log_offset = static_cast<int32_t>(*parse_offset(a.value));
       continue;
     }
-    const daily::SettingsField& f = *field_named(a.name);
+    const veskar::SettingsField& f = *field_named(a.name);
     std::string value = trim_blanks(a.value);
     if (f.directory) {
       value = platform::add_backslash(value);
-      if (daily::test_directory(daily::without_last_char(value)) != 0) {
+      if (veskar::test_directory(veskar::without_last_char(value)) != 0) {
         complain("warning: directory " + for_printing(value) + " not found (kept)", 0);
       }
     }
@@ -141,19 +141,19 @@ int print_settings(const std::string& file) {
     if (read.dos == platform::kDosFileNotFound) why += " (--new makes one)";
     return complain(file + ": " + why, kFileFailure);
   }
-  daily::Settings s;
-  if (!daily::settings_in(bytes, &s)) {
+  veskar::Settings s;
+  if (!veskar::settings_in(bytes, &s)) {
     return complain(file + ": shorter than one settings record", kFileFailure);
   }
-  for (const daily::SettingsField& f : daily::kSettingsFields) {
+  for (const veskar::SettingsField& f : veskar::kSettingsFields) {
     std::printf("%s=%s\n", f.name, for_printing(s.*f.value).c_str());
   }
-  std::printf("%s=%d\n", daily::kLogOffsetName, static_cast<int>(s.log_offset));
+  std::printf("%s=%d\n", veskar::kLogOffsetName, static_cast<int>(s.log_offset));
   return std::fflush(stdout) == 0 ? 0 : kFileFailure;
 }
 
 // Opens the existing file for a change: locked, as a run of veskar holds it.
-int open_existing(const std::string& file, daily::SettingsFile* settings) {
+int open_existing(const std::string& file, veskar::SettingsFile* settings) {
   platform::IoStatus opened = settings->open(file);
   if (opened.ok()) return 0;
   std::string why = opened.text();
@@ -162,7 +162,7 @@ int open_existing(const std::string& file, daily::SettingsFile* settings) {
 }
 
 // The lines keep the DOS number's text that the tool has always given.
-int save(const std::string& file, const daily::Settings& s, daily::SettingsFile* settings) {
+int save(const std::string& file, const veskar::Settings& s, veskar::SettingsFile* settings) {
   if (platform::IoStatus saved = settings->save(s); !saved.ok()) {
     return complain(file + ": " + platform::IoStatus::Dos(saved.dos).text(), kFileFailure);
   }
@@ -170,9 +170,9 @@ int save(const std::string& file, const daily::Settings& s, daily::SettingsFile*
 }
 
 int set_settings(const Options& o) {
-  daily::SettingsFile settings;
+  veskar::SettingsFile settings;
   if (int code = open_existing(o.file, &settings)) return code;
-  daily::Settings s;
+  veskar::Settings s;
   if (platform::IoStatus loaded = settings.load(&s); !loaded.ok()) {
     std::string why = loaded.dos == platform::kDosReadFault
                           ? "shorter than one settings record"
@@ -184,7 +184,7 @@ int set_settings(const Options& o) {
 }
 
 int new_settings(const Options& o) {
-  daily::SettingsFile settings;
+  veskar::SettingsFile settings;
   platform::FileInfo info;
   bool exists = platform::file_info(platform::resolve_dos_path(o.file), &info).ok();
   if (exists && !o.force) {
@@ -196,7 +196,7 @@ int new_settings(const Options& o) {
   } else if (platform::IoStatus created = settings.create(o.file); !created.ok()) {
     return complain(o.file + ": " + platform::IoStatus::Dos(created.dos).text(), kFileFailure);
   }
-  daily::Settings s = daily::default_settings();
+  veskar::Settings s = veskar::default_settings();
   apply(o.assignments, &s);
   return save(o.file, s, &settings);
 }

@@ -5,7 +5,7 @@
 
 #include "callers/control_file.h"
 #include "platform/dos_text_reader.h"
-#include "platform/fuzz/scratch_dir.h"
+#include "testing/fuzz_scratch_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string path =

@@ -17,18 +17,18 @@
 #include <string_view>
 #include <vector>
 
+#include "board/avatar.h"
 #include "callers/log_scan.h"
-#include "daily/callers_list.h"
-#include "daily/io_latch.h"
-#include "daily/user_file.h"
-#include "platform/avatar.h"
-#include "platform/console.h"
 #include "platform/display_file.h"
 #include "platform/dos_text_reader.h"
 #include "platform/files.h"
-#include "platform/fuzz/scratch_dir.h"
 #include "platform/simd.h"
-#include "platform/testing/scan_reader.h"
+#include "terminal/console.h"
+#include "testing/fuzz_scratch_dir.h"
+#include "testing/scan_reader.h"
+#include "veskar/callers_list.h"
+#include "veskar/io_latch.h"
+#include "veskar/user_file.h"
 
 namespace {
 
@@ -83,11 +83,11 @@ void check_window(const Input& in, const uint8_t* data) {
 }
 
 std::string user_bytes(std::string_view name, std::string_view location, int16_t calls) {
-  daily::UserRecord r;
+  veskar::UserRecord r;
   r.name = name;
   r.location = location;
   r.call_count = calls;
-  return daily::user_record_bytes(r);
+  return veskar::user_record_bytes(r);
 }
 
 // Three users: the sysop, a caller whose location holds control bytes, and
@@ -96,12 +96,12 @@ const std::string& user_file() {
   static const std::string path = platform::fuzz::write_scratch_file(
       "User.BBS", user_bytes(kSysop, "Here", 1) +
                       user_bytes("Rolf Stone", "Oslo\r\n\x16\x01[x", 11) +
-                      std::string(daily::kUserRecordSize, 'A'));
+                      std::string(veskar::kUserRecordSize, 'A'));
   return path;
 }
 
 struct TodayScan {
-  daily::TodaysCalls result;
+  veskar::TodaysCalls result;
   std::string list;
 };
 
@@ -116,10 +116,10 @@ TodayScan today_list(const Input& in, size_t buffer, const std::tm& today, bool 
   platform::DisplayFile list;
   if (!list.create(list_path).ok()) std::abort();
   platform::Console console(platform::fuzz::discard_fd(), false);
-  daily::IoLatch latch;
+  veskar::IoLatch latch;
   TodayScan out;
-  out.result = daily::list_todays_calls(
-      log.get(), daily::ScanInput{kSysop, user_file(), today, fast}, list, console, &latch);
+  out.result = veskar::list_todays_calls(
+      log.get(), veskar::ScanInput{kSysop, user_file(), today, fast}, list, console, &latch);
   if (!list.commit().ok()) std::abort();
   if (!platform::read_whole_file(list_path, &out.list).ok()) std::abort();
   return out;

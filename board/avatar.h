@@ -1,0 +1,20 @@
+// AVATAR, the display language of the board's .BBS files: the colour
+// command shared by every display file that changes colour that way.
+#ifndef BOARD_AVATAR_H_
+#define BOARD_AVATAR_H_
+
+#include <string>
+
+namespace platform {
+
+// The byte that escapes the attribute of a colour command.
+constexpr char kAvatarEscape = 16;
+
+// Returns the AVATAR colour command for a PC text attribute: the bytes 22, 1
+// and the attribute (its low 8 bits); an attribute of 16 comes escaped as
+// 22, 1, 16, 16.
+std::string avatar_colour(int attribute);
+
+}  // namespace platform
+
+#endif  // BOARD_AVATAR_H_

@@ -1,0 +1,32 @@
+// The run of quorvine: the report mode, or the install mode when the first
+// argument asks for it, and the one exit routine through which every
+// report run ends.
+#ifndef QUORVINE_RUN_H_
+#define QUORVINE_RUN_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/run_end.h"
+
+namespace quorvine {
+
+// Returns true when the first argument asks for the install mode: its first
+// character, upper-cased, is "I".
+bool wants_install_mode(const std::vector<std::string>& args);
+
+// Returns the run-time line that ends a report run, from "Run time:" to the
+// closing parenthesis, with the hint of code 1 on its second line.
+std::string run_time_line(int code, int64_t centiseconds);
+
+// Runs quorvine with the arguments after the program name. Returns the exit
+// code; a run-time error ends the program with its report instead.
+// REQUIRES: platform::start_program() has been called.
+// Returns the exit code, as finish (platform/run_end.h) gives it at the end
+// of the run; a run-time error ends the program there instead.
+int run(const std::vector<std::string>& args);
+
+}  // namespace quorvine
+
+#endif  // QUORVINE_RUN_H_

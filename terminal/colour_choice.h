@@ -1,0 +1,14 @@
+// Whether a program's output should carry colours: only to a terminal, and
+// never when the user asked for none (NO_COLOR, TERM=dumb).
+#ifndef TERMINAL_COLOUR_CHOICE_H_
+#define TERMINAL_COLOUR_CHOICE_H_
+
+namespace platform {
+
+// Returns true when `fd` is a terminal, NO_COLOR is unset or empty and TERM
+// is not "dumb".
+bool colours_wanted(int fd);
+
+}  // namespace platform
+
+#endif  // TERMINAL_COLOUR_CHOICE_H_

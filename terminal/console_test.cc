@@ -1,0 +1,220 @@
+#include "terminal/console.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace platform {
+namespace {
+
+using Ops = std::function<void(Console&)>;
+
+// Returns what `ops` on a console in `mode` send down a pipe, the console
+// closed (its last plain line given out) at the end.
+std::string shown(ConsoleMode mode, bool translate, const Ops& ops) {
+  int fds[2];
+  EXPECT_EQ(0, pipe(fds));
+  {
+    Console console(fds[1], translate, mode);
+    ops(console);
+  }
+  close(fds[1]);
+  std::string got;
+  char buf[256];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  return got;
+}
+
+std::string through_console(bool translate, std::string_view bytes, bool caller_text = false) {
+  return shown(ConsoleMode::kTerminal, translate, [&](Console& c) {
+    if (caller_text) {
+      c.write_caller_text(bytes);
+    } else {
+      c.write(bytes);
+    }
+  });
+}
+
+std::string plain(const Ops& ops) { return shown(ConsoleMode::kPlain, false, ops); }
+
+void cup(Console& c, int column, int row) { c.place(column, row, Placement::kCursorPosition); }
+
+TEST(Console, TranslatesOnlyWhenAsked) {
+  EXPECT_EQ("\xe2\x94\x80", through_console(true, "\xc4"));
+  EXPECT_EQ("\xc4", through_console(false, "\xc4"));
+}
+
+// 155 is an 8-bit CSI to many terminals: caller text never sends 127-159 raw.
+TEST(Console, CallerTextShowsC1BytesAsQuestionMarksOffUtf8) {
+  EXPECT_EQ("Ann ?2J?\xa0\xff", through_console(false,
+                                                "Ann \x9b"
+                                                "2J\x7f\xa0\xff",
+                                                true));
+  EXPECT_EQ("\x80\x9f", through_console(false, "\x80\x9f"));   // the program's own text
+  EXPECT_EQ("\xc2\xa2", through_console(true, "\x9b", true));  // a glyph on UTF-8
+}
+
+TEST(ConsoleMode, PlainOnlyOffATerminalWithoutTerm) {
+  struct Case {
+    bool terminal;
+    const char* term;
+    const char* no_color;
+    ConsoleMode want;
+  };
+  const Case kCases[] = {
+      {false, nullptr, nullptr, ConsoleMode::kPlain},  // cron, env -i
+      {false, "", nullptr, ConsoleMode::kPlain},
+      {false, "dumb", "1", ConsoleMode::kPlain},
+      {false, "xterm", nullptr, ConsoleMode::kTerminal},  // a test, or `veskar | less -R`
+      {true, nullptr, nullptr, ConsoleMode::kTerminal},
+      {true, "dumb", nullptr, ConsoleMode::kTerminal},
+      {true, "xterm", "1", ConsoleMode::kNoColour},
+      {false, "xterm", "yes", ConsoleMode::kNoColour},
+      {true, "xterm", "", ConsoleMode::kTerminal},  // empty NO_COLOR counts as unset
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(c.want, choose_console_mode(c.terminal, c.term, c.no_color))
+        << c.terminal << " TERM=" << (c.term ? c.term : "(unset)")
+        << " NO_COLOR=" << (c.no_color ? c.no_color : "(unset)");
+  }
+}
+
+// On a terminal each verb is its ANSI sequence.
+TEST(ConsoleVerbs, TerminalSequences) {
+  struct Case {
+    const char* what;
+    Ops ops;
+    std::string want;
+  };
+  const Case kCases[] = {
+      {"place, as the DOS console text", [](Console& c) { c.place(1, 7); }, "\x1b[7;1f"},
+      {"place, as the screen", [](Console& c) { cup(c, 12, 3); }, "\x1b[3;12H"},
+      {"a progress line", [](Console& c) { c.progress(7, "Name -> ", "Bo\x1b"); },
+       "\x1b[7;1fName -> Bo?"},
+      {"clear, home first", [](Console& c) { c.clear(); }, "\x1b[H\x1b[2J"},
+      {"clear the screen only", [](Console& c) { c.clear_screen(); }, "\x1b[2J"},
+      {"clear to the end of the line", [](Console& c) { c.clear_to_end_of_line(); }, "\x1b[K"},
+      {"colour and reset",
+       [](Console& c) {
+         c.colour(0x9c);
+         c.reset_colour();
+       },
+       "\x1b[0;5;91;44m\x1b[0m"},
+      {"the cursor",
+       [](Console& c) {
+         c.hide_cursor();
+         c.cursor_shape(CursorShape::kBlock);
+         c.cursor_shape(CursorShape::kUnderline);
+         c.show_cursor();
+       },
+       "\x1b[?25l\x1b[1 q\x1b[3 q\x1b[?25h"},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(c.want, shown(ConsoleMode::kTerminal, false, c.ops)) << c.what;
+  }
+}
+
+// veskar's console: banner after a clear, a progress line rewritten in
+// place on row 7 (the last rewrite is what the row shows), the closing line
+// on row 9.
+TEST(ConsoleVerbs, PlainLinesOfAProgressLineRewrittenInPlace) {
+  EXPECT_EQ("Title\n\n\n\n\n\nProcessing -> Bo\nDone!\n\n", plain([](Console& c) {
+              c.hide_cursor();
+              c.clear();
+              c.write("Title\n\n\n\n\n\n");
+              c.progress(7, "Processing -> ", "Ann" + std::string(20, ' '));
+              c.progress(7, "Processing -> ", "Bo" + std::string(21, ' '));
+              c.place(1, 9);
+              c.write("Done!\n\n");
+              c.show_cursor();
+            }));
+}
+
+// The steps of a plain-lines case: text, a placement (as the screen spells
+// it), or one of the verbs that show nothing but a clear.
+struct At {
+  int column;
+  int row;
+};
+enum class Verb { kClearScreen, kColour, kClearToEndOfLine, kBlockCursor, kResetColour };
+using Step = std::variant<std::string, At, Verb>;
+
+void take(Console& c, const Step& step) {
+  if (const auto* text = std::get_if<std::string>(&step)) return c.write(*text);
+  if (const auto* at = std::get_if<At>(&step)) return cup(c, at->column, at->row);
+  switch (std::get<Verb>(step)) {
+    case Verb::kClearScreen:
+      return c.clear_screen();
+    case Verb::kColour:
+      return c.colour(0x1e);
+    case Verb::kClearToEndOfLine:
+      return c.clear_to_end_of_line();
+    case Verb::kBlockCursor:
+      return c.cursor_shape(CursorShape::kBlock);
+    case Verb::kResetColour:
+      return c.reset_colour();
+  }
+}
+
+TEST(ConsoleVerbs, PlainPlacements) {
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::string want;
+  };
+  const Case kCases[] = {
+      {"forward on the row: blanks", {At{3, 1}, "ab", At{8, 1}, "c"}, "  ab   c\n"},
+      {"to where the text stands: nothing", {"ab", At{3, 1}, "c"}, "abc\n"},
+      {"another row: a line end and the indent", {"ab", At{4, 5}, "c"}, "ab\n   c\n"},
+      {"back over the row: writes over it", {"abc", At{2, 1}, "d"}, "adc\n"},
+      {"no text yet: no empty line", {At{1, 3}, At{1, 9}, "x"}, "x\n"},
+      {"a row of blanks leaves nothing", {"a\n" + std::string(23, ' ') + "\r", At{1, 2}}, "a\n"},
+      {"a carriage return writes over the row", {"abc\rd"}, "dbc\n"},
+      {"the program's own blanks before its line end stay", {"a  \n"}, "a  \n"},
+      {"a clear ends the line", {"ab", Verb::kClearScreen, "c"}, "ab\nc\n"},
+      {"colour, line clearing and the cursor's look show nothing",
+       {Verb::kColour, "a", Verb::kClearToEndOfLine, Verb::kBlockCursor, Verb::kResetColour, "b"},
+       "ab\n"},
+      {"a bell still rings", {"\aSomething wrong! \n"}, "\aSomething wrong! \n"},
+      {"code page 437 bytes take a column each", {"\xc4\xc4", At{3, 1}, "x"}, "\xc4\xc4x\n"},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(c.want, plain([&c](Console& console) {
+                for (const Step& step : c.steps) take(console, step);
+              }))
+        << c.what;
+  }
+}
+
+TEST(ConsoleVerbs, PlainCountsAUtf8GlyphAsOneColumn) {
+  std::string two_lines = "\xe2\x94\x80\xe2\x94\x80";  // two box lines, from code page 437
+  auto box_then_x_at = [](int column) {
+    return [column](Console& c) {
+      c.write("\xc4\xc4");
+      cup(c, column, 1);
+      c.write("x");
+    };
+  };
+  EXPECT_EQ(two_lines + "x\n", shown(ConsoleMode::kPlain, true, box_then_x_at(3)));
+  EXPECT_EQ(two_lines + " x\n", shown(ConsoleMode::kPlain, true, box_then_x_at(4)));
+}
+
+TEST(ConsoleVerbs, NoColourDropsOnlyColour) {
+  EXPECT_EQ("\x1b[2;5H\x1b[2J\x1b[?25lAB", shown(ConsoleMode::kNoColour, false, [](Console& c) {
+              c.colour(0x9c);
+              cup(c, 5, 2);
+              c.clear_screen();
+              c.hide_cursor();
+              c.write("A");
+              c.reset_colour();
+              c.write("B");
+            }));
+}
+
+}  // namespace
+}  // namespace platform

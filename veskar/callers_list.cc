@@ -1,0 +1,202 @@
+#include "veskar/callers_list.h"
+
+#include "board/avatar.h"
+#include "board/call_scan.h"
+#include "board/caller_text.h"
+#include "board/maximus_log.h"
+#include "platform/dos_path.h"
+#include "veskar/text_format.h"
+
+namespace veskar {
+namespace {
+
+using platform::avatar_colour;
+
+constexpr size_t kLineMax = 255;
+constexpr char kHorizontal = static_cast<char>(196);
+using platform::maximus_log::kCalling;
+constexpr char kColumnHeader[] =
+    "User name                  User Location               LogOn      TimeOn  Times";
+
+// Returns the 1-based place of `needle` in `line`, 0 when it is not there.
+int place_of(std::string_view line, std::string_view needle, size_t from = 0) {
+  size_t at = line.find(needle, from);
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+// Returns true when the day (columns 2-4) and month (6-8) of `line` are `day`'s.
+bool is_dated(std::string_view line, LogDate day) {
+  if (!platform::maximus_log::names_month(line, day.month)) return false;
+  std::optional<int16_t> number = to_int(copy_text(line, 2, 3));
+  return number && *number == day.day;
+}
+
+bool is_sysops_call(std::string_view line, std::string_view sysop_name) {
+  // An empty sysop name would stand in every line; it excludes nobody.
+  return !sysop_name.empty() && line.find(sysop_name) != std::string_view::npos;
+}
+
+// Returns the caller's name: the text between the task marker and the blank
+// before "calling".
+std::string_view caller_name(std::string_view line) {
+  int p = place_of(line, "MAX");
+  int q = place_of(line, kCalling);
+  return copy_text(line, p + 5, q - p - 6);
+}
+
+// Returns the record number (from 1) of the caller's user number, or 0 when
+// the line holds none.
+uint16_t user_record_number(std::string_view line) {
+  size_t u = line.find("U#=");
+  if (u == std::string_view::npos) return 0;
+  size_t r = line.find(')', u);
+  if (r == std::string_view::npos) return 0;
+  std::optional<int16_t> number = to_int(line.substr(u + 3, r - u - 3));
+  if (!number) return 0;
+  return static_cast<uint16_t>(*number + 1);
+}
+
+}  // namespace
+
+int32_t minutes_online(std::string_view start, std::string_view end) {
+  int32_t from = parse_time("hh:mm:ss", start);
+  int32_t to = parse_time("hh:mm:ss", end);
+  if (from < 0 || to < 0) return 0;
+  int32_t d = ((to - from) % 86400 + 86400) % 86400;
+  return d / 60 + (d % 60 != 0 ? 1 : 0);
+}
+
+std::string title_lines(std::string_view title) {
+  return avatar_colour(15) + center(title, 79) + "\r\n" + avatar_colour(12) +
+         center(std::string(title.size(), kHorizontal), 79) + "\r\n";
+}
+
+std::string callers_list_head(std::string_view board_name) {
+  std::string out = "\x0c\r\n\r\n" + title_lines("Todays Callers to " + std::string(board_name));
+  out += "\r\n";
+  out += avatar_colour(10) + kColumnHeader + "\r\n";
+  out += avatar_colour(2) + std::string(79, kHorizontal) + "\r\n";
+  return out;
+}
+
+std::string call_row(std::string_view caller, const UserRecord& user, std::string_view logon,
+                     int32_t minutes) {
+  using platform::blank_controls;
+  std::string row = avatar_colour(11) + pad_right(blank_controls(caller), 27);
+  row += avatar_colour(14) + pad_right(blank_controls(user.location), 28);
+  row += avatar_colour(15) + pad_right(blank_controls(logon), 10);
+  row += pad_left(decimal(minutes), 5) + "   " + pad_left(decimal(user.call_count), 6) + "\r\n";
+  return row;
+}
+
+namespace {
+
+using platform::call_scan::CallRules;
+using platform::call_scan::FoundCall;
+using platform::call_scan::ScanLog;
+
+// What the pass over the log must know of a call of `today`: "calling"
+// anywhere in the line's first kLineMax characters, any priority, and the
+// date columns today's.
+platform::maximus_log::CallingFilter calls_of(const LogDate& today) {
+  platform::maximus_log::CallingFilter f;
+  f.months = uint32_t{1} << today.month;
+  // A day column that reads otherwise than " 5" or "05" is judged in full.
+  f.day_low[today.month] = f.day_high[today.month] = static_cast<uint8_t>(today.day);
+  f.calling_from = 0;
+  f.any_priority = true;
+  f.context = &today;
+  f.wanted = [](const void* day, std::string_view head) {
+    return is_dated(head, *static_cast<const LogDate*>(day));
+  };
+  return f;
+}
+
+// The calls of today: a line with "calling", today's date and not the
+// sysop's, followed to the empty line after the call; one whose next line
+// says the caller is not in the user list is held too, unlisted, as it
+// counts for today's first call. Each listed call is written to the list
+// once its year is known.
+class TodaysCallRules : public CallRules {
+ public:
+  TodaysCallRules(const ScanInput& in, platform::DisplayFile& list, platform::Console& console,
+                  IoLatch* latch)
+      : in_(in),
+        today_{in.now.tm_mday, in.now.tm_mon + 1},
+        list_(list),
+        console_(console),
+        latch_(latch) {}
+
+  const LogDate& today() const { return today_; }
+
+  Step next(ScanLog& log, FoundCall* call) override {
+    const int64_t line_start = log.reader().position();
+    std::string line = log.next_line();
+    if (log.reader().at_end()) return Step::kEnd;  // the last line is never examined
+    if (line.find(kCalling) == std::string::npos) return Step::kNoCall;
+    if (!is_dated(line, today_)) return Step::kNoCall;
+    if (is_sysops_call(line, in_.sysop_name)) return Step::kNoCall;
+    const int64_t year_index = log.years().year_index();
+    if (year_index < newest_year_)
+      return Step::kNoCall;  // an old year's line between the new one's
+    newest_year_ = year_index;
+    call->year_index = year_index;
+    call->years_back = 0;
+    call->offset = line_start;
+    if (log.next_line().find("not in userlist") != std::string::npos) {
+      platform::call_scan::put_number(&call->record, 0);
+      return Step::kCall;
+    }
+    std::string logon(copy_text(line, 10, 8));
+    std::string last = line;
+    for (std::string next = log.next_line(); !next.empty(); next = log.next_line()) last = next;
+    std::string end = trim(copy_text(last, 10, 8));
+    platform::call_scan::put_number(&call->record, 1);
+    platform::call_scan::put_number(&call->record, minutes_online(trim(logon), end));
+    platform::call_scan::put_text(&call->record, logon);
+    platform::call_scan::put_text(&call->record, line);
+    return Step::kCall;
+  }
+
+  void take(std::string_view record) override {
+    platform::call_scan::RecordReader in(record);
+    if (in.number() == 0) return;  // not in the user list
+    const int32_t minutes = in.number();
+    const std::string_view logon = in.text();
+    const std::string_view line = in.text();
+    // A record that can't be read counts as empty, never as the last caller's.
+    UserRecord user;
+    read_user_record(in_.user_file, &user, user_record_number(line), latch_);
+    if (latch_->take() != 0) user = UserRecord{};
+    console_.progress(7, "Processing Maximus LOG file -> ",
+                      pad_right(platform::blank_controls(user.name), 35));
+    list_.write(call_row(caller_name(line), user, logon, minutes));
+  }
+
+ private:
+  const ScanInput& in_;
+  const LogDate today_;
+  platform::DisplayFile& list_;
+  platform::Console& console_;
+  IoLatch* latch_;
+  int64_t newest_year_ = 0;  // the year index of the latest call of today
+};
+
+}  // namespace
+
+TodaysCalls list_todays_calls(platform::DosTextReader& reader, const ScanInput& in,
+                              platform::DisplayFile& list, platform::Console& console,
+                              IoLatch* latch) {
+  TodaysCallRules rules(in, list, console, latch);
+  // Lines without "calling" can never be listed, nor can other days' call
+  // lines; the fast path passes over them.
+  const platform::call_scan::Taken taken = platform::call_scan::scan_calls(
+      reader, calls_of(rules.today()), kLineMax, rules, in.now,
+      in.fast ? platform::call_scan::ScanPath::kFast : platform::call_scan::ScanPath::kPlain);
+  TodaysCalls found;
+  found.first_call = taken.first_offset;
+  found.read = reader.status();
+  return found;
+}
+
+}  // namespace veskar

@@ -1,0 +1,244 @@
+#include "veskar/run.h"
+
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <optional>
+
+#include "platform/clock.h"
+#include "platform/display_file.h"
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/dos_text_reader.h"
+#include "platform/file_lock.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/run_end.h"
+#include "terminal/console.h"
+#include "terminal/keyboard.h"
+#include "terminal/screen.h"
+#include "text/cp437.h"
+#include "veskar/bbs_unit.h"
+#include "veskar/callers_list.h"
+#include "veskar/io_latch.h"
+#include "veskar/settings.h"
+#include "veskar/setup_screen.h"
+#include "veskar/text_format.h"
+#include "veskar/user_list.h"
+
+namespace veskar {
+namespace {
+
+using platform::RunEnd;
+
+constexpr char kBanner[] =
+    "Veskar version 1.2\n"
+    "Written for Maximus sysops by the board tools team\n"
+    "Home board: the Vardeloon System, somewhere on the net\n"
+    "Net addresses: 2:000/000 and 99:000/000\n"
+    "Telephone: +00 000 000000 (data only)\n"
+    "\n";
+
+// Returns true when `status` is a refusal for `why` (a platform reason).
+bool refused_for(const platform::IoStatus& status, const char* why) {
+  return status.reason != nullptr && std::strcmp(status.reason, why) == 0;
+}
+
+// What the run talks to: the console on standard output, the setup form's
+// screen drawn on it, the keyboard on standard input, and the unit's latch.
+struct Devices {
+  platform::Console console{1};
+  platform::Screen screen{&console};
+  platform::Keyboard keyboard{0};
+  IoLatch latch;
+};
+
+struct Arguments {
+  bool setup = false;
+  bool user_list = false;
+};
+
+// Returns an argument as the program compares it: in code page 437 (typed
+// as UTF-8 on a UTF-8 locale), upper-cased.
+std::string argument(const std::string& arg) {
+  return upper_case(platform::locale_is_utf8() ? platform::utf8_to_cp437(arg) : arg);
+}
+
+Arguments parse_arguments(const std::vector<std::string>& args) {
+  Arguments a;
+  if (!args.empty()) a.setup = argument(args[0]) == "/SETUP";
+  for (size_t i = 0; i < args.size() && i < 2; ++i) {
+    if (argument(args[i]) == "/ULIST") a.user_list = true;
+  }
+  return a;
+}
+
+// Runs the setup form on the terminal's alternate screen; the lists that
+// follow are made on the shell's screen. A terminal too small for the form
+// stops the run before anything is drawn or written.
+RunEnd run_setup(Devices& d, Settings* s, SettingsFile* file) {
+  if (std::string small = platform::Screen::terminal_too_small(); !small.empty()) {
+    return RunEnd::Failure("the setup form cannot be shown: " + small +
+                           "; make the window larger, or set the fields with veskar-settings");
+  }
+  d.keyboard.start();
+  d.screen.enter_alternate_screen();
+  d.screen.hide_cursor();
+  RunEnd o = setup_screen(d.screen, d.keyboard, s, file);
+  d.screen.leave_alternate_screen();
+  return o;
+}
+
+// Opens "VESKAR.CFG" and reads its record into `s`; a first run fills in
+// the form and saves it instead. A device or FIFO there ends the run at once
+// (no form would be saved over it), as does another run that keeps the file.
+RunEnd load_settings(Devices& d, SettingsFile* file, Settings* s) {
+  platform::IoStatus opened = file->open(kSettingsFileName);
+  std::string name = kSettingsFileName;
+  if (refused_for(opened, platform::kLockHeld)) {
+    return RunEnd::Failure(name + ": still in use by another run of veskar after " +
+                           decimal(kSettingsLockWaitMs / 1000) + " seconds; nothing written");
+  }
+  if (refused_for(opened, platform::kNotARegularFile)) {
+    return RunEnd::RuntimeError(opened.dos, "read_settings", name + ": " + opened.text());
+  }
+  if (!opened.ok()) {
+    // Where no keys come (cron), the form ends with "input ended": say what is missing.
+    d.keyboard.explain_end_of_input(name + ": " + opened.text() + "; make it with \"veskar " +
+                                    "/SETUP\" on a terminal, or \"veskar-settings --new\"");
+    *s = default_settings();
+    return run_setup(d, s, file);
+  }
+  if (platform::IoStatus loaded = file->load(s); !loaded.ok()) {
+    return RunEnd::RuntimeError(loaded.dos, "read_settings", name + ": " + loaded.text());
+  }
+  return RunEnd::Ok();
+}
+
+// Returns what the display file `name` would overwrite of the files the run
+// reads, as "NAME: is ..."; empty when it is none of them.
+std::string overwritten_input(const std::string& name, const Settings& s) {
+  struct Input {
+    std::string name;
+    std::string what;
+  };
+  const BoardFiles files = board_files(s);
+  const Input kInputs[] = {
+      {files.log, "the Maximus LOG file " + s.log_file_name},
+      {files.user_file, "the user file User.BBS"},
+      {kSettingsFileName, std::string("the settings file ") + kSettingsFileName},
+  };
+  std::vector<std::string> names;
+  for (const Input& input : kInputs) names.push_back(input.name);
+  std::optional<size_t> input = platform::input_at(name, names);
+  return input ? name + ": is " + kInputs[*input].what : "";
+}
+
+// No list is written over a file the run reads: checked before any is.
+RunEnd check_display_files(const Settings& s, bool user_list, platform::Console& console) {
+  const BoardFiles files = board_files(s);
+  std::string clash = overwritten_input(files.callers_list, s);
+  if (clash.empty() && user_list) clash = overwritten_input(files.user_list, s);
+  if (clash.empty()) return RunEnd::Ok();
+  return bad_output(console, clash);
+}
+
+// Tells standard error, once, that the user file can't be read for a reason
+// of its own (a device or FIFO); its records then read as missing ones.
+void report_refused_user_file(const std::string& user_file) {
+  platform::IoStatus probed = probe_user_file(user_file);
+  if (probed.reason != nullptr) {
+    platform::warn(platform::resolve_dos_path(user_file) + ": " + probed.text());
+  }
+}
+
+// Writes today's callers list from the log, resuming at the saved offset,
+// and moves that offset to today's first call.
+RunEnd write_callers_list(Devices& d, Settings* s) {
+  const BoardFiles files = board_files(*s);
+  platform::DisplayFile list;
+  std::string list_path = platform::resolve_dos_path(files.callers_list);
+  if (platform::IoStatus created = list.create(files.callers_list); !created.ok()) {
+    return bad_output(d.console, list_path + ": " + created.text());
+  }
+  std::tm date = platform::local_now();
+  const std::string& log_name = files.log;
+  platform::DosTextReader log;
+  std::string log_path = platform::resolve_dos_path(log_name);
+  if (platform::IoStatus opened = log.open_live_log(log_path); !opened.ok()) {
+    // The log's name as the settings give it, through the rule for unsafe bytes.
+    d.console.write("\aMaximus LOG file \"");
+    d.console.write_caller_text(log_name);
+    d.console.write("\"not found!\n");
+    return RunEnd::Failure(log_path + ": " + opened.text());
+  }
+  // A log that is now shorter than the saved offset was started anew.
+  if (log.size() < s->log_offset) {
+    s->log_offset = 0;
+  } else if (!log.seek(s->log_offset)) {
+    std::string why = log.status().ok() ? "" : ": " + log.status().text();
+    d.console.write("Log file Seek error.\n");
+    return RunEnd::Failure(log_path + ": cannot move to the saved log position " +
+                           std::to_string(s->log_offset) + why);
+  }
+  list.write(callers_list_head(s->board_name));
+  report_refused_user_file(files.user_file);
+  ScanInput in{s->sysop_name, files.user_file, date};
+  TodaysCalls found = list_todays_calls(log, in, list, d.console, &d.latch);
+  if (!found.read.ok()) {
+    return RunEnd::RuntimeError(found.read.dos, "read_log", log_path + ": " + found.read.text());
+  }
+  // An offset that the settings record can't hold is not saved.
+  if (found.first_call && *found.first_call <= std::numeric_limits<int32_t>::max()) {
+    s->log_offset = static_cast<int32_t>(*found.first_call);
+  }
+  list.write(callers_list_tail());
+  d.console.place(1, 9);
+  d.console.write("Todays callers list created!\n\n");
+  if (platform::IoStatus committed = list.commit(); !committed.ok()) {
+    return RunEnd::RuntimeError(committed.dos, "write_callers_list",
+                                list_path + ": " + committed.text());
+  }
+  return RunEnd::Ok();
+}
+
+// Ends the run as `o` says, its fixed console message already written: the
+// cursor shown again (not before the run-time error report; the console's,
+// not the screen's: the cursor stays where the text left it), the console
+// flushed, then finish's line and exit code.
+int end_run(const RunEnd& o, platform::Console& console) {
+  if (o.dos == 0) console.show_cursor();
+  console.flush();
+  return platform::finish(o);
+}
+
+RunEnd run_steps(const Arguments& a, Devices& d) {
+  start_bbs_unit(d.console, &d.latch);
+  d.console.hide_cursor();
+  SettingsFile file;
+  Settings s;
+  RunEnd o = load_settings(d, &file, &s);
+  if (o.ok() && a.setup) o = run_setup(d, &s, &file);
+  if (!o.ok()) return o;
+  d.console.clear();
+  d.console.write(kBanner);
+
+  o = check_display_files(s, a.user_list, d.console);
+  if (!o.ok()) return o;
+  o = write_callers_list(d, &s);
+  if (!o.ok()) return o;
+  o = save_settings(s, &file);
+  if (!o.ok()) return o;
+  file.close();
+  if (a.user_list) return write_user_list(s, d.console, &d.latch);
+  return RunEnd::Ok();
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args) {
+  Devices d;
+  return end_run(run_steps(parse_arguments(args), d), d.console);
+}
+
+}  // namespace veskar

@@ -1,0 +1,23 @@
+// The daily lists program: today's callers list from the Maximus system log,
+// on request the list of all users, and the settings that drive both.
+#ifndef VESKAR_RUN_H_
+#define VESKAR_RUN_H_
+
+#include <string>
+#include <vector>
+
+#include "platform/run_end.h"
+
+namespace veskar {
+
+// Runs the program with the arguments after the program name: the one place
+// that writes its fixed messages and picks the exit code. A file failure the
+// program does not handle ends the process here with the run-time error
+// report.
+// Returns the exit code, as finish (platform/run_end.h) gives it at the end
+// of the run; a run-time error ends the program there instead.
+int run(const std::vector<std::string>& args);
+
+}  // namespace veskar
+
+#endif  // VESKAR_RUN_H_
