@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "board/log_pass.h"
 #include "board/maximus_log.h"
 #include "platform/dos_text_reader.h"
 

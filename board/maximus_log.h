@@ -72,6 +72,7 @@ bool names_month(std::string_view line, int month);
 // + 535680 (year - 1980). Not a calendar count.
 int32_t minute_stamp(int day, int month, int hour, int minute, int year);
 constexpr int32_t kYearMinutes = 535680;  // twelve months of 31 days
+constexpr int32_t kDayMinutes = 1440;
 
 // Returns the stamp of the local time `now`, seconds dropped.
 int32_t minute_stamp(const std::tm& now);
@@ -137,47 +138,6 @@ class LogYears {
   char month_text_[kMonthSize] = {};
   char last_head_[kHeadSize] = {};  // the last dated line's first columns
   size_t last_size_ = 0;
-};
-
-// What a pass over the calling lines must know of the window of a listing.
-struct CallingFilter {
-  // Bit m (1-12) set: a calling line dated in month m may lie in the
-  // window, whatever its day, hour and minute columns hold.
-  uint32_t months = 0;
-  // For a calling line dated in month m whose day columns read the usual
-  // way (" 5", "05"): only the days day_low[m] to day_high[m] may lie in the
-  // window, whatever its hour and minute columns hold (none when both are
-  // kNoDay). Every day unless told.
-  static constexpr uint8_t kNoDay = 255;
-  uint8_t day_low[13] = {};
-  uint8_t day_high[13] = {99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
-  // The first column (from 0) where "calling" counts, and whether a line of
-  // any priority may be a calling line (else only of the call priority).
-  size_t calling_from = kMessageIndex;
-  bool any_priority = false;
-  // Judges a calling line by its first kHeadSize characters, exactly.
-  bool (*wanted)(const void* context, std::string_view head) = nullptr;
-  const void* context = nullptr;
-};
-
-// Passes over the lines of the log that cannot start a call the filter
-// takes (DosTextReader::pass_lines), showing each line to the year count in
-// the same vector pass: one pass over each block finds the line ends, the
-// places where "calling" may start, the stray CRs and the lines whose month
-// columns do not repeat the last month. It stops at a calling line the
-// filter takes, and at a line it cannot judge as the piece reader would: a
-// stray CR, a byte 26, or "calling" not wholly inside the first `piece`
-// characters; the lines it passes over hold no byte 26.
-class CallingLinePass : public DosTextReader::LinePass {
- public:
-  CallingLinePass(LogYears& years, const CallingFilter& filter, size_t piece)
-      : years_(years), filter_(filter), piece_(piece) {}
-  size_t lines(const char* p, size_t n, bool* stop) override;
-
- private:
-  LogYears& years_;
-  const CallingFilter filter_;
-  const size_t piece_;
 };
 
 }  // namespace platform::maximus_log

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "board/log_pass.h"
 #include "platform/simd.h"
 #include "testing/local_time.h"
 #include "testing/simd_level.h"

@@ -1,6 +1,7 @@
 #include "callers/log_scan.h"
 
 #include "board/call_scan.h"
+#include "board/log_pass.h"
 #include "board/maximus_log.h"
 #include "platform/dos_path.h"
 #include "platform/dos_text_reader.h"

@@ -3,6 +3,7 @@
 #include "board/avatar.h"
 #include "board/call_scan.h"
 #include "board/caller_text.h"
+#include "board/log_pass.h"
 #include "board/maximus_log.h"
 #include "platform/dos_path.h"
 #include "veskar/text_format.h"
