@@ -61,7 +61,8 @@ void run_exit_hooks();
 
 // Ends the run the way SIGINT does: runs the exit hooks and ends the program
 // by SIGINT, which a shell reports as exit status 130. For Ctrl-C typed at a
-// form, which reads the keyboard raw and so gets the key, not the signal.
+// form, which reads the keyboard raw and so gets the key, not the signal:
+// finish (run_end.h) ends such a run so.
 [[noreturn]] void interrupt_exit();
 
 // Writes "PROGRAM: MESSAGE" and a line end on standard error, at once; the

@@ -23,28 +23,51 @@ struct RunEnd {
   // none. It goes out as "PROGRAM: LINE", or as it is when !named.
   std::string complaint;
   bool named = true;
+  // How finish ends the run: by handing main the exit code; at once, the
+  // exit hooks first (so the terminal is restored before the lines), as the
+  // end of a form's input does; or by SIGINT, for Ctrl-C typed at a form.
+  enum class Stop { kReturn, kAtOnce, kInterrupt };
+  Stop stop = Stop::kReturn;
+  // A second line "PROGRAM: NOTE" after the complaint: what the end leaves
+  // undone. Empty for none.
+  std::string note{};
 
   bool ok() const { return code == static_cast<int>(ExitCode::kOk) && dos == 0; }
 
   static RunEnd Ok() { return {}; }
   // A failure with exit code `code`, told by "PROGRAM: COMPLAINT".
   static RunEnd Failure(std::string complaint = "", int code = static_cast<int>(ExitCode::kFailure)) {
-    return {code, 0, "", std::move(complaint), true};
+    return {.code = code, .complaint = std::move(complaint)};
   }
   // A failure told by the line `line` without the program's name (callers'
   // "PATH: REASON"), exit code 1.
   static RunEnd FailureLine(std::string line) {
-    return {static_cast<int>(ExitCode::kFailure), 0, "", std::move(line), false};
+    return {.code = static_cast<int>(ExitCode::kFailure), .complaint = std::move(line), .named = false};
+  }
+  // Exit code 1 at once, told by "PROGRAM: COMPLAINT" below the restored terminal.
+  static RunEnd AtOnce(std::string complaint) {
+    RunEnd end = Failure(std::move(complaint));
+    end.stop = Stop::kAtOnce;
+    return end;
+  }
+  static RunEnd Interrupted() {
+    RunEnd end = Failure();
+    end.stop = Stop::kInterrupt;
+    return end;
   }
   static RunEnd RuntimeError(int dos, const char* location, std::string complaint = "") {
-    return {static_cast<int>(ExitCode::kFailure), dos, location, std::move(complaint), true};
+    return {.code = static_cast<int>(ExitCode::kFailure),
+            .dos = dos,
+            .location = location,
+            .complaint = std::move(complaint)};
   }
 };
 
-// Ends the run as `end` says: writes its complaint on standard error (through
-// warn, so by the rule for unsafe bytes), then either ends the program with
-// the run-time error report (runtime_error_exit) or returns the exit code
-// for main to return. REQUIRES: what the program shows on its console is
+// Ends the run as `end` says: writes its complaint and note on standard
+// error (through warn, so by the rule for unsafe bytes), then either ends the
+// program with the run-time error report (runtime_error_exit) or returns the
+// exit code for main to return; a run that stops at once or by SIGINT ends
+// here (std::exit, interrupt_exit). REQUIRES: what the program shows on its console is
 // flushed, and a terminal it changed restored where the line must stand
 // below the screen.
 int finish(const RunEnd& end);

@@ -31,7 +31,7 @@ class Form {
 
   void draw();
   void show_field(int number, bool caption);
-  // Runs the selection loop until Esc.
+  // Runs the selection loop until Esc (or the end of the keys).
   void select_and_edit();
 
  private:
@@ -86,6 +86,7 @@ std::string Form::read_field(int column, int row, size_t shown, size_t max, size
   s.move_cursor(column, row);
   s.set_cursor(platform::Cursor::kBlock);
   std::string line = platform::read_line(s, *keys_, max);
+  if (keys_->ended()) return line;
   s.hide_cursor();
   s.set_background(0);
   write_at(column, row, std::string(std::max(blank_after, line.size()), ' '));
@@ -107,6 +108,7 @@ void Form::select_and_edit() {
     screen_->set_background(1);
     show_field(selected, true);
     uint8_t key = chars_.read_char();
+    if (chars_.ended()) return;
     const Setting& f = form_field(selected);
     if (key == platform::kEnter) {
       if (f.kind == SettingKind::kText) {
@@ -120,6 +122,7 @@ void Form::select_and_edit() {
       } else if (std::optional<int16_t> number = edit_number(f.column, f.row)) {
         block.set_number(f, *number);
       }
+      if (chars_.ended()) return;
     } else if (key == platform::kEscape) {
       return;
     } else if (key == platform::kUp && selected > 1) {
@@ -163,6 +166,7 @@ platform::ExitCode install_mode(platform::Screen* screen, SettingsBlock* setting
   Form form(screen, settings, keys);
   form.draw();
   form.select_and_edit();
+  if (keys->ended()) return platform::ExitCode::kFailure;
 
   platform::Screen& s = *screen;
   s.set_text_colour(1);
@@ -174,6 +178,7 @@ platform::ExitCode install_mode(platform::Screen* screen, SettingsBlock* setting
   uint8_t answer;
   do {
     answer = chars.read_char();
+    if (chars.ended()) return platform::ExitCode::kFailure;
   } while (answer != 'y' && answer != 'Y' && answer != 'n' && answer != 'N');
   if ((answer == 'y' || answer == 'Y') && save(*settings) != 0) {
     s.set_text_colour(12);

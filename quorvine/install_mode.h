@@ -33,7 +33,8 @@ std::string field_value(const SettingsBlock& block, int number);
 std::optional<int16_t> parse_number(std::string_view line);
 
 // Runs the form below the banner on `screen`, the save question and the last
-// screen; edits `settings`. Returns kOk, or kFailure when the save failed.
+// screen; edits `settings`. Returns kOk, or kFailure when the save failed or
+// the keys ended (keys->ended(): the run ends for it, nothing saved).
 // The form reads the keys one character at a time, as the PC gave them: an
 // arrow key is a 0 and then its scan code.
 platform::ExitCode install_mode(platform::Screen* screen, SettingsBlock* settings,

@@ -133,6 +133,7 @@ RunEnd install(platform::Screen* screen, SettingsBlock* settings) {
     saved = write_settings_block(block);
     return saved.dos;
   });
+  if (keys.ended()) return platform::run_end_for(keys.end());  // finish restores the terminal
   platform::restore_terminal();
   // The form's own line went with the alternate screen: it is told again.
   if (alternate && code != ExitCode::kOk) platform::warn("Error writing to Executable.");

@@ -144,10 +144,12 @@ class FieldEditor {
     screen_.set_cursor(insert_ ? Cursor::kBlock : Cursor::kNormal);
   }
 
-  // Handles one key; returns false when the edit has ended.
+  // Handles one key; returns false when the edit has ended (or the keys).
   bool handle(KeySource& keys, Key key, bool first) {
+    if (keys.ended()) return false;
     Action action = action_of(key, kKeys);
     if (action == Action::kQuick) action = action_of(quick_letter(keys.read_key()), kQuickKeys);
+    if (keys.ended()) return false;
     // clang-format off
     switch (action) {
       case Action::kAccept: return false;
@@ -168,6 +170,7 @@ class FieldEditor {
       case Action::kInsertMode: insert_ = !insert_; break;
       case Action::kLiteral: {
         Key next = keys.read_literal_key();
+        if (keys.ended()) return false;
         if (!next.extended()) enter(next.code);
         break;
       }
@@ -248,6 +251,7 @@ void edit_field(Screen& screen, KeySource& keys, const FieldPlace& place, std::s
   do {
     editor.show();
   } while (editor.handle(keys, keys.read_key(), std::exchange(first, false)));
+  if (keys.ended()) return;  // the run ends: nothing more is drawn
   *text = editor.result();
   *escaped = editor.escaped();
   editor.show(*text);
@@ -267,6 +271,7 @@ bool ask_yes_no(Screen& screen, KeySource& keys, int column, int row, std::strin
   bool yes = false;
   for (;;) {
     Key key = keys.read_key();
+    if (keys.ended()) return false;
     if (key.extended()) continue;
     char c = static_cast<char>(key.code);
     if (c == 'y' || c == 'Y' || c == 'n' || c == 'N') {
@@ -286,6 +291,7 @@ std::string read_line(Screen& screen, KeySource& keys, size_t maximum) {
   std::string line;
   for (;;) {
     Key key = keys.read_key();
+    if (keys.ended()) return line;
     if (key.extended()) continue;
     uint8_t c = key.code;
     if (c == kEnter) return line;

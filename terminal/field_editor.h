@@ -2,6 +2,8 @@
 // setup forms (WordStar and PC editing keys), the yes/no question and a
 // plain echoed line input. They read keys from a KeySource and draw on a
 // Screen, so tests drive them with a list of keys and an in-memory screen.
+// When the keys end (KeySource::ended) each returns at once, drawing no
+// more and leaving its result as it stands: the caller then returns too.
 #ifndef TERMINAL_FIELD_EDITOR_H_
 #define TERMINAL_FIELD_EDITOR_H_
 

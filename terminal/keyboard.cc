@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "platform/process.h"
 #include "terminal/console.h"
 #include "terminal/csi.h"
 #include "terminal/terminal.h"
@@ -233,17 +232,10 @@ Keyboard::Fill Keyboard::fill(int timeout_ms) {
   return Fill::kData;
 }
 
-void Keyboard::end_of_input() {
-  if (end_note_.empty()) fatal_exit("input ended while waiting for a key", 1);
-  run_exit_hooks();  // the terminal restored before the lines
-  warn("input ended while waiting for a key");
-  fatal_exit(end_note_, 1);
-}
-
 Key Keyboard::read_key() {
   Key key = next_key();
-  if (on_terminal_ && key == char_key(kCtrlC)) interrupt_exit();
-  return key;
+  if (on_terminal_ && key == char_key(kCtrlC)) end_ = KeysEnd::kInterrupted;
+  return ended() ? kNoKey : key;
 }
 
 Key Keyboard::read_literal_key() { return next_key(); }
@@ -252,8 +244,12 @@ Key Keyboard::next_key() {
   start();
   Key key;
   for (;;) {
+    if (ended()) return kNoKey;
     if (decoder_.next(&key)) return key;
-    if (at_end_) end_of_input();
+    if (at_end_) {
+      end_ = KeysEnd::kInputEnded;
+      return kNoKey;
+    }
     if (!decoder_.holding()) {
       fill(-1);
     } else if (fill(kEscapeWaitMs) == Fill::kNothing) {
@@ -268,6 +264,13 @@ bool Keyboard::key_ready() {
   return decoder_.has_key() || decoder_.holding() || at_end_;
 }
 
+RunEnd run_end_for(KeysEnd end, std::string note) {
+  if (end == KeysEnd::kInterrupted) return RunEnd::Interrupted();
+  RunEnd run_end = RunEnd::AtOnce("input ended while waiting for a key");
+  run_end.note = std::move(note);
+  return run_end;
+}
+
 uint8_t CharReader::read_char() {
   if (pending_scan_code_ != 0) {
     uint8_t scan = pending_scan_code_;
@@ -275,6 +278,7 @@ uint8_t CharReader::read_char() {
     return scan;
   }
   Key key = keys_.read_key();
+  if (keys_.ended()) return 0;
   if (key.code != 0) return key.code;
   if (key.scan == 0) return kCtrlC;  // Ctrl-Break
   pending_scan_code_ = key.scan;

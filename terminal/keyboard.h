@@ -12,6 +12,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/run_end.h"
+
 namespace platform {
 
 struct Key {
@@ -83,11 +85,25 @@ class KeyDecoder {
   std::deque<Key> keys_;
 };
 
+// Why no more keys come: the input ended while a key was awaited, or Ctrl-C
+// was typed at a terminal (read raw, a form gets the key, not SIGINT).
+enum class KeysEnd : uint8_t { kNone, kInputEnded, kInterrupted };
+
+// How the run ends for `end` (not kNone): the terminal restored first, then
+// "PROGRAM: input ended while waiting for a key" (and `note`, if any, as a
+// line of its own) and exit code 1; or, for Ctrl-C, as SIGINT ends it.
+RunEnd run_end_for(KeysEnd end, std::string note = "");
+
+// What read_key gives once the keys have ended: an extended key no form acts
+// on. A reader that sees end() set stops waiting and returns, and so does
+// every caller up to the program's run(), which ends the run (run_end_for).
+constexpr Key kNoKey = Key{0, 0xFF};
+
 // Where keys come from. Tests give a fixed list; the programs use Keyboard.
 class KeySource {
  public:
   virtual ~KeySource() = default;
-  // Waits for the next key.
+  // Waits for the next key; kNoKey once end() is set.
   virtual Key read_key() = 0;
   // Waits for the next key and takes it as it is, Ctrl-C too (the field
   // editor's Ctrl-P, which enters the next key as a character).
@@ -95,15 +111,18 @@ class KeySource {
   // Returns true when read_key would not wait (for long): a key, the start
   // of one or the end of input is there.
   virtual bool key_ready() = 0;
+  // Why the keys have ended; kNone while more may come.
+  virtual KeysEnd end() const { return KeysEnd::kNone; }
+  bool ended() const { return end() != KeysEnd::kNone; }
 };
 
 // Keys from a file descriptor (standard input by default). On a terminal it
-// goes into raw mode at the first read, and Ctrl-C typed there ends the
-// program as SIGINT does (interrupt_exit, process.h): nothing is saved, the
-// terminal is restored; from a pipe the byte 3 is a key like any other. A
-// lone Esc is told from the start of a sequence by a wait of 50 ms. When the
-// input ends while a key is awaited, the terminal is restored and the
-// program ends with a message on standard error and exit code 1.
+// goes into raw mode at the first read, and Ctrl-C typed there ends the keys
+// (KeysEnd::kInterrupted), for the run to end as SIGINT ends it: nothing is
+// saved, the terminal is restored; from a pipe the byte 3 is a key like any
+// other. A lone Esc is told from the start of a sequence by a wait of 50 ms.
+// When the input ends while a key is awaited, the keys end with
+// KeysEnd::kInputEnded.
 class Keyboard : public KeySource {
  public:
   explicit Keyboard(int fd = 0);
@@ -114,26 +133,22 @@ class Keyboard : public KeySource {
   // drawing a form, so keys typed meanwhile are not echoed onto it.
   void start();
 
-  // A line "PROGRAM: NOTE" to write on standard error, after the message, if
-  // the input ends while a key is awaited: what that end leaves undone.
-  void explain_end_of_input(std::string note) { end_note_ = std::move(note); }
-
   Key read_key() override;
   Key read_literal_key() override;
   bool key_ready() override;
+  KeysEnd end() const override { return end_; }
 
  private:
   enum class Fill { kData, kNothing, kEnd };
   // Reads what is there, waiting at most `timeout_ms` (-1: forever).
   Fill fill(int timeout_ms);
   Key next_key();
-  [[noreturn]] void end_of_input();
 
   int fd_;
   bool raw_tried_ = false;
   bool on_terminal_ = false;  // read raw from a terminal: Ctrl-C is the way out
   bool at_end_ = false;
-  std::string end_note_;
+  KeysEnd end_ = KeysEnd::kNone;
   KeyDecoder decoder_;
 };
 
@@ -142,7 +157,9 @@ class Keyboard : public KeySource {
 class CharReader {
  public:
   explicit CharReader(KeySource& keys) : keys_(keys) {}
+  // Returns the next character; 0 once the keys have ended (see ended()).
   uint8_t read_char();
+  bool ended() const { return keys_.ended(); }
 
  private:
   KeySource& keys_;

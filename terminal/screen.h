@@ -20,6 +20,7 @@
 //   std::string name;
 //   platform::edit_field(screen, keys, {.column = 31, .row = 3, .maximum = 35}, "",
 //                        {.prompt = 1, .value = 30, .control = 1}, &escaped, &name);
+//   if (keys.ended()) return platform::finish(platform::run_end_for(keys.end()));
 //   screen.leave_alternate_screen();
 //   screen.set_text_colour(15); screen.set_background(1);   // streamed writes:
 //   screen.move_cursor(1, 8);                        // COLUMN, ROW

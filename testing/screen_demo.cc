@@ -35,9 +35,11 @@ int run_form(Screen& screen, platform::Keyboard& keys, const char* value) {
   bool escaped = false;
   platform::edit_field(screen, keys, {.column = 31, .row = 3, .maximum = 35}, "",
                        {.prompt = 1, .value = 30, .control = 1}, &escaped, &text);
+  if (keys.ended()) return 1;
   screen.draw_frame(10, 15, 70, 17, 2, 14, "  Question ");
   bool yes = platform::ask_yes_no(screen, keys, 12, 16,
                                   "Are setup correct for saving or not (Y/n) ? ", 15, 'Y');
+  if (keys.ended()) return 1;
   std::string result =
       "value=[" + text + "] escaped=" + (escaped ? "1" : "0") + " yes=" + (yes ? "1" : "0");
   screen.write_at(3, 20, result, 15);
@@ -75,6 +77,7 @@ int run_keys(Screen& screen, platform::Keyboard& keys) {
   screen.clear();
   for (;;) {
     platform::Key key = keys.read_key();
+    if (keys.ended()) return 1;
     std::string line = "KEY " + std::to_string(key.code) + " " + std::to_string(key.scan);
     screen.write_at(1, 1, line + "        ", 7);
     if (key.code == platform::kEnter) return 0;
@@ -88,7 +91,7 @@ int run_wait(Screen& screen, platform::Keyboard& keys) {
   screen.set_background(1);
   screen.write("waiting");
   keys.read_key();
-  return 0;
+  return keys.ended() ? 1 : 0;
 }
 
 int run_env(Screen& screen) {
@@ -104,15 +107,8 @@ int run_env(Screen& screen) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  platform::start_program();
-  platform::Console console;
-  Screen screen(&console);
-  platform::Keyboard keys;
-  const char* mode = argc > 1 ? argv[1] : "";
-  if (std::strcmp(mode, "form") == 0) return run_form(screen, keys, argc > 2 ? argv[2] : "");
+int run_mode(const char* mode, const char* value, Screen& screen, platform::Keyboard& keys) {
+  if (std::strcmp(mode, "form") == 0) return run_form(screen, keys, value);
   if (std::strcmp(mode, "colours") == 0) return run_colours(screen);
   if (std::strcmp(mode, "stream") == 0) return run_stream(screen);
   if (std::strcmp(mode, "keys") == 0) return run_keys(screen, keys);
@@ -124,4 +120,17 @@ int main(int argc, char** argv) {
     platform::runtime_error_exit(5, "demo_write");
   }
   return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::start_program();
+  platform::Console console;
+  Screen screen(&console);
+  platform::Keyboard keys;
+  int code = run_mode(argc > 1 ? argv[1] : "", argc > 2 ? argv[2] : "", screen, keys);
+  // Keys that ended end the run as they end the programs'.
+  if (keys.ended()) return platform::finish(platform::run_end_for(keys.end()));
+  return code;
 }

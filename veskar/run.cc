@@ -51,6 +51,8 @@ struct Devices {
   platform::Screen screen{&console};
   platform::Keyboard keyboard{0};
   IoLatch latch;
+  // The line after "input ended while waiting for a key": what that end leaves undone.
+  std::string input_end_note;
 };
 
 struct Arguments {
@@ -85,7 +87,7 @@ RunEnd run_setup(Devices& d, Settings* s, SettingsFile* file) {
   d.screen.enter_alternate_screen();
   d.screen.hide_cursor();
   RunEnd o = setup_screen(d.screen, d.keyboard, s, file);
-  d.screen.leave_alternate_screen();
+  if (!d.keyboard.ended()) d.screen.leave_alternate_screen();  // else finish restores it
   return o;
 }
 
@@ -104,8 +106,8 @@ RunEnd load_settings(Devices& d, SettingsFile* file, Settings* s) {
   }
   if (!opened.ok()) {
     // Where no keys come (cron), the form ends with "input ended": say what is missing.
-    d.keyboard.explain_end_of_input(name + ": " + opened.text() + "; make it with \"veskar " +
-                                    "/SETUP\" on a terminal, or \"veskar-settings --new\"");
+    d.input_end_note = name + ": " + opened.text() + "; make it with \"veskar " +
+                       "/SETUP\" on a terminal, or \"veskar-settings --new\"";
     *s = default_settings();
     return run_setup(d, s, file);
   }
@@ -205,9 +207,10 @@ RunEnd write_callers_list(Devices& d, Settings* s) {
 // Ends the run as `o` says, its fixed console message already written: the
 // cursor shown again (not before the run-time error report; the console's,
 // not the screen's: the cursor stays where the text left it), the console
-// flushed, then finish's line and exit code.
+// flushed, then finish's line and exit code. A run the keys ended leaves the
+// cursor to the terminal's restore.
 int end_run(const RunEnd& o, platform::Console& console) {
-  if (o.dos == 0) console.show_cursor();
+  if (o.dos == 0 && o.stop == RunEnd::Stop::kReturn) console.show_cursor();
   console.flush();
   return platform::finish(o);
 }
@@ -238,7 +241,9 @@ RunEnd run_steps(const Arguments& a, Devices& d) {
 
 int run(const std::vector<std::string>& args) {
   Devices d;
-  return end_run(run_steps(parse_arguments(args), d), d.console);
+  RunEnd o = run_steps(parse_arguments(args), d);
+  if (d.keyboard.end() == platform::KeysEnd::kInputEnded) o.note = d.input_end_note;
+  return end_run(o, d.console);
 }
 
 }  // namespace veskar

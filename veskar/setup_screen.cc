@@ -64,6 +64,7 @@ void show_warning(platform::Screen& screen, platform::CharReader& keys, std::str
   screen.write_at(12, 16, center(message, 56), kText);
   screen.write_at(2, 25, " Press ENTER to continue ... ", kText);
   while (keys.read_char() != platform::kEnter) {
+    if (keys.ended()) return;
   }
   blank_box(screen);
   screen.write_at(2, 25, std::string(29, '\xcd'), kFormFrame);
@@ -85,11 +86,13 @@ platform::RunEnd setup_screen(platform::Screen& screen, platform::KeySource& key
       platform::edit_field(screen, keys,
                            {.column = kValueColumn, .row = f.row, .maximum = f.maximum}, "",
                            kFieldStyle, &escaped, &(s->*f.value));
-      if (f.directory) check_directory(screen, chars, f, &(s->*f.value));
+      if (f.directory && !keys.ended()) check_directory(screen, chars, f, &(s->*f.value));
+      if (keys.ended()) return platform::run_end_for(keys.end());
     }
     screen.draw_frame(10, 15, 70, 17, kCaption, kTitle, "  Question ");
     bool yes = platform::ask_yes_no(screen, keys, 12, 16,
                                     "Are setup correct for saving or not (Y/n) ? ", kText, 'Y');
+    if (keys.ended()) return platform::run_end_for(keys.end());
     blank_box(screen);
     if (yes) break;
   }

@@ -1,7 +1,8 @@
 // The full-screen form on which the sysop sets the seven texts of the
 // settings. It edits them in memory, adds a missing backslash to the two
 // directories and warns when one does not exist, then asks whether to save;
-// it returns only after the settings were saved.
+// it returns after the settings were saved, or when the keys end (the run
+// then ends as run_end_for says, nothing saved).
 #ifndef VESKAR_SETUP_SCREEN_H_
 #define VESKAR_SETUP_SCREEN_H_
 
@@ -26,12 +27,13 @@ std::string without_last_char(std::string_view text);
 // directory is never changed.
 int test_directory(std::string_view dir);
 
-// Shows `message` in the warning box until the user presses Enter.
+// Shows `message` in the warning box until the user presses Enter (or the
+// keys end).
 void show_warning(platform::Screen& screen, platform::CharReader& keys, std::string_view message);
 
 // Runs the form on `screen` with keys from `keys` over the texts of `s`,
-// then saves `s` to `file` and returns how the save went. log_offset is not
-// shown and keeps its value.
+// then saves `s` to `file` and returns how the save went, or how the run
+// ends when the keys end first. log_offset is not shown and keeps its value.
 platform::RunEnd setup_screen(platform::Screen& screen, platform::KeySource& keys, Settings* s,
                               SettingsFile* file);
 
