@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/run_end.h"
+#include "terminal/usage.h"
 
 namespace callers {
 
@@ -19,6 +20,10 @@ namespace callers {
 // Returns the exit code, as finish (platform/run_end.h) gives it at the end
 // of the run; a run-time error ends the program there instead.
 int run(const std::vector<std::string>& args);
+
+// The program as main hands it to program_main: its name, its --help text,
+// when it hints at misspelt options, and run.
+extern const platform::Program kProgram;
 
 }  // namespace callers
 

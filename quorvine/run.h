@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/run_end.h"
+#include "terminal/usage.h"
 
 namespace quorvine {
 
@@ -26,6 +27,10 @@ std::string run_time_line(int code, int64_t centiseconds);
 // Returns the exit code, as finish (platform/run_end.h) gives it at the end
 // of the run; a run-time error ends the program there instead.
 int run(const std::vector<std::string>& args);
+
+// The program as main hands it to program_main: its name, its --help text,
+// when it hints at misspelt options, and run.
+extern const platform::Program kProgram;
 
 }  // namespace quorvine
 
