@@ -77,8 +77,6 @@ platform::RunEnd write_list(const ControlSettings& settings, platform::Console& 
   return platform::RunEnd::Ok();
 }
 
-}  // namespace
-
 int run(const std::vector<std::string>& /*args*/) {
   platform::IoStatus ignored;
   const ControlSettings settings = read_control_file(&ignored);
@@ -91,8 +89,6 @@ int run(const std::vector<std::string>& /*args*/) {
   platform::Console console;
   return platform::finish(write_list(settings, console));
 }
-
-namespace {
 
 constexpr char kHelp[] =
     "Usage: callers\n"

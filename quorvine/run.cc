@@ -169,6 +169,8 @@ std::string run_time_line(int code, int64_t centiseconds) {
   return line + ")";
 }
 
+namespace {
+
 int run(const std::vector<std::string>& args) {
   remove_orphaned_program_copies();  // every run, report or install
   platform::Console console;
@@ -183,8 +185,6 @@ int run(const std::vector<std::string>& args) {
   platform::restore_terminal();
   return platform::finish(end);
 }
-
-namespace {
 
 constexpr char kHelp[] =
     "Usage: quorvine [install]\n"

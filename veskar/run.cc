@@ -234,14 +234,10 @@ RunEnd run_steps(const Arguments& a, Devices& d) {
   return RunEnd::Ok();
 }
 
-}  // namespace
-
 int run(const std::vector<std::string>& args) {
   Devices d;
   return end_run(run_steps(parse_arguments(args), d), d.console);
 }
-
-namespace {
 
 constexpr char kHelp[] =
     "Usage: veskar [/SETUP] [/ULIST]\n"
