@@ -16,9 +16,9 @@ namespace callers {
 // arguments after the program name. A log that cannot be opened or read, or
 // a display file that cannot be created or written, ends with "PATH: system
 // text" on standard error and exit code 1; the previous display file then
-// stays. So does a display file
-// that is the log or the control file ("PATH: Same file as ..."). A control
-// file that is no regular file is ignored with a line on standard error.
+// stays. So does a display file that is the log or the control file ("PATH:
+// Same file as ..."). A control file that is no regular file is ignored with
+// a line on standard error.
 // Returns the exit code, as finish (platform/run_end.h) gives it at the end
 // of the run; a run-time error ends the program there instead.
 extern const platform::Program kProgram;
