@@ -17,7 +17,6 @@
 
 namespace {
 
-using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::TempDir;
 
@@ -30,11 +29,8 @@ const std::string kBanner = "Callers 1.0 - recent callers list for Maximus";
 
 RunResult run_callers(const TempDir& dir, const char* when = "2026-03-05 15:00:00",
                       const std::string& prefix = "") {
-  RunOptions o;
-  o.cwd = dir.path();
-  o.faketime = when;
-  o.shell_prefix = prefix;
-  return testing_support::run_program(BIN_CALLERS, {}, o);
+  return testing_support::run_in(dir.path(), BIN_CALLERS, {},
+                                 {.faketime = when, .shell_prefix = prefix});
 }
 
 std::string header(const std::string& margin, const std::string& period) {

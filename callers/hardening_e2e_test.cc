@@ -16,7 +16,6 @@
 
 namespace {
 
-using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::TempDir;
 
@@ -27,11 +26,8 @@ const std::string kLog =
 // Runs the program in `dir` on 5 March; a run that hangs is stopped after a
 // while and ends with 124.
 RunResult run_callers(const TempDir& dir, const std::vector<std::string>& env = {}) {
-  RunOptions o;
-  o.cwd = dir.path();
-  o.faketime = "2026-03-05 15:00:00";
-  o.env = env;
-  return testing_support::run_program("timeout", {"20", BIN_CALLERS}, o);
+  return testing_support::run_in(dir.path(), "timeout", {"20", BIN_CALLERS},
+                                 {.faketime = "2026-03-05 15:00:00", .env = env});
 }
 
 // Returns the list that an ordinary run writes for `log`.

@@ -7,18 +7,21 @@
 #include <vector>
 
 #include "platform/run_end.h"
+#include "terminal/usage.h"
 
 namespace callers {
 
-// Runs the program; `args` (the arguments after the program name) are not
-// used. A log that cannot be opened or read, or a display file that cannot
-// be created or written, ends with "PATH: system text" on standard error and
-// exit code 1; the previous display file then stays. So does a display file
-// that is the log or the control file ("PATH: Same file as ..."). A control
-// file that is no regular file is ignored with a line on standard error.
+// The program as main hands it to program_main: its name, its --help text,
+// when it hints at misspelt options, and its run. The run does not use the
+// arguments after the program name. A log that cannot be opened or read, or
+// a display file that cannot be created or written, ends with "PATH: system
+// text" on standard error and exit code 1; the previous display file then
+// stays. So does a display file that is the log or the control file ("PATH:
+// Same file as ..."). A control file that is no regular file is ignored with
+// a line on standard error.
 // Returns the exit code, as finish (platform/run_end.h) gives it at the end
 // of the run; a run-time error ends the program there instead.
-int run(const std::vector<std::string>& args);
+extern const platform::Program kProgram;
 
 }  // namespace callers
 

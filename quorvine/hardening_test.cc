@@ -27,9 +27,7 @@ using testing_support::TempDir;
 namespace keys = testing_support::keys;
 
 RunResult run_report(const std::string& program, const TempDir& dir) {
-  testing_support::RunOptions options;
-  options.cwd = dir.path();
-  return testing_support::run_program(program, {}, options);
+  return testing_support::run_in(dir.path(), program, {});
 }
 
 bool is_fifo(const std::string& path) {

@@ -102,9 +102,7 @@ TEST(ProgramFile, RewritesOnlyTheBlockAndTheNextRunUsesIt) {
   EXPECT_EQ(0751u, st.st_mode & 07777);
 
   dir.write("USER.DAT", user_file({{"Ann Example", 3, 0, 0}}));
-  testing_support::RunOptions options;
-  options.cwd = dir.path();
-  testing_support::RunResult run = testing_support::run_program(copy, {}, options);
+  testing_support::RunResult run = testing_support::run_in(dir.path(), copy, {});
   EXPECT_EQ(0, run.exit_code) << run.err;
   EXPECT_NE(std::string::npos, dir.read("TOP10.BBS").find("Top 10 Users on Harbour Lights"));
 }

@@ -170,6 +170,8 @@ std::string run_time_line(int code, int64_t centiseconds) {
   return line + ")";
 }
 
+namespace {
+
 int run(const std::vector<std::string>& args) {
   remove_orphaned_program_copies();  // every run, report or install
   platform::Console console;
@@ -184,5 +186,30 @@ int run(const std::vector<std::string>& args) {
   platform::restore_terminal();
   return platform::finish(end);
 }
+
+constexpr char kHelp[] =
+    "Usage: quorvine [install]\n"
+    "Writes the ranking report of an Opus-CBCS 1.10 board: the ten leading\n"
+    "callers, uploaders and downloaders of its user file, with the totals, as an\n"
+    "AVATAR display file.\n"
+    "\n"
+    "  install         edit the settings in the install form (any first argument\n"
+    "                  that starts with I or i)\n"
+    "  -h, --help, /?  show this help and exit\n"
+    "  --version       show the version and exit\n"
+    "\n"
+    "Settings: the settings block inside this program file, read at every start;\n"
+    "changed by \"quorvine install\" or set-quorvine-block. A copy of the program\n"
+    "carries its settings; the directory of the file must be writable to save.\n"
+    "\n"
+    "Off a terminal with TERM unset (cron), the console is plain lines; NO_COLOR\n"
+    "drops colours. Exit status: 0 when the report was written or the install\n"
+    "form ended, 1 when a file cannot be opened or written, N after \"Runtime\n"
+    "error N at ...\" (a DOS error number); the file and the reason go to\n"
+    "standard error. See man quorvine.\n";
+
+}  // namespace
+
+const platform::Program kProgram = {"quorvine", kHelp, platform::OptionHints::kAtExit, run};
 
 }  // namespace quorvine

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/run_end.h"
+#include "terminal/usage.h"
 
 namespace quorvine {
 
@@ -20,12 +21,13 @@ bool wants_install_mode(const std::vector<std::string>& args);
 // closing parenthesis, with the hint of code 1 on its second line.
 std::string run_time_line(int code, int64_t centiseconds);
 
-// Runs quorvine with the arguments after the program name. Returns the exit
-// code; a run-time error ends the program with its report instead.
-// REQUIRES: platform::start_program() has been called.
+// The program as main hands it to program_main: its name, its --help text,
+// when it hints at misspelt options, and its run. The run takes the
+// arguments after the program name (REQUIRES: platform::start_program() has
+// been called, as program_main does first).
 // Returns the exit code, as finish (platform/run_end.h) gives it at the end
 // of the run; a run-time error ends the program there instead.
-int run(const std::vector<std::string>& args);
+extern const platform::Program kProgram;
 
 }  // namespace quorvine
 

@@ -155,4 +155,10 @@ void remove_faketime_leftovers(int pid) {
   }
 }
 
+RunResult run_in(const std::string& dir, const std::string& program,
+                 const std::vector<std::string>& args, RunOptions options) {
+  options.cwd = dir;
+  return run_program(program, args, options);
+}
+
 }  // namespace testing_support

@@ -8,13 +8,15 @@
 
 namespace testing_support {
 
+// Each field has its default, so that a test names only those it sets:
+// {.faketime = "2026-03-15 10:30:00", .env = {"LC_ALL=C"}}.
 struct RunOptions {
-  std::string cwd;       // directory to run in
-  std::string faketime;  // "2026-03-15 10:30:00", or empty for the real clock
-  std::string input;     // bytes on standard input
+  std::string cwd{};       // directory to run in
+  std::string faketime{};  // "2026-03-15 10:30:00", or empty for the real clock
+  std::string input{};     // bytes on standard input
   // Entries "NAME=value" that set or replace one, and "NAME" that removes one.
-  std::vector<std::string> env;
-  std::string shell_prefix;  // run through `sh -c "PREFIX exec ..."` (ulimit and the like)
+  std::vector<std::string> env{};
+  std::string shell_prefix{};  // run through `sh -c "PREFIX exec ..."` (ulimit and the like)
   // As under `env -i` (cron): none of the test's own environment, no TERM and
   // no LANG; only TZ, the clock, the sanitizers' options and `env`.
   bool bare_environment = false;
@@ -45,6 +47,12 @@ void remove_faketime_leftovers(int pid);
 // `env` says otherwise; NO_COLOR is not passed on.
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options);
+
+// Runs `program` with `args` in the directory `dir`, the rest as `options`
+// says (its cwd is replaced): the common call of a test, as in
+// run_in(dir.path(), BIN_CALLERS, {}, {.faketime = "2026-03-05 15:00:00"}).
+RunResult run_in(const std::string& dir, const std::string& program,
+                 const std::vector<std::string>& args, RunOptions options = {});
 
 }  // namespace testing_support
 

@@ -43,9 +43,7 @@ RenderedFile made_board_file(const board_tests::ProgramBoard& board, const TempD
 }
 
 RunResult bbsview_in(const TempDir& dir, const std::vector<std::string>& args) {
-  testing_support::RunOptions o;
-  o.cwd = dir.path();
-  return testing_support::run_program(BIN_BBSVIEW, args, o);
+  return testing_support::run_in(dir.path(), BIN_BBSVIEW, args);
 }
 
 // Returns the column (from 1) where `text` starts on row `row`, or 0.

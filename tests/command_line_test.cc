@@ -124,10 +124,8 @@ TEST(CommandLine, AMisspeltLongOptionGetsAHintAndTheRunGoesOn) {
   for (const Case& c : kCases) {
     TempDir dir;
     c.board->make(dir);
-    RunOptions o;
-    o.cwd = dir.path();
-    o.faketime = kNow;
-    RunResult r = testing_support::run_program(c.board->program(dir), c.args, o);
+    RunResult r =
+        testing_support::run_in(dir.path(), c.board->program(dir), c.args, {.faketime = kNow});
     EXPECT_EQ(0, r.exit_code) << c.hint << r.err;
     EXPECT_EQ(c.hint, r.err);
     for (const std::string& f : c.board->files) {

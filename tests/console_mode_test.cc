@@ -14,7 +14,6 @@
 namespace board_tests {
 namespace {
 
-using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::TempDir;
 
@@ -28,14 +27,12 @@ struct BoardRun {
 BoardRun run_bare(const ProgramBoard& board, const std::vector<std::string>& env) {
   TempDir dir;
   board.make(dir);
-  RunOptions o;
-  o.cwd = dir.path();
-  o.faketime = kNow;
-  o.bare_environment = true;
-  o.env = env;
-  o.shell_prefix = "exec >console.out";
   BoardRun run;
-  run.result = testing_support::run_program(board.program(dir), board.args, o);
+  run.result = testing_support::run_in(dir.path(), board.program(dir), board.args,
+                                       {.faketime = kNow,
+                                        .env = env,
+                                        .shell_prefix = "exec >console.out",
+                                        .bare_environment = true});
   run.result.out = dir.read("console.out");
   for (const std::string& f : board.files) run.files.push_back(dir.read(f));
   return run;
@@ -108,10 +105,7 @@ TEST(PlainConsole, TermSetKeepsTheTerminalBytesAndNoColorDropsColourOnly) {
 // says which file is missing and how to make it, and writes nothing.
 TEST(PlainConsole, AFirstRunWithoutATerminalSaysHowToMakeTheSettings) {
   TempDir dir;
-  RunOptions o;
-  o.cwd = dir.path();
-  o.bare_environment = true;
-  RunResult r = testing_support::run_program(BIN_VESKAR, {}, o);
+  RunResult r = testing_support::run_in(dir.path(), BIN_VESKAR, {}, {.bare_environment = true});
   EXPECT_EQ(1, r.exit_code);
   EXPECT_EQ(
       "veskar: input ended while waiting for a key\n"

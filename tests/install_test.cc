@@ -29,10 +29,8 @@ constexpr char kPrefix[] = "/opt/boardtools";
 RunResult install(const TempDir& stage, const std::string& component = "") {
   std::vector<std::string> args = {"--install", BINARY_DIR, "--prefix", kPrefix};
   if (!component.empty()) args.insert(args.end(), {"--component", component});
-  RunOptions o;
-  o.cwd = stage.path();
-  o.env = {"DESTDIR=" + stage.path()};
-  return testing_support::run_program(CMAKE_COMMAND, args, o);
+  return testing_support::run_in(stage.path(), CMAKE_COMMAND, args,
+                                 {.env = {"DESTDIR=" + stage.path()}});
 }
 
 std::string installed(const TempDir& stage, const std::string& name) {
@@ -127,14 +125,11 @@ TEST(Install, PutsEachFileInItsPlaceAndUninstallTakesThemAway) {
   // make uninstall's script, on a copy of that manifest.
   TempDir work;
   work.write("install_manifest.txt", manifest);
-  RunOptions o;
-  o.cwd = work.path();
-  o.env = {"DESTDIR=" + stage.path()};
-  RunResult r = testing_support::run_program(
-      CMAKE_COMMAND,
+  RunResult r = testing_support::run_in(
+      work.path(), CMAKE_COMMAND,
       {"-DMANIFEST=" + work.file("install_manifest.txt"), "-DDOC_DIR=share/doc/boardtools", "-P",
        std::string(SOURCE_DIR) + "/cmake/uninstall.cmake"},
-      o);
+      {.env = {"DESTDIR=" + stage.path()}});
   ASSERT_EQ(0, r.exit_code) << r.out << r.err;
   EXPECT_EQ(std::vector<std::string>{}, files_below(stage.path()));
   EXPECT_FALSE(std::filesystem::exists(installed(stage, "share/doc/boardtools")));
@@ -152,10 +147,8 @@ Outcome run_on_board(void (*make)(const TempDir&), const std::string& program,
                      const std::vector<std::string>& args) {
   TempDir board;
   make(board);
-  RunOptions o;
-  o.cwd = board.path();
-  o.faketime = board_tests::kNow;
-  RunResult r = testing_support::run_program(program, args, o);
+  RunResult r =
+      testing_support::run_in(board.path(), program, args, {.faketime = board_tests::kNow});
   Outcome outcome{r.exit_code, r.err, {}};
   for (const std::string& file : files_below(board.path())) {
     outcome.files.emplace_back(file, board.read(file));

@@ -12,18 +12,13 @@
 
 namespace {
 
-using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::TempDir;
 
 RunResult run_in(const TempDir& dir, const std::string& program,
                  const std::vector<std::string>& args, const std::string& clock = "",
                  const std::vector<std::string>& env = {}) {
-  RunOptions o;
-  o.cwd = dir.path();
-  o.faketime = clock;
-  o.env = env;
-  return testing_support::run_program(program, args, o);
+  return testing_support::run_in(dir.path(), program, args, {.faketime = clock, .env = env});
 }
 
 // Writes a board whose log holds 340 days of calls up to `clock`.

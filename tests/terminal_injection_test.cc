@@ -18,7 +18,6 @@ namespace {
 
 using testing_support::PtyOptions;
 using testing_support::PtyProgram;
-using testing_support::RunOptions;
 using testing_support::TempDir;
 
 // What a hostile name or text carries. None holds '/', a blank or a NUL, so
@@ -141,9 +140,7 @@ void set_block(const TempDir& dir, const std::vector<std::string>& fields) {
 void make_veskar_settings(const TempDir& dir, const std::vector<std::string>& fields) {
   std::vector<std::string> args = {"-f", dir.file("VESKAR.CFG"), "--new", "log_file_name=MAX.LOG"};
   args.insert(args.end(), fields.begin(), fields.end());
-  RunOptions o;
-  o.cwd = dir.path();
-  testing_support::RunResult r = testing_support::run_program(BIN_VESKAR_SETTINGS, args, o);
+  testing_support::RunResult r = testing_support::run_in(dir.path(), BIN_VESKAR_SETTINGS, args);
   ASSERT_EQ(0, r.exit_code) << r.err;
 }
 

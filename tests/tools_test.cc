@@ -23,16 +23,12 @@
 namespace {
 
 using testing_support::read_file;
-using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::TempDir;
 
 RunResult run_in(const TempDir& dir, const std::string& program,
                  const std::vector<std::string>& args, const std::string& input = "") {
-  RunOptions o;
-  o.cwd = dir.path();
-  o.input = input;
-  return testing_support::run_program(program, args, o);
+  return testing_support::run_in(dir.path(), program, args, {.input = input});
 }
 
 RunResult settings_tool(const TempDir& dir, const std::vector<std::string>& args) {
@@ -60,11 +56,10 @@ TEST(VeskarSettings, WritesTheBytesOfTheFormAndPrintsWhatItTakesBack) {
   // The setup form of a first run, driven from a pipe.
   TempDir form;
   make_board(form);
-  RunOptions o;
-  o.cwd = form.path();
-  o.faketime = "2026-03-15 10:30:00";
-  o.input = "Ann Sysop\r  Harbour Lights  \rmax\rLOG.TXT\rout\rTODAY2\rUL\ry";
-  RunResult r = testing_support::run_program(BIN_VESKAR, {}, o);
+  RunResult r = testing_support::run_in(
+      form.path(), BIN_VESKAR, {},
+      {.faketime = "2026-03-15 10:30:00",
+       .input = "Ann Sysop\r  Harbour Lights  \rmax\rLOG.TXT\rout\rTODAY2\rUL\ry"});
   ASSERT_EQ(0, r.exit_code) << r.err;
 
   TempDir dir;
@@ -315,11 +310,9 @@ TEST(Readme, TheFirstRunPipeExampleWorksAsPrinted) {
   dir.write("max/MAX.LOG", "");
   std::filesystem::create_directories(dir.file("misc"));
   std::string bin = std::filesystem::path(BIN_VESKAR).parent_path().string();
-  RunOptions o;
-  o.cwd = dir.path();
-  o.faketime = "2026-03-15 10:30:00";
-  RunResult r = testing_support::run_program(
-      "/bin/sh", {"-c", "PATH='" + bin + "':\"$PATH\"; " + examples[0]}, o);
+  RunResult r = testing_support::run_in(dir.path(), "/bin/sh",
+                                        {"-c", "PATH='" + bin + "':\"$PATH\"; " + examples[0]},
+                                        {.faketime = "2026-03-15 10:30:00"});
   EXPECT_EQ(0, r.exit_code) << r.err;
   EXPECT_EQ("", r.err);
   EXPECT_EQ(std::string::npos, r.out.find("not found!"));

@@ -7,16 +7,18 @@
 #include <vector>
 
 #include "platform/run_end.h"
+#include "terminal/usage.h"
 
 namespace veskar {
 
-// Runs the program with the arguments after the program name: the one place
-// that writes its fixed messages and picks the exit code. A file failure the
-// program does not handle ends the process here with the run-time error
-// report.
+// The program as main hands it to program_main: its name, its --help text,
+// when it hints at misspelt options, and its run. The run takes the
+// arguments after the program name and is the one place that writes the
+// fixed messages and picks the exit code. A file failure the program does
+// not handle ends the process there with the run-time error report.
 // Returns the exit code, as finish (platform/run_end.h) gives it at the end
 // of the run; a run-time error ends the program there instead.
-int run(const std::vector<std::string>& args);
+extern const platform::Program kProgram;
 
 }  // namespace veskar
 

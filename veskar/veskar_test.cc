@@ -18,7 +18,6 @@
 namespace veskar {
 namespace {
 
-using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::TempDir;
 
@@ -332,11 +331,10 @@ TEST(Veskar, FailedWriteIsARuntimeErrorAndKeepsThePreviousList) {
   b.dir().write("max/MAX.LOG", log + "x\r\n");
   b.dir().write("misc/TODAY.BBS", "previous list");
   std::string settings_before = b.dir().read("VESKAR.CFG");
-  RunOptions o;
-  o.cwd = b.dir().path();
-  o.faketime = kNow;
-  o.shell_prefix = "trap '' XFSZ; ulimit -f 1";  // writes beyond 1 KiB fail
-  RunResult r = testing_support::run_program(BIN_VESKAR, {}, o);
+  // Writes beyond 1 KiB fail.
+  RunResult r =
+      testing_support::run_in(b.dir().path(), BIN_VESKAR, {},
+                              {.faketime = kNow, .shell_prefix = "trap '' XFSZ; ulimit -f 1"});
   EXPECT_EQ(101, r.exit_code);
   EXPECT_EQ("veskar: " + b.dir().file("misc/TODAY.BBS") +
                 ": File too large\nRuntime error 101 at write_callers_list.\n",
@@ -373,12 +371,9 @@ TEST(Veskar, AClosedConsolePipeDoesNotStopTheRun) {
   Board b;
   b.write_settings();
   b.dir().write("max/MAX.LOG", block("20 Dec", "09:00:00", "09:01:00", "Ann Lee", 0) + "x\r\n");
-  RunOptions o;
-  o.cwd = b.dir().path();
-  o.faketime = kNow;
   // The reader of the pipe is gone before veskar writes its messages.
   std::string script = "(sleep 0.2; " + std::string(BIN_VESKAR) + " /ULIST; echo $? >rc) | true";
-  testing_support::run_program("/bin/sh", {"-c", script}, o);
+  testing_support::run_in(b.dir().path(), "/bin/sh", {"-c", script}, {.faketime = kNow});
   EXPECT_EQ("0\n", b.dir().read("rc"));
   EXPECT_TRUE(b.dir().exists("misc/USERLIST.BBS"));
 }
@@ -450,11 +445,10 @@ bool writes_user_list(const std::string& arg, const char* locale) {
   Board b;
   b.write_settings();
   b.dir().write("max/MAX.LOG", "x\r\n");
-  RunOptions o;
-  o.cwd = b.dir().path();
-  o.faketime = kNow;
-  o.env = {locale};
-  EXPECT_EQ(0, testing_support::run_program(BIN_VESKAR, {arg}, o).exit_code) << arg;
+  EXPECT_EQ(0, testing_support::run_in(b.dir().path(), BIN_VESKAR, {arg},
+                                       {.faketime = kNow, .env = {locale}})
+                   .exit_code)
+      << arg;
   return b.dir().exists("misc/USERLIST.BBS");
 }
 
@@ -536,10 +530,8 @@ void make_busy(Board& b, const std::string& today) {
 // Runs veskar /ULIST on `b` by the real clock: libfaketime opens files of its
 // own before main, which would take the numbers of closed standard streams.
 RunResult run_busy(const Board& b, const std::string& shell_prefix) {
-  RunOptions o;
-  o.cwd = b.dir().path();
-  o.shell_prefix = shell_prefix;
-  return testing_support::run_program(BIN_VESKAR, {"/ULIST"}, o);
+  return testing_support::run_in(b.dir().path(), BIN_VESKAR, {"/ULIST"},
+                                 {.shell_prefix = shell_prefix});
 }
 
 TEST(Veskar, ClosedStandardStreamsLeaveTheSettingsAndListsAlone) {
