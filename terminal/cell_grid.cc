@@ -7,14 +7,8 @@ namespace platform {
 CellGrid::CellGrid(int rows, Cell blank)
     : rows_(static_cast<size_t>(std::max(rows, 0)), CellRow(kScreenColumns, blank)) {}
 
-CellRow& CellGrid::row(int row) {
-  while (size() < row) rows_.emplace_back(kScreenColumns);
-  return rows_[static_cast<size_t>(row - 1)];
-}
-
-void CellGrid::set(int column, int row_number, Cell cell) {
-  if (column < 1 || column > kScreenColumns) return;
-  row(row_number)[static_cast<size_t>(column - 1)] = cell;
+void CellGrid::add_rows(int rows) {
+  while (size() < rows) rows_.emplace_back(kScreenColumns);
 }
 
 void CellGrid::fill_row(int row_number, int from_column, Cell blank) {

@@ -40,10 +40,16 @@ class CellGrid {
 
   // Returns row `row`; rows of default cells are added up to it first.
   // REQUIRES: row >= 1
-  CellRow& row(int row);
+  CellRow& row(int row) {
+    if (row > size()) add_rows(row);
+    return rows_[static_cast<size_t>(row - 1)];
+  }
   // Sets one cell, adding rows as row() does; a column outside 1-80 is
-  // ignored and adds none.
-  void set(int column, int row, Cell cell);
+  // ignored and adds none. Inline: a viewer calls it for every character.
+  void set(int column, int row_number, Cell cell) {
+    if (column < 1 || column > kScreenColumns) return;
+    row(row_number)[static_cast<size_t>(column - 1)] = cell;
+  }
   // Sets cells `from_column` to 80 of `row` to `blank`.
   void fill_row(int row, int from_column, Cell blank);
   // Sets every cell to `blank`.
@@ -62,6 +68,9 @@ class CellGrid {
   std::string text(int row) const;
 
  private:
+  // Adds rows of default cells until there are `rows`.
+  void add_rows(int rows);
+
   std::deque<CellRow> rows_;
 };
 
