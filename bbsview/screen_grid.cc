@@ -6,11 +6,6 @@ namespace bbsview {
 
 ScreenGrid::ScreenGrid(RowSink* sink) : sink_(sink) {}
 
-Row& ScreenGrid::current_row() {
-  while (first_ + static_cast<int64_t>(rows_.size()) <= row_) rows_.emplace_back(kColumns);
-  return rows_[static_cast<size_t>(row_ - first_)];
-}
-
 void ScreenGrid::send(const Row& r) {
   if (!done_ && !sink_->row(r)) done_ = true;
 }
@@ -19,7 +14,7 @@ void ScreenGrid::follow_cursor() {
   if (row_ >= top_ + kScreenRows) top_ = row_ - kScreenRows + 1;
   if (sink_ == nullptr) return;
   while (first_ < top_ && !rows_.empty()) {
-    send(rows_.front());
+    send(rows_.rows().front());
     rows_.pop_front();
     ++first_;
   }
@@ -27,8 +22,7 @@ void ScreenGrid::follow_cursor() {
 
 void ScreenGrid::put(uint8_t ch) {
   if (column_ >= kColumns) new_line();
-  Cell& c = current_row()[static_cast<size_t>(column_)];
-  c = Cell{ch, attribute_, marking_};
+  rows_.set(column_ + 1, kept_row(), Cell{ch, attribute_, marking_});
   ++column_;
 }
 
@@ -49,18 +43,15 @@ void ScreenGrid::line_feed() {
 void ScreenGrid::carriage_return() { column_ = 0; }
 
 void ScreenGrid::clear() {
-  int64_t kept = std::clamp<int64_t>(top_ - first_, 0, static_cast<int64_t>(rows_.size()));
-  rows_.resize(static_cast<size_t>(kept));
+  int64_t kept = std::clamp<int64_t>(top_ - first_, 0, rows_.size());
+  rows_.truncate(static_cast<int>(kept));
   column_ = 0;
   row_ = top_;
   attribute_ = kDefaultAttribute;
 }
 
 void ScreenGrid::clear_to_end_of_line() {
-  Row& r = current_row();
-  for (int c = std::min(column_, kColumns); c < kColumns; ++c) {
-    r[static_cast<size_t>(c)] = Cell{' ', attribute_, false};
-  }
+  rows_.fill_row(kept_row(), column_ + 1, Cell{' ', attribute_, false});
 }
 
 void ScreenGrid::move_to(int column, int row) {
@@ -88,24 +79,17 @@ void ScreenGrid::marker(std::string_view text, bool line) {
 
 void ScreenGrid::finish() {
   if (sink_ == nullptr) return;
-  for (const Row& r : rows_) send(r);
-  first_ += static_cast<int64_t>(rows_.size());
+  for (const Row& r : rows_.rows()) send(r);
+  first_ += rows_.size();
   rows_.clear();
 }
 
 std::string ScreenGrid::text(int row) const {
-  if (row < 1 || row > static_cast<int>(rows_.size())) return "";
-  std::string s;
-  for (const Cell& c : rows_[static_cast<size_t>(row - 1)]) s += static_cast<char>(c.ch);
+  std::string s = rows_.text(row);
   s.erase(s.find_last_not_of(' ') + 1);
   return s;
 }
 
-Cell ScreenGrid::cell(int column, int row) const {
-  if (row < 1 || row > static_cast<int>(rows_.size())) return Cell{};
-  const Row& r = rows_[static_cast<size_t>(row - 1)];
-  if (column < 1 || column > static_cast<int>(r.size())) return Cell{};
-  return r[static_cast<size_t>(column - 1)];
-}
+Cell ScreenGrid::cell(int column, int row) const { return rows_.cell(column, row); }
 
 }  // namespace bbsview

@@ -13,26 +13,21 @@
 #include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "terminal/cell_grid.h"
 
 namespace bbsview {
 
-constexpr int kColumns = 80;
-constexpr int kScreenRows = 25;
+// The terminal kit's cells (cell_grid.h): the caller's screen is a PC's.
+constexpr int kColumns = platform::kScreenColumns;
+constexpr int kScreenRows = platform::kScreenRows;
 // The board's colour after a clear screen, and at the start: light grey on black.
-constexpr uint8_t kDefaultAttribute = 0x07;
+constexpr uint8_t kDefaultAttribute = platform::kDefaultAttribute;
 // Markers: black on cyan, so that they never pass for the file's own text.
 constexpr uint8_t kMarkerAttribute = 0x30;
 
-struct Cell {
-  uint8_t ch = ' ';
-  uint8_t attribute = kDefaultAttribute;
-  bool marker = false;
-
-  bool operator==(const Cell&) const = default;
-};
-
-using Row = std::vector<Cell>;  // kColumns cells
+using platform::Cell;
+using Row = platform::CellRow;  // kColumns cells
 
 // Where a grid's rows go once they are final.
 class RowSink {
@@ -80,7 +75,7 @@ class ScreenGrid {
   bool done() const { return done_; }
 
   // The rows kept: every row when there is no sink.
-  const std::deque<Row>& rows() const { return rows_; }
+  const std::deque<Row>& rows() const { return rows_.rows(); }
   // Returns kept row `row` (from 1) as text, trailing blanks dropped; "" past the end.
   std::string text(int row) const;
   // Returns the cell at (column, row) of the kept rows, from 1; a blank
@@ -88,14 +83,16 @@ class ScreenGrid {
   Cell cell(int column, int row) const;
 
  private:
-  Row& current_row();
+  // The cursor's row in rows_, from 1.
+  int kept_row() const { return static_cast<int>(row_ - first_) + 1; }
+  Row& current_row() { return rows_.row(kept_row()); }
   // After the cursor went down: scrolls the screen to it and sends the rows
   // that left it.
   void follow_cursor();
   void send(const Row& r);
 
   RowSink* sink_;
-  std::deque<Row> rows_;  // rows_[0] is row first_ of the stream
+  platform::CellGrid rows_;  // its row 1 is row first_ of the stream
   int64_t first_ = 0;     // rows of the stream before rows_, all sent
   int64_t top_ = 0;       // the stream row at the top of the screen
   int64_t row_ = 0;       // the cursor's stream row

@@ -47,8 +47,7 @@ void Screen::out(std::string_view bytes) {
 
 void Screen::put_cell(int offset, uint8_t ch, uint8_t attribute) {
   if (offset < 0 || offset >= kCells) return;
-  cells_[offset].ch = ch;
-  cells_[offset].attribute = attribute;
+  cells_.set(offset % kColumns + 1, offset / kColumns + 1, Cell{ch, attribute});
 }
 
 void Screen::emit_cursor_position(int column, int row) {
@@ -126,7 +125,7 @@ void Screen::draw_frame(int left, int top, int right, int bottom, uint8_t frame_
 }
 
 void Screen::clear() {
-  for (Cell& c : cells_) c = Cell{' ', text_attribute_};
+  cells_.fill(Cell{' ', text_attribute_});
   emit_attribute(text_attribute_);
   if (console_ != nullptr) console_->clear_screen();
   column_ = 1;
@@ -135,8 +134,7 @@ void Screen::clear() {
 }
 
 void Screen::clear_to_end_of_line() {
-  int offset = (row_ - 1) * kColumns + (column_ - 1);
-  for (int c = column_; c <= kColumns; ++c) put_cell(offset++, ' ', text_attribute_);
+  cells_.fill_row(row_, column_, Cell{' ', text_attribute_});
   emit_cursor_position(column_, row_);
   emit_attribute(text_attribute_);
   if (console_ != nullptr) console_->clear_to_end_of_line();
@@ -173,8 +171,7 @@ void Screen::set_background(int colour) {
 }
 
 void Screen::scroll_up() {
-  for (int i = 0; i + kColumns < kCells; ++i) cells_[i] = cells_[i + kColumns];
-  for (int i = kCells - kColumns; i < kCells; ++i) cells_[i] = Cell{' ', text_attribute_};
+  cells_.scroll(Cell{' ', text_attribute_});
   emit_cursor_position(1, kRows);
   emit_attribute(text_attribute_);
   out("\n");  // a line feed on the last row scrolls the terminal too
@@ -240,15 +237,8 @@ void Screen::write_line(std::string_view text) {
   write("\r\n");
 }
 
-Screen::Cell Screen::cell(int column, int row) const {
-  if (column < 1 || column > kColumns || row < 1 || row > kRows) return Cell{};
-  return cells_[(row - 1) * kColumns + (column - 1)];
-}
+Cell Screen::cell(int column, int row) const { return cells_.cell(column, row); }
 
-std::string Screen::row_text(int row) const {
-  std::string text;
-  for (int c = 1; c <= kColumns; ++c) text.push_back(static_cast<char>(cell(c, row).ch));
-  return text;
-}
+std::string Screen::row_text(int row) const { return cells_.text(row); }
 
 }  // namespace platform

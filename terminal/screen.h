@@ -42,6 +42,7 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/cell_grid.h"
 #include "terminal/console.h"
 
 namespace platform {
@@ -52,13 +53,8 @@ enum class Cursor { kHidden, kNormal, kBlock };
 
 class Screen {
  public:
-  static constexpr int kColumns = 80;
-  static constexpr int kRows = 25;
-
-  struct Cell {
-    uint8_t ch = ' ';
-    uint8_t attribute = 7;
-  };
+  static constexpr int kColumns = kScreenColumns;
+  static constexpr int kRows = kScreenRows;
 
   // Draws on `console`; nullptr keeps the cells in memory only.
   explicit Screen(Console* console);
@@ -143,7 +139,7 @@ class Screen {
   void finish();
 
   Console* console_;
-  Cell cells_[kRows * kColumns];
+  CellGrid cells_{kRows};
   int column_ = 1;
   int row_ = 1;
   Cursor cursor_ = Cursor::kNormal;
