@@ -537,19 +537,19 @@ class Decoder {
       return;
     }
     next();
-    platform::CsiParser parser(platform::CsiParser::Del::kBreaks);
-    platform::CsiParser::Step step = platform::CsiParser::Step::kMore;
-    while (step == platform::CsiParser::Step::kMore && peek() != kEnd) {
+    terminal::CsiParser parser(terminal::CsiParser::Del::kBreaks);
+    terminal::CsiParser::Step step = terminal::CsiParser::Step::kMore;
+    while (step == terminal::CsiParser::Step::kMore && peek() != kEnd) {
       step = parser.take(static_cast<uint8_t>(peek()));
-      if (step != platform::CsiParser::Step::kBroken) next();
+      if (step != terminal::CsiParser::Step::kBroken) next();
     }
     const std::string& params = parser.text();
-    if (step != platform::CsiParser::Step::kDone) {
+    if (step != terminal::CsiParser::Step::kDone) {
       note_with_marker("ESC [" + params);
       return;
     }
     char final = parser.final_byte();
-    platform::CsiParameters n = platform::csi_parameters(params);
+    terminal::CsiParameters n = terminal::csi_parameters(params);
     auto arg = [&](size_t i, int otherwise) {
       int v = n.value(i, 0);
       return v > 0 ? v : otherwise;

@@ -78,7 +78,7 @@ void ScreenInterpreter::apply(const DisplayCommand& c) {
       break;
     case ScreenAction::kSgr:
       for (int p : c.sgr) {
-        grid_->set_attribute(platform::ansi::attribute_after_sgr(grid_->attribute(), p));
+        grid_->set_attribute(terminal::ansi::attribute_after_sgr(grid_->attribute(), p));
       }
       break;
     case ScreenAction::kSaveCursor:

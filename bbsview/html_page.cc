@@ -31,7 +31,7 @@ void append_escaped(std::string* out, uint32_t code_point) {
       *out += "&#39;";
       break;
     default:
-      platform::append_utf8(out, code_point);
+      text::append_utf8(out, code_point);
   }
 }
 
@@ -81,7 +81,7 @@ void append_row(std::string* page, const Row& row) {
       ++j;
     }
     *page += "<span class=\"" + span_class(cells[i]) + "\">";
-    for (size_t k = i; k < j; ++k) append_escaped(page, platform::cp437_glyph(cells[k].ch));
+    for (size_t k = i; k < j; ++k) append_escaped(page, text::cp437_glyph(cells[k].ch));
     *page += "</span>";
     i = j;
   }

@@ -133,7 +133,7 @@ class NoRows : public RowSink {
 // wanted, in pieces of a bounded size.
 class TerminalRows : public RowSink {
  public:
-  TerminalRows(platform::Console* out, const ViewStyle& style, std::string header)
+  TerminalRows(terminal::Console* out, const ViewStyle& style, std::string header)
       : out_(out), style_(style), text_(std::move(header)) {}
 
   bool row(const Row& cells) override {
@@ -149,7 +149,7 @@ class TerminalRows : public RowSink {
 
  private:
   static constexpr size_t kPiece = 64 * 1024;
-  platform::Console* out_;
+  terminal::Console* out_;
   ViewStyle style_;
   std::string text_;
 };
@@ -180,8 +180,8 @@ std::optional<std::string> same_page(const std::vector<std::string>& files,
 
 // Returns the line "FILE:LINE:COLUMN: PROBLEM", without its line end.
 std::string problem_line(const std::string& file, const Problem& p) {
-  return platform::safe_name(file) + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) +
-         ": " + platform::safe_cp437(p.what);
+  return text::safe_name(file) + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) +
+         ": " + text::safe_cp437(p.what);
 }
 
 // Writes the page of `file`, read through `source`, into `dir`, keeping the
@@ -213,7 +213,7 @@ bool write_page(const std::string& dir, const std::string& file, Language langua
 }
 
 // Shows, checks or publishes one file; false when it fails or --check finds a problem.
-bool do_file(const Options& o, const std::string& file, platform::Console* out,
+bool do_file(const Options& o, const std::string& file, terminal::Console* out,
              const ViewStyle& style) {
   platform::InputFile input;
   if (platform::IoStatus s = input.open(file); !s.ok()) {
@@ -246,7 +246,7 @@ bool do_file(const Options& o, const std::string& file, platform::Console* out,
     case Mode::kShow: {
       std::fflush(stdout);
       TerminalRows rows(out, style,
-                        o.files.size() > 1 ? "==> " + platform::safe_name(file) + " <==\n" : "");
+                        o.files.size() > 1 ? "==> " + text::safe_name(file) + " <==\n" : "");
       ScreenGrid grid(&rows);
       render(&source, language, &grid, [&](const Problem& p) {
         if (language == Language::kMecca) platform::warn_line(problem_line(file, p));
@@ -265,7 +265,7 @@ bool do_file(const Options& o, const std::string& file, platform::Console* out,
 // Shows, checks or publishes every file the arguments name; a file that
 // fails is told at once and the others follow.
 platform::RunEnd view(const std::vector<std::string>& args) {
-  if (platform::answer_usage(platform::usage_request(args), kProgram, kHelp)) {
+  if (terminal::answer_usage(terminal::usage_request(args), kProgram, kHelp)) {
     return platform::RunEnd::Ok();
   }
   Options o;
@@ -279,14 +279,14 @@ platform::RunEnd view(const std::vector<std::string>& args) {
     }
   }
 
-  platform::Console out(1, false);
-  ViewStyle style{platform::colours_wanted(1), platform::locale_is_utf8()};
+  terminal::Console out(1, false);
+  ViewStyle style{terminal::colours_wanted(1), text::locale_is_utf8()};
   bool failed = false;
   for (const std::string& file : o.files) {
     if (!do_file(o, file, &out, style)) failed = true;
   }
   if (o.mode == Mode::kHtml && !failed) {
-    std::printf("%s: pages written to %s\n", kProgram, platform::safe_name(o.output_dir).c_str());
+    std::printf("%s: pages written to %s\n", kProgram, text::safe_name(o.output_dir).c_str());
   }
   return failed ? platform::RunEnd::Failure() : platform::RunEnd::Ok();
 }

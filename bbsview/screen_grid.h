@@ -19,15 +19,15 @@
 namespace bbsview {
 
 // The terminal kit's cells (cell_grid.h): the caller's screen is a PC's.
-constexpr int kColumns = platform::kScreenColumns;
-constexpr int kScreenRows = platform::kScreenRows;
+constexpr int kColumns = terminal::kScreenColumns;
+constexpr int kScreenRows = terminal::kScreenRows;
 // The board's colour after a clear screen, and at the start: light grey on black.
-constexpr uint8_t kDefaultAttribute = platform::kDefaultAttribute;
+constexpr uint8_t kDefaultAttribute = terminal::kDefaultAttribute;
 // Markers: black on cyan, so that they never pass for the file's own text.
 constexpr uint8_t kMarkerAttribute = 0x30;
 
-using platform::Cell;
-using Row = platform::CellRow;  // kColumns cells
+using terminal::Cell;
+using Row = terminal::CellRow;  // kColumns cells
 
 // Where a grid's rows go once they are final.
 class RowSink {
@@ -92,11 +92,11 @@ class ScreenGrid {
   void send(const Row& r);
 
   RowSink* sink_;
-  platform::CellGrid rows_;  // its row 1 is row first_ of the stream
-  int64_t first_ = 0;     // rows of the stream before rows_, all sent
-  int64_t top_ = 0;       // the stream row at the top of the screen
-  int64_t row_ = 0;       // the cursor's stream row
-  int column_ = 0;        // from 0; kColumns while a wrap is pending
+  terminal::CellGrid rows_;  // its row 1 is row first_ of the stream
+  int64_t first_ = 0;        // rows of the stream before rows_, all sent
+  int64_t top_ = 0;          // the stream row at the top of the screen
+  int64_t row_ = 0;          // the cursor's stream row
+  int column_ = 0;           // from 0; kColumns while a wrap is pending
   uint8_t attribute_ = kDefaultAttribute;
   bool marking_ = false;
   bool done_ = false;

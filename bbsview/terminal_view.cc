@@ -24,13 +24,12 @@ void append_terminal_line(std::string* out, const Row& row, const ViewStyle& sty
   for (size_t i = 0; i < n; ++i) {
     if (style.colours && row[i].attribute != current) {
       current = row[i].attribute;
-      *out += platform::ansi::sgr_for_attribute(row[i].attribute);
+      *out += terminal::ansi::sgr_for_attribute(row[i].attribute);
     }
     char ch = static_cast<char>(row[i].ch);
-    platform::append_safe_text(out, std::string_view(&ch, 1), platform::Charset::kCp437,
-                               style.utf8);
+    text::append_safe_text(out, std::string_view(&ch, 1), text::Charset::kCp437, style.utf8);
   }
-  if (style.colours && current != -1) *out += platform::ansi::kResetAttributes;
+  if (style.colours && current != -1) *out += terminal::ansi::kResetAttributes;
   *out += '\n';
 }
 

@@ -1,6 +1,6 @@
 #include "board/avatar.h"
 
-namespace platform {
+namespace board {
 
 std::string avatar_colour(int attribute) {
   char a = static_cast<char>(attribute & 0xFF);
@@ -10,4 +10,4 @@ std::string avatar_colour(int attribute) {
   return std::string{'\x16', '\x01', a};
 }
 
-}  // namespace platform
+}  // namespace board

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace platform {
+namespace board {
 
 // The byte that escapes the attribute of a colour command.
 constexpr char kAvatarEscape = 16;
@@ -15,6 +15,6 @@ constexpr char kAvatarEscape = 16;
 // 22, 1, 16, 16.
 std::string avatar_colour(int attribute);
 
-}  // namespace platform
+}  // namespace board
 
 #endif  // BOARD_AVATAR_H_

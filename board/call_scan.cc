@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace platform::call_scan {
+namespace board::call_scan {
 namespace {
 
 // The calls found, held until the end of the log tells their years: packed
@@ -111,8 +111,8 @@ std::string_view RecordReader::text() {
   return text;
 }
 
-Taken scan_calls(DosTextReader& reader, const maximus_log::CallingFilter& wanted, size_t piece,
-                 CallRules& rules, const std::tm& now, ScanPath path) {
+Taken scan_calls(platform::DosTextReader& reader, const maximus_log::CallingFilter& wanted,
+                 size_t piece, CallRules& rules, const std::tm& now, ScanPath path) {
   ScanLog log(reader, wanted, piece);
   HeldCalls held;
   FoundCall call;
@@ -128,4 +128,4 @@ Taken scan_calls(DosTextReader& reader, const maximus_log::CallingFilter& wanted
   return held.take_in_year(log.years(), now, rules);
 }
 
-}  // namespace platform::call_scan
+}  // namespace board::call_scan

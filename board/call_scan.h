@@ -19,7 +19,7 @@
 #include "board/maximus_log.h"
 #include "platform/dos_text_reader.h"
 
-namespace platform::call_scan {
+namespace board::call_scan {
 
 // The log as a call scan reads it: every line shown to the year count on
 // the way, and, on the fast path, the lines that cannot start a wanted call
@@ -27,7 +27,7 @@ namespace platform::call_scan {
 class ScanLog {
  public:
   // `piece`: the longest piece, or cut line, that the rules read.
-  ScanLog(DosTextReader& log, const maximus_log::CallingFilter& wanted, size_t piece)
+  ScanLog(platform::DosTextReader& log, const maximus_log::CallingFilter& wanted, size_t piece)
       : log_(log), piece_(piece), pass_(years_, wanted, piece) {}
   ScanLog(const ScanLog&) = delete;
   ScanLog& operator=(const ScanLog&) = delete;
@@ -44,10 +44,10 @@ class ScanLog {
   void skip() { log_.pass_lines(pass_); }
 
   const maximus_log::LogYears& years() const { return years_; }
-  DosTextReader& reader() { return log_; }
+  platform::DosTextReader& reader() { return log_; }
 
  private:
-  DosTextReader& log_;
+  platform::DosTextReader& log_;
   const size_t piece_;
   std::string copy_;  // a piece that had to be put together
   maximus_log::LogYears years_;
@@ -107,9 +107,9 @@ enum class ScanPath { kFast, kPlain };
 // call found that lies in its year (now's year less its years back) to
 // rules.take, once the whole log has been read. `wanted` and `piece` are
 // ScanLog's.
-Taken scan_calls(DosTextReader& log, const maximus_log::CallingFilter& wanted, size_t piece,
-                 CallRules& rules, const std::tm& now, ScanPath path);
+Taken scan_calls(platform::DosTextReader& log, const maximus_log::CallingFilter& wanted,
+                 size_t piece, CallRules& rules, const std::tm& now, ScanPath path);
 
-}  // namespace platform::call_scan
+}  // namespace board::call_scan
 
 #endif  // BOARD_CALL_SCAN_H_

@@ -1,6 +1,6 @@
 #include "board/caller_text.h"
 
-namespace platform {
+namespace board {
 namespace {
 
 bool is_control(char c) {
@@ -37,4 +37,4 @@ void append_escaped_mecca(std::string* out, std::string_view text) {
   }
 }
 
-}  // namespace platform
+}  // namespace board

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace board {
 
 // Returns `text` with every byte 0-31 and 127 written as a blank.
 std::string blank_controls(std::string_view text);
@@ -19,6 +19,6 @@ std::string escape_mecca(std::string_view text);
 void append_blanked(std::string* out, std::string_view text);
 void append_escaped_mecca(std::string* out, std::string_view text);
 
-}  // namespace platform
+}  // namespace board
 
 #endif  // BOARD_CALLER_TEXT_H_

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace platform {
+namespace board {
 namespace {
 
 TEST(CallerText, ControlBytesBecomeBlanks) {
@@ -20,4 +20,4 @@ TEST(CallerText, MeccaDoublesOpeningBrackets) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace board

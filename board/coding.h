@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace board {
 
 inline constexpr uint16_t decode_fixed16(const unsigned char* p) {
   return static_cast<uint16_t>(p[0] | (p[1] << 8));
@@ -25,6 +25,6 @@ inline constexpr void encode_fixed32(unsigned char* p, uint32_t value) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
-}  // namespace platform
+}  // namespace board
 
 #endif  // BOARD_CODING_H_

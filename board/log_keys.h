@@ -13,7 +13,7 @@
 
 #include "board/maximus_log.h"
 
-namespace platform::maximus_log {
+namespace board::maximus_log {
 
 // The three letters of a month name, A-Z folded to a-z, as one number.
 // REQUIRES: name.size() >= 3.
@@ -60,6 +60,6 @@ inline size_t line_before(const char* p, size_t floor, size_t start) {
   return lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - p) + 1 : floor;
 }
 
-}  // namespace platform::maximus_log
+}  // namespace board::maximus_log
 
 #endif  // BOARD_LOG_KEYS_H_

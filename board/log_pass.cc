@@ -14,7 +14,7 @@
 #include "board/log_keys.h"
 #include "platform/simd.h"
 
-namespace platform::maximus_log {
+namespace board::maximus_log {
 
 namespace {
 
@@ -340,12 +340,12 @@ __attribute__((target("avx512f,avx512bw"))) size_t pass_avx512(const char* p, si
 
 PassFunction pass_function() {
 #if defined(__x86_64__)
-  switch (simd::level()) {
-    case simd::Level::kAvx512:
+  switch (platform::simd::level()) {
+    case platform::simd::Level::kAvx512:
       return pass_avx512;
-    case simd::Level::kAvx2:
+    case platform::simd::Level::kAvx2:
       return pass_avx2;
-    case simd::Level::kSse2:
+    case platform::simd::Level::kSse2:
       break;
   }
 #endif
@@ -529,4 +529,4 @@ size_t CallingLinePass::lines(const char* p, size_t n, bool* stop) {
   return finish(n);
 }
 
-}  // namespace platform::maximus_log
+}  // namespace board::maximus_log

@@ -12,7 +12,7 @@
 #include "board/maximus_log.h"
 #include "platform/dos_text_reader.h"
 
-namespace platform::maximus_log {
+namespace board::maximus_log {
 
 // What a pass over the calling lines must know of the window of a listing.
 struct CallingFilter {
@@ -43,7 +43,7 @@ struct CallingFilter {
 // filter takes, and at a line it cannot judge as the piece reader would: a
 // stray CR, a byte 26, or "calling" not wholly inside the first `piece`
 // characters; the lines it passes over hold no byte 26.
-class CallingLinePass : public DosTextReader::LinePass {
+class CallingLinePass : public platform::DosTextReader::LinePass {
  public:
   CallingLinePass(LogYears& years, const CallingFilter& filter, size_t piece)
       : years_(years), filter_(filter), piece_(piece) {}
@@ -55,6 +55,6 @@ class CallingLinePass : public DosTextReader::LinePass {
   const size_t piece_;
 };
 
-}  // namespace platform::maximus_log
+}  // namespace board::maximus_log
 
 #endif  // BOARD_LOG_PASS_H_

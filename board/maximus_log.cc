@@ -6,7 +6,7 @@
 
 #include "board/log_keys.h"
 
-namespace platform::maximus_log {
+namespace board::maximus_log {
 
 int two_column_number(std::string_view line, size_t index) {
   std::string_view field = index < line.size() ? line.substr(index, 2) : std::string_view();
@@ -128,4 +128,4 @@ int LogYears::year_of(int64_t index, const std::tm& now) const {
   return year - static_cast<int>(boundaries_ - index);
 }
 
-}  // namespace platform::maximus_log
+}  // namespace board::maximus_log

@@ -22,7 +22,7 @@
 
 #include "platform/dos_text_reader.h"
 
-namespace platform::maximus_log {
+namespace board::maximus_log {
 
 constexpr size_t kPriorityIndex = 0;  // column 1
 constexpr size_t kDayIndex = 2;       // columns 3-4
@@ -140,6 +140,6 @@ class LogYears {
   size_t last_size_ = 0;
 };
 
-}  // namespace platform::maximus_log
+}  // namespace board::maximus_log
 
 #endif  // BOARD_MAXIMUS_LOG_H_

@@ -14,7 +14,7 @@
 #include "testing/local_time.h"
 #include "testing/simd_level.h"
 
-namespace platform::maximus_log {
+namespace board::maximus_log {
 namespace {
 
 using testing_support::local_time;
@@ -211,8 +211,8 @@ TEST(LogYears, RunsOfLinesGiveTheYearsOfSingleLines) {
     for (size_t at = 0; at < text.size();) {
       size_t end = text.find('\n', std::min(text.size() - 1, at + rng() % 3000));
       const std::string run = text.substr(at, end + 1 - at);
-      for (simd::Level level : simd::levels()) {
-        simd::set_level(level);
+      for (platform::simd::Level level : platform::simd::levels()) {
+        platform::simd::set_level(level);
         see_through_pass(passed[static_cast<int>(level)], run);
       }
       at = end + 1;
@@ -220,10 +220,10 @@ TEST(LogYears, RunsOfLinesGiveTheYearsOfSingleLines) {
     for (const std::tm& now : {local_time(2026, 3, 15, 12, 0), local_time(2026, 12, 31, 23, 0),
                                local_time(2027, 1, 1, 0, 5)}) {
       for (int64_t index = 0; index <= one_by_one.year_index() + 1; ++index) {
-        for (simd::Level level : simd::levels()) {
+        for (platform::simd::Level level : platform::simd::levels()) {
           ASSERT_EQ(one_by_one.year_of(index, now),
                     passed[static_cast<int>(level)].year_of(index, now))
-              << "round " << round << ", " << simd::name(level);
+              << "round " << round << ", " << platform::simd::name(level);
         }
       }
     }
@@ -231,4 +231,4 @@ TEST(LogYears, RunsOfLinesGiveTheYearsOfSingleLines) {
 }
 
 }  // namespace
-}  // namespace platform::maximus_log
+}  // namespace board::maximus_log

@@ -9,20 +9,20 @@
 namespace callers {
 namespace {
 
+using board::maximus_log::kCallPriority;
+using board::maximus_log::kDayIndex;
+using board::maximus_log::kHourIndex;
+using board::maximus_log::kMinuteIndex;
+using board::maximus_log::message_text;
+using board::maximus_log::month_text;
+using board::maximus_log::two_column_number;
 using platform::starts_with_ignoring_case;
-using platform::maximus_log::kCallPriority;
-using platform::maximus_log::kDayIndex;
-using platform::maximus_log::kHourIndex;
-using platform::maximus_log::kMinuteIndex;
-using platform::maximus_log::message_text;
-using platform::maximus_log::month_text;
-using platform::maximus_log::two_column_number;
 
-using platform::call_scan::ScanLog;
-using platform::maximus_log::kYearMinutes;
+using board::call_scan::ScanLog;
+using board::maximus_log::kYearMinutes;
 
 constexpr size_t kPieceSize = 254;
-using platform::maximus_log::kCalling;
+using board::maximus_log::kCalling;
 constexpr std::string_view kOffLine = "off-line.";
 
 bool is_calling_line(std::string_view line) {
@@ -34,8 +34,8 @@ bool is_calling_line(std::string_view line) {
 // and time would have to lie to be inside the window: 0 or 1, or -1 when it
 // lies outside in every year (the window is shorter than a year).
 int years_back_in_window(std::string_view line, const ScanWindow& w) {
-  int month = platform::maximus_log::month_number(month_text(line));
-  if (month == platform::maximus_log::kNoMonth) return -1;
+  int month = board::maximus_log::month_number(month_text(line));
+  if (month == board::maximus_log::kNoMonth) return -1;
   int day = two_column_number(line, kDayIndex);
   int hour = two_column_number(line, kHourIndex);
   int minute = two_column_number(line, kMinuteIndex);
@@ -60,8 +60,8 @@ bool may_reach(int first, int last, int month, const ScanWindow& w) {
 // The months whose calling lines may lie in the window, whatever their day
 // column holds (-9 to 99), and for each the days, read the usual way
 // (0-99), from the first that may to the last.
-void fill_reach(const ScanWindow& w, platform::maximus_log::CallingFilter* filter) {
-  using Filter = platform::maximus_log::CallingFilter;
+void fill_reach(const ScanWindow& w, board::maximus_log::CallingFilter* filter) {
+  using Filter = board::maximus_log::CallingFilter;
   for (int month = 1; month <= 12; ++month) {
     if (may_reach(-9, 99, month, w)) filter->months |= uint32_t{1} << month;
     int low = Filter::kNoDay, high = Filter::kNoDay;
@@ -105,17 +105,17 @@ bool find_closing_line(ScanLog& log, const std::vector<std::string>& exclude_lis
 
 // A row packed for holding: the numbers, then the texts.
 void pack(const CallRow& row, std::string* record) {
-  platform::call_scan::put_number(record, row.day);
-  platform::call_scan::put_number(record, row.hour);
-  platform::call_scan::put_number(record, row.minute);
+  board::call_scan::put_number(record, row.day);
+  board::call_scan::put_number(record, row.hour);
+  board::call_scan::put_number(record, row.minute);
   for (const std::string* text :
        {&row.month, &row.user_name, &row.calls_to_date, &row.time_online}) {
-    platform::call_scan::put_text(record, *text);
+    board::call_scan::put_text(record, *text);
   }
 }
 
 void unpack(std::string_view record, CallRow* row) {
-  platform::call_scan::RecordReader in(record);
+  board::call_scan::RecordReader in(record);
   row->day = in.number();
   row->hour = in.number();
   row->minute = in.number();
@@ -126,13 +126,13 @@ void unpack(std::string_view record, CallRow* row) {
 
 // The calls of the window: a calling line of the call priority inside the
 // window in this year or the last, followed to the line that closes it.
-class WindowCalls : public platform::call_scan::CallRules {
+class WindowCalls : public board::call_scan::CallRules {
  public:
   WindowCalls(const std::vector<std::string>& exclude_list, const ScanWindow& window,
               const RowSink& sink)
       : exclude_list_(exclude_list), window_(window), sink_(sink) {}
 
-  Step next(ScanLog& log, platform::call_scan::FoundCall* call) override {
+  Step next(ScanLog& log, board::call_scan::FoundCall* call) override {
     std::string_view line;
     if (!log.next_piece(&line)) return Step::kEnd;
     if (!is_calling_line(line)) return Step::kNoCall;
@@ -189,14 +189,14 @@ int32_t list_calls(platform::DosTextReader& reader, const std::vector<std::strin
                    const ScanWindow& window, const RowSink& sink, ScanPath path) {
   // Calling lines outside the window are passed over inside the reader,
   // judged by their month first, then by all their first columns.
-  platform::maximus_log::CallingFilter wanted;
+  board::maximus_log::CallingFilter wanted;
   fill_reach(window, &wanted);
   wanted.context = &window;
   wanted.wanted = [](const void* w, std::string_view head) {
     return years_back_in_window(head, *static_cast<const ScanWindow*>(w)) >= 0;
   };
   WindowCalls rules(exclude_list, window, sink);
-  return platform::call_scan::scan_calls(reader, wanted, kPieceSize, rules, window.now, path).count;
+  return board::call_scan::scan_calls(reader, wanted, kPieceSize, rules, window.now, path).count;
 }
 
 }  // namespace callers

@@ -35,7 +35,7 @@ struct CallRow {
 using RowSink = std::function<void(const CallRow&)>;
 
 // The stamp in minutes in which every month has 31 days.
-using platform::maximus_log::minute_stamp;
+using board::maximus_log::minute_stamp;
 
 // The window of one run: calls whose calling line lies in [start, current].
 struct ScanWindow {
@@ -58,7 +58,7 @@ ScanWindow fix_window(const std::tm& now, int32_t days);
 // kFast passes over the lines that cannot start a listed call in one vector
 // pass and reads the others piece by piece; kPlain reads every line piece by
 // piece, the plain reading that the fast one must always agree with.
-using platform::call_scan::ScanPath;
+using board::call_scan::ScanPath;
 int32_t list_calls(platform::DosTextReader& log, const std::vector<std::string>& exclude_list,
                    const ScanWindow& window, const RowSink& sink, ScanPath path = ScanPath::kFast);
 

@@ -2,4 +2,4 @@
 // Maximus system log, as a MECCA display file, and shows the list on the console.
 #include "callers/run.h"
 
-int main(int argc, char** argv) { return platform::program_main(argc, argv, callers::kProgram); }
+int main(int argc, char** argv) { return terminal::program_main(argc, argv, callers::kProgram); }

@@ -82,12 +82,12 @@ void MeccaOutput::write_row(const CallRow& row) {
   // Caller text apart: bytes 128-159 of it are C1 controls to a terminal that is not UTF-8.
   console_.write(when);
   caller_text_.clear();
-  platform::append_blanked(&caller_text_, row.month);
+  board::append_blanked(&caller_text_, row.month);
   console_.write_caller_text(caller_text_);
   console_.write(at);
   console_.write("  ");
   caller_text_.clear();
-  platform::append_blanked(&caller_text_, row.user_name);
+  board::append_blanked(&caller_text_, row.user_name);
   console_.write_caller_text(caller_text_);
   text_.clear();
   pad(&text_, name, 36);
@@ -95,13 +95,13 @@ void MeccaOutput::write_row(const CallRow& row) {
   pad(&text_, calls, 8);
   console_.write(text_);
   caller_text_.clear();
-  platform::append_blanked(&caller_text_, row.calls_to_date);
+  board::append_blanked(&caller_text_, row.calls_to_date);
   console_.write_caller_text(caller_text_);
   text_.assign("       ");
   pad(&text_, online, 7);
   console_.write(text_);
   caller_text_.clear();
-  platform::append_blanked(&caller_text_, row.time_online);
+  board::append_blanked(&caller_text_, row.time_online);
   console_.write_caller_text(caller_text_);
   console_.write(kConsoleEnd);
 
@@ -110,21 +110,21 @@ void MeccaOutput::write_row(const CallRow& row) {
   text_ += s.c_data;
   text_ += ']';
   text_ += when;
-  platform::append_escaped_mecca(&text_, row.month);
+  board::append_escaped_mecca(&text_, row.month);
   text_ += at;
   text_ += "  [";
   text_ += s.c_name;
   text_ += ']';
-  platform::append_escaped_mecca(&text_, row.user_name);
+  board::append_escaped_mecca(&text_, row.user_name);
   pad(&text_, name, 36);
   text_ += "  [";
   text_ += s.c_data;
   text_ += ']';
   pad(&text_, calls, 8);
-  platform::append_escaped_mecca(&text_, row.calls_to_date);
+  board::append_escaped_mecca(&text_, row.calls_to_date);
   text_ += "       ";
   pad(&text_, online, 7);
-  platform::append_escaped_mecca(&text_, row.time_online);
+  board::append_escaped_mecca(&text_, row.time_online);
   text_ += kFileEnd;
   file_.write(text_);
   console_.flush_if_terminal();

@@ -10,15 +10,17 @@
 #include "callers/log_scan.h"
 
 namespace platform {
-class Console;
 class DisplayFile;
 }  // namespace platform
+namespace terminal {
+class Console;
+}  // namespace terminal
 
 namespace callers {
 
 class MeccaOutput {
  public:
-  MeccaOutput(const ControlSettings& settings, platform::Console& console,
+  MeccaOutput(const ControlSettings& settings, terminal::Console& console,
               platform::DisplayFile& file)
       : settings_(settings), console_(console), file_(file) {}
 
@@ -36,7 +38,7 @@ class MeccaOutput {
   std::string period() const;  // "24 hours" or "N days"
 
   const ControlSettings& settings_;
-  platform::Console& console_;
+  terminal::Console& console_;
   platform::DisplayFile& file_;
   std::string text_;         // the row as it is made, reused
   std::string caller_text_;  // one value of the caller's, blanked

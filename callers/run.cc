@@ -41,7 +41,7 @@ std::string overlap_with_input(const ControlSettings& settings) {
 }
 
 // Writes the list that `settings` ask for to the display file and `console`.
-platform::RunEnd write_list(const ControlSettings& settings, platform::Console& console) {
+platform::RunEnd write_list(const ControlSettings& settings, terminal::Console& console) {
   platform::DosTextReader log;
   if (platform::IoStatus opened = log.open_live_log(platform::resolve_dos_path(settings.maxlog));
       !opened.ok()) {
@@ -86,7 +86,7 @@ int run(const std::vector<std::string>& /*args*/) {
   }
   // The console outlives the end's line, which goes out before what the
   // console still holds, as it always has.
-  platform::Console console;
+  terminal::Console console;
   return platform::finish(write_list(settings, console));
 }
 
@@ -110,6 +110,6 @@ constexpr char kHelp[] =
 
 }  // namespace
 
-const platform::Program kProgram = {"callers", kHelp, platform::OptionHints::kAtStart, run};
+const terminal::Program kProgram = {"callers", kHelp, terminal::OptionHints::kAtStart, run};
 
 }  // namespace callers

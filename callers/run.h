@@ -21,7 +21,7 @@ namespace callers {
 // a line on standard error.
 // Returns the exit code, as finish (platform/run_end.h) gives it at the end
 // of the run; a run-time error ends the program there instead.
-extern const platform::Program kProgram;
+extern const terminal::Program kProgram;
 
 }  // namespace callers
 

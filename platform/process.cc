@@ -147,11 +147,11 @@ void interrupt_exit() {
 void warn(std::string_view message) {
   std::string line = program_invocation_short_name;
   line += ": ";
-  line += safe_name(message);  // it may name a file, or carry a setting
+  line += text::safe_name(message);  // it may name a file, or carry a setting
   write_stderr_line(line);
 }
 
-void warn_line(std::string_view line) { write_stderr_line(safe_name(line)); }
+void warn_line(std::string_view line) { write_stderr_line(text::safe_name(line)); }
 
 void fatal_exit(std::string_view message, int code) {
   run_exit_hooks();

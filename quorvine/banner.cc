@@ -16,7 +16,7 @@ std::string repeat(char ch, size_t n) { return std::string(n, ch); }
 
 }  // namespace
 
-void show_banner(platform::Screen* screen) {
+void show_banner(terminal::Screen* screen) {
   // One stream of characters that wraps at column 80: the double-line box
   // on a field of white shade blocks, shaded grey to its left and below.
   const char shade = '\xB2';
@@ -39,7 +39,7 @@ void show_banner(platform::Screen* screen) {
       {7, 0, repeat(shade, 75)},
       {15, 0, repeat(shade, 84)},
   };
-  platform::Screen& s = *screen;
+  terminal::Screen& s = *screen;
   s.set_background(0);
   s.set_text_colour(15);
   s.clear();

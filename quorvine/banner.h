@@ -9,7 +9,7 @@ namespace quorvine {
 
 // Clears the screen, draws the six banner rows and leaves the cursor at
 // column 1, row 8 in light green.
-void show_banner(platform::Screen* screen);
+void show_banner(terminal::Screen* screen);
 
 }  // namespace quorvine
 

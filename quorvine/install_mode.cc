@@ -20,7 +20,7 @@ const Setting& form_field(int number) { return kSettings[number - 1]; }
 
 class Form {
  public:
-  Form(platform::Screen* screen, SettingsBlock* settings, platform::KeySource* keys)
+  Form(terminal::Screen* screen, SettingsBlock* settings, terminal::KeySource* keys)
       : screen_(screen), settings_(settings), keys_(keys), chars_(*keys) {}
 
   // Writes `text` at `column`, `row` in the current colours.
@@ -42,14 +42,14 @@ class Form {
   std::string edit_text(int column, int row, size_t width);
   std::optional<int16_t> edit_number(int column, int row);
 
-  platform::Screen* screen_;
+  terminal::Screen* screen_;
   SettingsBlock* settings_;
-  platform::KeySource* keys_;
-  platform::CharReader chars_;
+  terminal::KeySource* keys_;
+  terminal::CharReader chars_;
 };
 
 void Form::draw() {
-  platform::Screen& s = *screen_;
+  terminal::Screen& s = *screen_;
   s.hide_cursor();
   show_banner(screen_);
   s.draw_frame(1, 8, 80, 25, 0x0A, 0x0F, "[ Install Mode ]");
@@ -79,13 +79,13 @@ void Form::show_field(int number, bool caption) {
 }
 
 std::string Form::read_field(int column, int row, size_t shown, size_t max, size_t blank_after) {
-  platform::Screen& s = *screen_;
+  terminal::Screen& s = *screen_;
   s.set_text_colour(15);
   s.set_background(1);
   write_at(column, row, std::string(shown, ' '));
   s.move_cursor(column, row);
-  s.set_cursor(platform::Cursor::kBlock);
-  std::string line = platform::read_line(s, *keys_, max);
+  s.set_cursor(terminal::Cursor::kBlock);
+  std::string line = terminal::read_line(s, *keys_, max);
   if (keys_->ended()) return line;
   s.hide_cursor();
   s.set_background(0);
@@ -110,7 +110,7 @@ void Form::select_and_edit() {
     uint8_t key = chars_.read_char();
     if (chars_.ended()) return;
     const Setting& f = form_field(selected);
-    if (key == platform::kEnter) {
+    if (key == terminal::kEnter) {
       if (f.kind == SettingKind::kText) {
         std::string text = edit_text(f.column, f.row, f.input_width);
         if (f.upper) {
@@ -123,12 +123,12 @@ void Form::select_and_edit() {
         block.set_number(f, *number);
       }
       if (chars_.ended()) return;
-    } else if (key == platform::kEscape) {
+    } else if (key == terminal::kEscape) {
       return;
-    } else if (key == platform::kUp && selected > 1) {
+    } else if (key == terminal::kUp && selected > 1) {
       show_field(selected, false);
       --selected;
-    } else if (key == platform::kDown && selected < kFormFields) {
+    } else if (key == terminal::kDown && selected < kFormFields) {
       show_field(selected, false);
       ++selected;
     }
@@ -161,20 +161,20 @@ std::optional<int16_t> parse_number(std::string_view line) {
   return static_cast<int16_t>(value);
 }
 
-platform::ExitCode install_mode(platform::Screen* screen, SettingsBlock* settings,
-                                platform::KeySource* keys, const BlockSaver& save) {
+platform::ExitCode install_mode(terminal::Screen* screen, SettingsBlock* settings,
+                                terminal::KeySource* keys, const BlockSaver& save) {
   Form form(screen, settings, keys);
   form.draw();
   form.select_and_edit();
   if (keys->ended()) return platform::ExitCode::kFailure;
 
-  platform::Screen& s = *screen;
+  terminal::Screen& s = *screen;
   s.set_text_colour(1);
   s.set_background(7);
   std::string question = " Save changes to EXE? (Y/N)";
   s.move_cursor(2, 24);
   s.write(question + std::string(78 - question.size(), ' '));
-  platform::CharReader chars(*keys);
+  terminal::CharReader chars(*keys);
   uint8_t answer;
   do {
     answer = chars.read_char();

@@ -37,8 +37,8 @@ std::optional<int16_t> parse_number(std::string_view line);
 // the keys ended (keys->ended(): the run ends for it, nothing saved).
 // The form reads the keys one character at a time, as the PC gave them: an
 // arrow key is a 0 and then its scan code.
-platform::ExitCode install_mode(platform::Screen* screen, SettingsBlock* settings,
-                                platform::KeySource* keys, const BlockSaver& save);
+platform::ExitCode install_mode(terminal::Screen* screen, SettingsBlock* settings,
+                                terminal::KeySource* keys, const BlockSaver& save);
 
 }  // namespace quorvine
 

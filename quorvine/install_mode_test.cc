@@ -26,7 +26,7 @@ struct FormRun {
   int code = -1;  // -1: stopped for want of keys
   int saves = 0;
   SettingsBlock saved;
-  std::unique_ptr<platform::Screen> cells = std::make_unique<platform::Screen>(nullptr);
+  std::unique_ptr<terminal::Screen> cells = std::make_unique<terminal::Screen>(nullptr);
   std::unique_ptr<MemoryView> screen = std::make_unique<MemoryView>(cells.get());
 };
 

@@ -11,7 +11,7 @@ constexpr char kCrLf[] = "\r\n";
 const std::string kBar(1, '\xB3');  // │
 
 std::string colour(const SettingsBlock& settings, const Setting& field) {
-  return platform::avatar_colour(settings.attribute(field));
+  return board::avatar_colour(settings.attribute(field));
 }
 
 // A box line: `left`, three runs of 25 horizontal lines split by `middle`, `right`.
@@ -57,9 +57,9 @@ std::string report_text(const SettingsBlock& s, const Ranking& r) {
   std::string out;
   auto line = [&out](const std::string& text) { out += text + kCrLf; };
 
-  line(std::string("\x0B\x03\x0C") + platform::avatar_colour(7));
+  line(std::string("\x0B\x03\x0C") + board::avatar_colour(7));
   line(std::string(21, ' ') + "Quorvine " + kVersion + " - the top ten of an Opus-CBCS board");
-  line(platform::avatar_colour(8) + std::string(14, ' ') +
+  line(board::avatar_colour(8) + std::string(14, ' ') +
        "Calls, uploads and downloads, ranked from USER.DAT");
   line("");
   line(colour(s, kColourHeader) + pad + title);

@@ -38,7 +38,7 @@ constexpr char kSameAsProgramFile[] = "Same file as the program file";
 // A report run ends done, with a failure whose line stands on the console
 // (its complaint "NAME: REASON" for standard error once the run ends), or
 // with the run-time error report.
-RunEnd failure(platform::Screen* screen, const std::string& message, std::string why) {
+RunEnd failure(terminal::Screen* screen, const std::string& message, std::string why) {
   screen->write_line(message);
   return RunEnd::Failure(std::move(why));
 }
@@ -50,7 +50,7 @@ RunEnd runtime_error(const platform::IoStatus& status, const char* location,
 
 // The failure "   Unable to WHAT `NAME'" for the file `name`, which `status`
 // failed. The name is a setting's bytes: shown, never acted on.
-RunEnd file_failure(platform::Screen* screen, const std::string& what, const std::string& name,
+RunEnd file_failure(terminal::Screen* screen, const std::string& what, const std::string& name,
                     const platform::IoStatus& status) {
   screen->write_characters("   Unable to " + what + " `" + name + "'");
   screen->write("\r\n");
@@ -68,7 +68,7 @@ platform::IoStatus refuse_board_file(const std::string& output_file, const std::
 
 // Scans and ranks the user file and writes the report, the progress shown
 // below the banner.
-RunEnd report_mode(platform::Screen* screen, const SettingsBlock& settings) {
+RunEnd report_mode(terminal::Screen* screen, const SettingsBlock& settings) {
   auto table = std::make_unique<UserTable>();
   std::string user_file = settings.text(kUserFile);
   ScanResult scan = scan_user_file(user_file, settings.text(kExcludedUser), table.get(), screen);
@@ -102,7 +102,7 @@ RunEnd report_mode(platform::Screen* screen, const SettingsBlock& settings) {
 }
 
 // Writes the run-time line of a report run that took `elapsed_ms`.
-void show_run_time(platform::Screen* screen, int code, int64_t elapsed_ms) {
+void show_run_time(terminal::Screen* screen, int code, int64_t elapsed_ms) {
   screen->set_text_colour(7);
   screen->write_line();
   screen->write_line(run_time_line(code, elapsed_ms / 10));
@@ -113,7 +113,7 @@ void show_run_time(platform::Screen* screen, int code, int64_t elapsed_ms) {
 // small for the form stops it before anything is drawn. A failed save is
 // told again on the shell's screen, where the form's own line went with the
 // alternate screen, and a save refused for a reason of its own says why.
-RunEnd install(platform::Screen* screen, SettingsBlock* settings) {
+RunEnd install(terminal::Screen* screen, SettingsBlock* settings) {
   // A set-ID copy would save a settings block its caller may not write: the
   // rights were given up at the start, and the form is not offered.
   if (platform::started_set_id()) {
@@ -121,11 +121,11 @@ RunEnd install(platform::Screen* screen, SettingsBlock* settings) {
         "install refused: started set-user-ID or set-group-ID, whose rights it gave "
         "up; run \"quorvine install\" as the user who owns the program file");
   }
-  if (std::string small = platform::Screen::terminal_too_small(); !small.empty()) {
+  if (std::string small = terminal::Screen::terminal_too_small(); !small.empty()) {
     return RunEnd::Failure("the install form cannot be shown: " + small +
                            "; make the window larger, or set the fields with set-quorvine-block");
   }
-  platform::Keyboard keys;
+  terminal::Keyboard keys;
   keys.start();  // raw before the form is drawn, so keys typed meanwhile are not echoed onto it
   bool alternate = screen->enter_alternate_screen();
   platform::IoStatus saved;
@@ -133,8 +133,8 @@ RunEnd install(platform::Screen* screen, SettingsBlock* settings) {
     saved = write_settings_block(block);
     return saved.dos;
   });
-  if (keys.ended()) return platform::run_end_for(keys.end());  // finish restores the terminal
-  platform::restore_terminal();
+  if (keys.ended()) return terminal::run_end_for(keys.end());  // finish restores the terminal
+  terminal::restore_terminal();
   // The form's own line went with the alternate screen: it is told again.
   if (alternate && code != ExitCode::kOk) platform::warn("Error writing to Executable.");
   RunEnd end;
@@ -174,8 +174,8 @@ namespace {
 
 int run(const std::vector<std::string>& args) {
   remove_orphaned_program_copies();  // every run, report or install
-  platform::Console console;
-  platform::Screen screen(&console);
+  terminal::Console console;
+  terminal::Screen screen(&console);
   SettingsBlock settings = stored_settings_block();
   if (wants_install_mode(args)) return platform::finish(install(&screen, &settings));
   show_banner(&screen);
@@ -183,7 +183,7 @@ int run(const std::vector<std::string>& args) {
   RunEnd end = report_mode(&screen, settings);
   if (end.dos == 0) show_run_time(&screen, end.code, platform::monotonic_ms() - start_ms);
   // The terminal restored first, so that finish's line stands below the screen.
-  platform::restore_terminal();
+  terminal::restore_terminal();
   return platform::finish(end);
 }
 
@@ -210,6 +210,6 @@ constexpr char kHelp[] =
 
 }  // namespace
 
-const platform::Program kProgram = {"quorvine", kHelp, platform::OptionHints::kAtExit, run};
+const terminal::Program kProgram = {"quorvine", kHelp, terminal::OptionHints::kAtExit, run};
 
 }  // namespace quorvine

@@ -27,7 +27,7 @@ std::string run_time_line(int code, int64_t centiseconds);
 // been called, as program_main does first).
 // Returns the exit code, as finish (platform/run_end.h) gives it at the end
 // of the run; a run-time error ends the program there instead.
-extern const platform::Program kProgram;
+extern const terminal::Program kProgram;
 
 }  // namespace quorvine
 

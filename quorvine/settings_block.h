@@ -41,10 +41,10 @@ struct SettingsBlock {
   }
   // REQUIRES: a number setting (also for the two below).
   constexpr int16_t number(const Setting& setting) const {
-    return static_cast<int16_t>(platform::decode_fixed16(bytes.data() + setting.offset));
+    return static_cast<int16_t>(board::decode_fixed16(bytes.data() + setting.offset));
   }
   constexpr void set_number(const Setting& setting, int16_t value) {
-    platform::encode_fixed16(bytes.data() + setting.offset, static_cast<uint16_t>(value));
+    board::encode_fixed16(bytes.data() + setting.offset, static_cast<uint16_t>(value));
   }
   // Returns the low 8 bits of a colour number: the attribute byte written.
   unsigned char attribute(const Setting& setting) const { return bytes[setting.offset]; }

@@ -67,15 +67,15 @@ class PtyView : public ScreenView {
 // The cells of an in-memory screen.
 class MemoryView : public ScreenView {
  public:
-  explicit MemoryView(const platform::Screen* screen) : s_(screen) {}
+  explicit MemoryView(const terminal::Screen* screen) : s_(screen) {}
   std::string text(int row, int from = 1, int to = 80) const override;
   int attribute(int column, int row) const override { return s_->cell(column, row).attribute; }
   int cursor_column() const override { return s_->cursor_column(); }
   int cursor_row() const override { return s_->cursor_row(); }
-  bool cursor_visible() const override { return s_->cursor() != platform::Cursor::kHidden; }
+  bool cursor_visible() const override { return s_->cursor() != terminal::Cursor::kHidden; }
 
  private:
-  const platform::Screen* s_;
+  const terminal::Screen* s_;
 };
 
 }  // namespace quorvine

@@ -42,7 +42,7 @@ platform::IoStatus open_user_file(const std::string& user_file, platform::Record
 }  // namespace
 
 ScanResult scan_user_file(const std::string& user_file, std::string_view excluded_user,
-                          UserTable* table, platform::Screen* screen) {
+                          UserTable* table, terminal::Screen* screen) {
   ScanResult result;
   platform::RecordFile file(kRecordSize);
   int64_t records = 0;

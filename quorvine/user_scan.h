@@ -29,7 +29,7 @@ struct ScanResult {
 // `table`, shows the progress line on row 8, and fills up to ten users.
 // REQUIRES: table is fresh (count 0, totals 0).
 ScanResult scan_user_file(const std::string& user_file, std::string_view excluded_user,
-                          UserTable* table, platform::Screen* screen);
+                          UserTable* table, terminal::Screen* screen);
 
 }  // namespace quorvine
 

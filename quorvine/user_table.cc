@@ -38,9 +38,9 @@ void put_text(unsigned char* field, std::string_view text) {
 OpusUser unpack_opus_user(std::string_view record) {
   OpusUser user;
   user.name = text_at(record, kNameAt);
-  user.calls = platform::decode_fixed16(bytes_at(record, kCallsAt));
-  user.uploads = platform::decode_fixed32(bytes_at(record, kUploadsAt));
-  user.downloads = platform::decode_fixed32(bytes_at(record, kDownloadsAt));
+  user.calls = board::decode_fixed16(bytes_at(record, kCallsAt));
+  user.uploads = board::decode_fixed32(bytes_at(record, kUploadsAt));
+  user.downloads = board::decode_fixed32(bytes_at(record, kDownloadsAt));
   user.city = text_at(record, kCityAt);
   return user;
 }
@@ -48,9 +48,9 @@ OpusUser unpack_opus_user(std::string_view record) {
 void pack_opus_user(const OpusUser& user, unsigned char* record) {
   put_text(record + kNameAt, user.name);
   put_text(record + kCityAt, user.city);
-  platform::encode_fixed16(record + kCallsAt, user.calls);
-  platform::encode_fixed32(record + kUploadsAt, user.uploads);
-  platform::encode_fixed32(record + kDownloadsAt, user.downloads);
+  board::encode_fixed16(record + kCallsAt, user.calls);
+  board::encode_fixed32(record + kUploadsAt, user.uploads);
+  board::encode_fixed32(record + kDownloadsAt, user.downloads);
 }
 
 std::string opus_user_bytes(const OpusUser& user) {
@@ -83,9 +83,9 @@ void UserTable::add_record(std::string_view record, std::string_view excluded_us
   size_t k = static_cast<size_t>(++count);
   std::string name = make_display_name(record);
   std::memcpy(names[k].data(), name.data(), kNameLength);
-  uint32_t c = platform::decode_fixed16(bytes_at(record, kCallsAt));
-  uint32_t up = platform::decode_fixed32(bytes_at(record, kUploadsAt));
-  uint32_t down = platform::decode_fixed32(bytes_at(record, kDownloadsAt));
+  uint32_t c = board::decode_fixed16(bytes_at(record, kCallsAt));
+  uint32_t up = board::decode_fixed32(bytes_at(record, kUploadsAt));
+  uint32_t down = board::decode_fixed32(bytes_at(record, kDownloadsAt));
   bool excluded = is_excluded(name, excluded_user);
   calls[k] = excluded ? 0 : static_cast<int32_t>(c);
   uploads[k] = excluded ? 0 : static_cast<int32_t>(up);
@@ -135,7 +135,7 @@ void sort_with_index(std::vector<int32_t>* values, std::vector<int32_t>* rank_in
 }
 
 std::string ranking_line(std::string_view name, int32_t value) {
-  std::string shown = platform::blank_controls(name.substr(0, kNameLength));
+  std::string shown = board::blank_controls(name.substr(0, kNameLength));
   shown.resize(kNameLength, ' ');
   if (value == -1) return shown + "     ";
   std::string digits = std::to_string(value);

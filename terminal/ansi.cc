@@ -1,6 +1,6 @@
 #include "terminal/ansi.h"
 
-namespace platform {
+namespace terminal {
 namespace ansi {
 namespace {
 
@@ -66,4 +66,4 @@ std::string sgr_for_attribute(uint8_t attribute) {
 }
 
 }  // namespace ansi
-}  // namespace platform
+}  // namespace terminal

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace terminal {
 namespace ansi {
 
 constexpr char kHome[] = "\x1b[H";
@@ -51,6 +51,6 @@ uint8_t attribute_after_sgr(uint8_t attribute, int parameter);
 std::string sgr_for_attribute(uint8_t attribute);
 
 }  // namespace ansi
-}  // namespace platform
+}  // namespace terminal
 
 #endif  // TERMINAL_ANSI_H_

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace platform {
+namespace terminal {
 namespace ansi {
 namespace {
 
@@ -48,4 +48,4 @@ TEST(PcColour, IsTheInverseOfAnsiColour) {
 
 }  // namespace
 }  // namespace ansi
-}  // namespace platform
+}  // namespace terminal

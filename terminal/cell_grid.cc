@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace terminal {
 
 CellGrid::CellGrid(int rows, Cell blank)
     : rows_(static_cast<size_t>(std::max(rows, 0)), CellRow(kScreenColumns, blank)) {}
@@ -25,7 +25,9 @@ void CellGrid::scroll(Cell blank) {
   rows_.emplace_back(kScreenColumns, blank);
 }
 
-void CellGrid::truncate(int rows) { rows_.resize(static_cast<size_t>(std::clamp(rows, 0, size()))); }
+void CellGrid::truncate(int rows) {
+  rows_.resize(static_cast<size_t>(std::clamp(rows, 0, size())));
+}
 
 Cell CellGrid::cell(int column, int row) const {
   if (row < 1 || row > size() || column < 1 || column > kScreenColumns) return Cell{};
@@ -39,4 +41,4 @@ std::string CellGrid::text(int row) const {
   return s;
 }
 
-}  // namespace platform
+}  // namespace terminal

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace terminal {
 
 constexpr int kScreenColumns = 80;
 constexpr int kScreenRows = 25;
@@ -74,6 +74,6 @@ class CellGrid {
   std::deque<CellRow> rows_;
 };
 
-}  // namespace platform
+}  // namespace terminal
 
 #endif  // TERMINAL_CELL_GRID_H_

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace terminal {
 namespace {
 
 // Each row's text with trailing blanks dropped, and the attribute of column 1
@@ -30,36 +30,49 @@ TEST(CellGrid, SetsFillsScrollsAndTruncatesRowsOfEightyCells) {
     std::vector<std::string> expected;
   };
   const Case kCases[] = {
-      {"set grows the grid to the row, in default cells", 0,
-       [](CellGrid& g) { g.set(2, 3, Cell{'x', 9}); }, {"|7,7", "|7,7", " x|7,7"}},
-      {"set outside the columns is ignored, and adds no row", 1,
+      {"set grows the grid to the row, in default cells",
+       0,
+       [](CellGrid& g) {
+         g.set(2, 3, Cell{'x', 9});
+       },
+       {"|7,7", "|7,7", " x|7,7"}},
+      {"set outside the columns is ignored, and adds no row",
+       1,
        [](CellGrid& g) {
          g.set(0, 2, Cell{'a', 9});
          g.set(81, 1, Cell{'b', 9});
        },
        {"|1,1"}},
-      {"fill_row from a column to the end", 1,
+      {"fill_row from a column to the end",
+       1,
        [](CellGrid& g) {
          g.set(1, 1, Cell{'k', 1});
          g.fill_row(1, 2, Cell{'-', 4});
        },
        {"k" + std::string(79, '-') + "|1,4"}},
-      {"fill_row past column 80 changes nothing, before column 1 all", 2,
+      {"fill_row past column 80 changes nothing, before column 1 all",
+       2,
        [](CellGrid& g) {
          g.fill_row(1, 81, Cell{'-', 4});
          g.fill_row(2, -5, Cell{'=', 4});
        },
        {"|1,1", std::string(80, '=') + "|4,4"}},
-      {"scroll drops the top row and adds a blank one at the bottom", 2,
+      {"scroll drops the top row and adds a blank one at the bottom",
+       2,
        [](CellGrid& g) {
          g.set(1, 1, Cell{'a', 1});
          g.set(1, 2, Cell{'b', 1});
          g.scroll(Cell{' ', 5});
        },
        {"b|1,1", "|5,5"}},
-      {"fill sets every cell of every row", 2, [](CellGrid& g) { g.fill(Cell{'.', 3}); },
+      {"fill sets every cell of every row",
+       2,
+       [](CellGrid& g) {
+         g.fill(Cell{'.', 3});
+       },
        {std::string(80, '.') + "|3,3", std::string(80, '.') + "|3,3"}},
-      {"truncate keeps the first rows, pop_front drops the top one", 3,
+      {"truncate keeps the first rows, pop_front drops the top one",
+       3,
        [](CellGrid& g) {
          g.set(1, 1, Cell{'a', 1});
          g.set(1, 2, Cell{'b', 1});
@@ -86,4 +99,4 @@ TEST(CellGrid, OutsideTheGridIsADefaultBlankCell) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace terminal

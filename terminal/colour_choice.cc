@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace platform {
+namespace terminal {
 
 bool colours_wanted(int fd) {
   if (isatty(fd) == 0) return false;
@@ -15,4 +15,4 @@ bool colours_wanted(int fd) {
   return term == nullptr || std::strcmp(term, "dumb") != 0;
 }
 
-}  // namespace platform
+}  // namespace terminal

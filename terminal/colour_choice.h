@@ -3,12 +3,12 @@
 #ifndef TERMINAL_COLOUR_CHOICE_H_
 #define TERMINAL_COLOUR_CHOICE_H_
 
-namespace platform {
+namespace terminal {
 
 // Returns true when `fd` is a terminal, NO_COLOR is unset or empty and TERM
 // is not "dumb".
 bool colours_wanted(int fd);
 
-}  // namespace platform
+}  // namespace terminal
 
 #endif  // TERMINAL_COLOUR_CHOICE_H_

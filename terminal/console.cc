@@ -15,7 +15,7 @@
 #include "text/cp437.h"
 #include "text/safe_text.h"
 
-namespace platform {
+namespace terminal {
 namespace {
 
 // The plain line of standard output that has not gone out yet, kept where
@@ -35,20 +35,20 @@ void keep_held_line(const std::string& line) {
 void write_held_line() {
   size_t n = static_cast<size_t>(held_length);
   held_length = 0;
-  if (n > 0) write_all(STDOUT_FILENO, std::string_view(held_line, n));
+  if (n > 0) platform::write_all(STDOUT_FILENO, std::string_view(held_line, n));
 }
 
 }  // namespace
 
 Console::Console(int fd)
-    : Console(fd, locale_is_utf8(), fd == STDOUT_FILENO ? console_mode() : ConsoleMode::kTerminal) {
-}
+    : Console(fd, text::locale_is_utf8(),
+              fd == STDOUT_FILENO ? platform::console_mode() : platform::ConsoleMode::kTerminal) {}
 
-Console::Console(int fd, bool translate, ConsoleMode mode)
+Console::Console(int fd, bool translate, platform::ConsoleMode mode)
     : fd_(fd), translate_(translate), mode_(mode) {
-  if (mode_ == ConsoleMode::kPlain) {
+  if (mode_ == platform::ConsoleMode::kPlain) {
     lines_ = std::make_unique<PlainLines>(translate_);
-    if (fd_ == STDOUT_FILENO) add_exit_hook(write_held_line);
+    if (fd_ == STDOUT_FILENO) platform::add_exit_hook(write_held_line);
   }
 }
 
@@ -71,7 +71,9 @@ void Console::append(std::string_view bytes) {
 }
 
 void Console::sequence(std::string_view seq, bool colour) {
-  if (mode_ == ConsoleMode::kPlain || (colour && mode_ == ConsoleMode::kNoColour)) return;
+  if (mode_ == platform::ConsoleMode::kPlain ||
+      (colour && mode_ == platform::ConsoleMode::kNoColour))
+    return;
   pending_.append(seq);
   flush_when_full();
 }
@@ -82,7 +84,7 @@ void Console::note_screen(bool cursor_shape) {
 
 void Console::write(std::string_view cp437) {
   if (translate_) {
-    append(cp437_to_utf8(cp437));
+    append(text::cp437_to_utf8(cp437));
   } else {
     append(cp437);
   }
@@ -90,7 +92,7 @@ void Console::write(std::string_view cp437) {
 
 void Console::write_caller_text(std::string_view cp437) {
   std::string shown;
-  append_safe_text(&shown, cp437, Charset::kCp437, translate_);
+  text::append_safe_text(&shown, cp437, text::Charset::kCp437, translate_);
   append(shown);
 }
 
@@ -157,9 +159,9 @@ void Console::flush_if_terminal() {
 }
 
 void Console::flush() {
-  write_all(fd_, pending_);  // a console's failure is not the run's
+  platform::write_all(fd_, pending_);  // a console's failure is not the run's
   pending_.clear();
   if (lines_ && fd_ == STDOUT_FILENO) keep_held_line(lines_->held_line());
 }
 
-}  // namespace platform
+}  // namespace terminal

@@ -17,7 +17,7 @@
 #include "platform/console_mode.h"
 #include "text/safe_text.h"
 
-namespace platform {
+namespace terminal {
 
 // Returns true when the current locale's character set is UTF-8.
 // REQUIRES: setlocale(LC_CTYPE, "") has been called by the program.
@@ -40,7 +40,7 @@ enum class CursorShape { kUnderline, kBlock };
 class Console {
  public:
   explicit Console(int fd = 1);
-  Console(int fd, bool translate, ConsoleMode mode = ConsoleMode::kTerminal);
+  Console(int fd, bool translate, platform::ConsoleMode mode = platform::ConsoleMode::kTerminal);
   ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
@@ -92,12 +92,12 @@ class Console {
 
   int fd_;
   bool translate_;
-  ConsoleMode mode_;
+  platform::ConsoleMode mode_;
   std::unique_ptr<PlainLines> lines_;  // plain mode only
   int is_terminal_ = -1;               // not yet asked
   std::string pending_;
 };
 
-}  // namespace platform
+}  // namespace terminal
 
 #endif  // TERMINAL_CONSOLE_H_

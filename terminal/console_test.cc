@@ -8,14 +8,14 @@
 #include <variant>
 #include <vector>
 
-namespace platform {
+namespace terminal {
 namespace {
 
 using Ops = std::function<void(Console&)>;
 
 // Returns what `ops` on a console in `mode` send down a pipe, the console
 // closed (its last plain line given out) at the end.
-std::string shown(ConsoleMode mode, bool translate, const Ops& ops) {
+std::string shown(platform::ConsoleMode mode, bool translate, const Ops& ops) {
   int fds[2];
   EXPECT_EQ(0, pipe(fds));
   {
@@ -31,7 +31,7 @@ std::string shown(ConsoleMode mode, bool translate, const Ops& ops) {
 }
 
 std::string through_console(bool translate, std::string_view bytes, bool caller_text = false) {
-  return shown(ConsoleMode::kTerminal, translate, [&](Console& c) {
+  return shown(platform::ConsoleMode::kTerminal, translate, [&](Console& c) {
     if (caller_text) {
       c.write_caller_text(bytes);
     } else {
@@ -40,7 +40,7 @@ std::string through_console(bool translate, std::string_view bytes, bool caller_
   });
 }
 
-std::string plain(const Ops& ops) { return shown(ConsoleMode::kPlain, false, ops); }
+std::string plain(const Ops& ops) { return shown(platform::ConsoleMode::kPlain, false, ops); }
 
 void cup(Console& c, int column, int row) { c.place(column, row, Placement::kCursorPosition); }
 
@@ -64,21 +64,21 @@ TEST(ConsoleMode, PlainOnlyOffATerminalWithoutTerm) {
     bool terminal;
     const char* term;
     const char* no_color;
-    ConsoleMode want;
+    platform::ConsoleMode want;
   };
   const Case kCases[] = {
-      {false, nullptr, nullptr, ConsoleMode::kPlain},  // cron, env -i
-      {false, "", nullptr, ConsoleMode::kPlain},
-      {false, "dumb", "1", ConsoleMode::kPlain},
-      {false, "xterm", nullptr, ConsoleMode::kTerminal},  // a test, or `veskar | less -R`
-      {true, nullptr, nullptr, ConsoleMode::kTerminal},
-      {true, "dumb", nullptr, ConsoleMode::kTerminal},
-      {true, "xterm", "1", ConsoleMode::kNoColour},
-      {false, "xterm", "yes", ConsoleMode::kNoColour},
-      {true, "xterm", "", ConsoleMode::kTerminal},  // empty NO_COLOR counts as unset
+      {false, nullptr, nullptr, platform::ConsoleMode::kPlain},  // cron, env -i
+      {false, "", nullptr, platform::ConsoleMode::kPlain},
+      {false, "dumb", "1", platform::ConsoleMode::kPlain},
+      {false, "xterm", nullptr, platform::ConsoleMode::kTerminal},  // a test, or `veskar | less -R`
+      {true, nullptr, nullptr, platform::ConsoleMode::kTerminal},
+      {true, "dumb", nullptr, platform::ConsoleMode::kTerminal},
+      {true, "xterm", "1", platform::ConsoleMode::kNoColour},
+      {false, "xterm", "yes", platform::ConsoleMode::kNoColour},
+      {true, "xterm", "", platform::ConsoleMode::kTerminal},  // empty NO_COLOR counts as unset
   };
   for (const Case& c : kCases) {
-    EXPECT_EQ(c.want, choose_console_mode(c.terminal, c.term, c.no_color))
+    EXPECT_EQ(c.want, platform::choose_console_mode(c.terminal, c.term, c.no_color))
         << c.terminal << " TERM=" << (c.term ? c.term : "(unset)")
         << " NO_COLOR=" << (c.no_color ? c.no_color : "(unset)");
   }
@@ -115,7 +115,7 @@ TEST(ConsoleVerbs, TerminalSequences) {
        "\x1b[?25l\x1b[1 q\x1b[3 q\x1b[?25h"},
   };
   for (const Case& c : kCases) {
-    EXPECT_EQ(c.want, shown(ConsoleMode::kTerminal, false, c.ops)) << c.what;
+    EXPECT_EQ(c.want, shown(platform::ConsoleMode::kTerminal, false, c.ops)) << c.what;
   }
 }
 
@@ -200,12 +200,13 @@ TEST(ConsoleVerbs, PlainCountsAUtf8GlyphAsOneColumn) {
       c.write("x");
     };
   };
-  EXPECT_EQ(two_lines + "x\n", shown(ConsoleMode::kPlain, true, box_then_x_at(3)));
-  EXPECT_EQ(two_lines + " x\n", shown(ConsoleMode::kPlain, true, box_then_x_at(4)));
+  EXPECT_EQ(two_lines + "x\n", shown(platform::ConsoleMode::kPlain, true, box_then_x_at(3)));
+  EXPECT_EQ(two_lines + " x\n", shown(platform::ConsoleMode::kPlain, true, box_then_x_at(4)));
 }
 
 TEST(ConsoleVerbs, NoColourDropsOnlyColour) {
-  EXPECT_EQ("\x1b[2;5H\x1b[2J\x1b[?25lAB", shown(ConsoleMode::kNoColour, false, [](Console& c) {
+  EXPECT_EQ("\x1b[2;5H\x1b[2J\x1b[?25lAB",
+            shown(platform::ConsoleMode::kNoColour, false, [](Console& c) {
               c.colour(0x9c);
               cup(c, 5, 2);
               c.clear_screen();
@@ -217,4 +218,4 @@ TEST(ConsoleVerbs, NoColourDropsOnlyColour) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace terminal

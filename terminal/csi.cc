@@ -1,6 +1,6 @@
 #include "terminal/csi.h"
 
-namespace platform {
+namespace terminal {
 
 CsiParser::Step CsiParser::take(uint8_t b) {
   if (b >= 0x40 && b <= 0x7E) {
@@ -31,4 +31,4 @@ CsiParameters csi_parameters(std::string_view text) {
   return p;
 }
 
-}  // namespace platform
+}  // namespace terminal

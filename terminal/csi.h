@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace terminal {
 
 // Reads the body of one sequence, what follows its introducer.
 class CsiParser {
@@ -68,6 +68,6 @@ constexpr int kCsiMaxValue = 100000;
 
 CsiParameters csi_parameters(std::string_view text);
 
-}  // namespace platform
+}  // namespace terminal
 
 #endif  // TERMINAL_CSI_H_

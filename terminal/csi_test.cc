@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace terminal {
 namespace {
 
 using Del = CsiParser::Del;
@@ -100,4 +100,4 @@ TEST(CsiParameters, NumbersWithAbsentOnesAndWhetherPlain) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace terminal

@@ -4,7 +4,7 @@
 #include <span>
 #include <utility>
 
-namespace platform {
+namespace terminal {
 namespace {
 
 constexpr int kMaxField = 254;
@@ -306,4 +306,4 @@ std::string read_line(Screen& screen, KeySource& keys, size_t maximum) {
   }
 }
 
-}  // namespace platform
+}  // namespace terminal

@@ -14,7 +14,7 @@
 #include "terminal/keyboard.h"
 #include "terminal/screen.h"
 
-namespace platform {
+namespace terminal {
 
 // Where a field stands: its first cell (a prompt's, if there is one) and the
 // longest value it takes (a maximum above 254 counts as 254).
@@ -66,6 +66,6 @@ bool ask_yes_no(Screen& screen, KeySource& keys, int column, int row, std::strin
 // Enter ends (and is not echoed); other keys are ignored.
 std::string read_line(Screen& screen, KeySource& keys, size_t maximum = 255);
 
-}  // namespace platform
+}  // namespace terminal
 
 #endif  // TERMINAL_FIELD_EDITOR_H_

@@ -7,7 +7,7 @@
 
 #include "testing/key_list.h"
 
-namespace platform {
+namespace terminal {
 namespace {
 
 using testing_support::KeyList;
@@ -243,4 +243,4 @@ TEST(ReadLine, EchoesAtTheCursorAndBackspaceDeletes) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace terminal

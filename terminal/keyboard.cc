@@ -10,7 +10,7 @@
 #include "text/cp437.h"
 #include "text/utf8.h"
 
-namespace platform {
+namespace terminal {
 namespace {
 
 constexpr size_t kMaxSequence = 32;  // longer escape sequences are dropped
@@ -193,21 +193,21 @@ KeyDecoder::Parse KeyDecoder::parse_escape(std::string_view s, size_t* used) {
 }
 
 KeyDecoder::Parse KeyDecoder::parse_utf8(std::string_view s, size_t* used) {
-  Utf8Char c = decode_utf8(s);
-  if (c.status == Utf8Status::kIncomplete) return Parse::kIncomplete;
-  if (c.status == Utf8Status::kInvalid) {  // not UTF-8: the byte is a code page 437 character
+  text::Utf8Char c = text::decode_utf8(s);
+  if (c.status == text::Utf8Status::kIncomplete) return Parse::kIncomplete;
+  if (c.status == text::Utf8Status::kInvalid) {  // not UTF-8: the byte is a code page 437 character
     emit(char_key(static_cast<uint8_t>(s[0])));
     *used = 1;
     return Parse::kKey;
   }
   *used = c.length;
-  int byte = cp437_from_unicode(c.code_point);
+  int byte = text::cp437_from_unicode(c.code_point);
   if (byte < 0) return Parse::kDropped;
   emit(char_key(static_cast<uint8_t>(byte)));
   return Parse::kKey;
 }
 
-Keyboard::Keyboard(int fd) : fd_(fd), decoder_(locale_is_utf8()) {}
+Keyboard::Keyboard(int fd) : fd_(fd), decoder_(text::locale_is_utf8()) {}
 
 void Keyboard::start() {
   if (raw_tried_) return;
@@ -264,9 +264,9 @@ bool Keyboard::key_ready() {
   return decoder_.has_key() || decoder_.holding() || at_end_;
 }
 
-RunEnd run_end_for(KeysEnd end, std::string note) {
-  if (end == KeysEnd::kInterrupted) return RunEnd::Interrupted();
-  RunEnd run_end = RunEnd::AtOnce("input ended while waiting for a key");
+platform::RunEnd run_end_for(KeysEnd end, std::string note) {
+  if (end == KeysEnd::kInterrupted) return platform::RunEnd::Interrupted();
+  platform::RunEnd run_end = platform::RunEnd::AtOnce("input ended while waiting for a key");
   run_end.note = std::move(note);
   return run_end;
 }
@@ -285,4 +285,4 @@ uint8_t CharReader::read_char() {
   return 0;
 }
 
-}  // namespace platform
+}  // namespace terminal

@@ -14,7 +14,7 @@
 
 #include "platform/run_end.h"
 
-namespace platform {
+namespace terminal {
 
 struct Key {
   uint8_t code = 0;  // character code; 0 for an extended key
@@ -92,7 +92,7 @@ enum class KeysEnd : uint8_t { kNone, kInputEnded, kInterrupted };
 // How the run ends for `end` (not kNone): the terminal restored first, then
 // "PROGRAM: input ended while waiting for a key" (and `note`, if any, as a
 // line of its own) and exit code 1; or, for Ctrl-C, as SIGINT ends it.
-RunEnd run_end_for(KeysEnd end, std::string note = "");
+platform::RunEnd run_end_for(KeysEnd end, std::string note = "");
 
 // What read_key gives once the keys have ended: an extended key no form acts
 // on. A reader that sees end() set stops waiting and returns, and so does
@@ -166,6 +166,6 @@ class CharReader {
   uint8_t pending_scan_code_ = 0;
 };
 
-}  // namespace platform
+}  // namespace terminal
 
 #endif  // TERMINAL_KEYBOARD_H_

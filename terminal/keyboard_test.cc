@@ -7,7 +7,7 @@
 
 #include "testing/key_list.h"
 
-namespace platform {
+namespace terminal {
 namespace {
 
 std::string show(const std::vector<Key>& keys) {
@@ -165,4 +165,4 @@ TEST(CharReader, GivesExtendedKeysAsZeroThenScanCode) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace terminal

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace terminal {
 namespace {
 
 // Further than any screen; a placement past it stops there.
@@ -71,4 +71,4 @@ void PlainLines::character(char ch, std::string* out) {
   }
 }
 
-}  // namespace platform
+}  // namespace terminal

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace terminal {
 
 class PlainLines {
  public:
@@ -53,6 +53,6 @@ class PlainLines {
   std::vector<std::string> cells_;
 };
 
-}  // namespace platform
+}  // namespace terminal
 
 #endif  // TERMINAL_PLAIN_LINES_H_

@@ -9,7 +9,7 @@
 #include "terminal/terminal.h"
 #include "text/safe_text.h"
 
-namespace platform {
+namespace terminal {
 namespace {
 
 constexpr int kCells = Screen::kRows * Screen::kColumns;
@@ -25,13 +25,13 @@ bool Screen::on_standard_output() const {
 bool Screen::enter_alternate_screen() {
   if (!on_standard_output()) return false;
   console_->flush();  // what the program wrote before the form stays on the shell's screen
-  return platform::enter_alternate_screen();
+  return terminal::enter_alternate_screen();
 }
 
 void Screen::leave_alternate_screen() {
   if (!on_standard_output()) return;
   console_->flush();
-  platform::leave_alternate_screen();
+  terminal::leave_alternate_screen();
 }
 
 std::string Screen::terminal_too_small() {
@@ -70,7 +70,8 @@ void Screen::emit_run(int offset, std::string_view text, uint8_t attribute) {
     emit_cursor_position(column + 1, offset / kColumns + 1);
     emit_attribute(attribute);
     std::string_view part = text.substr(0, piece);
-    out(safe_text(part, Charset::kCp437, console_->translates()));  // never a control byte
+    out(text::safe_text(part, text::Charset::kCp437,
+                        console_->translates()));  // never a control byte
     text.remove_prefix(piece);
     offset += static_cast<int>(piece);
   }
@@ -241,4 +242,4 @@ Cell Screen::cell(int column, int row) const { return cells_.cell(column, row); 
 
 std::string Screen::row_text(int row) const { return cells_.text(row); }
 
-}  // namespace platform
+}  // namespace terminal

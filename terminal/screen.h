@@ -8,9 +8,9 @@
 //
 // Usage:
 //   platform::start_program();           // the locale, exit hooks (process.h)
-//   platform::Console console;           // standard output
-//   platform::Screen screen(&console);
-//   platform::Keyboard keys;             // standard input (keyboard.h)
+//   terminal::Console console;           // standard output
+//   terminal::Screen screen(&console);
+//   terminal::Keyboard keys;             // standard input (keyboard.h)
 //   keys.start();                        // raw keys; restored on every end (terminal.h)
 //   screen.enter_alternate_screen();
 //   screen.clear();
@@ -18,9 +18,9 @@
 //   screen.write_at(3, 3, "Your name : ", 2);       // COLUMN, ROW, text, attribute
 //   bool escaped = false;
 //   std::string name;
-//   platform::edit_field(screen, keys, {.column = 31, .row = 3, .maximum = 35}, "",
+//   terminal::edit_field(screen, keys, {.column = 31, .row = 3, .maximum = 35}, "",
 //                        {.prompt = 1, .value = 30, .control = 1}, &escaped, &name);
-//   if (keys.ended()) return platform::finish(platform::run_end_for(keys.end()));
+//   if (keys.ended()) return platform::finish(terminal::run_end_for(keys.end()));
 //   screen.leave_alternate_screen();
 //   screen.set_text_colour(15); screen.set_background(1);   // streamed writes:
 //   screen.move_cursor(1, 8);                        // COLUMN, ROW
@@ -45,7 +45,7 @@
 #include "terminal/cell_grid.h"
 #include "terminal/console.h"
 
-namespace platform {
+namespace terminal {
 
 // The cursor as the PC showed it: hidden, the normal (underline) cursor, or
 // the block cursor.
@@ -147,6 +147,6 @@ class Screen {
   int emitted_attribute_ = -1;  // SGR state sent within the current operation
 };
 
-}  // namespace platform
+}  // namespace terminal
 
 #endif  // TERMINAL_SCREEN_H_

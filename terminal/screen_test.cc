@@ -8,7 +8,7 @@
 
 #include "terminal/ansi.h"
 
-namespace platform {
+namespace terminal {
 namespace {
 
 TEST(SgrForAttribute, MapsPcColoursToTheAnsiColoursThatLookTheSame) {
@@ -190,4 +190,4 @@ TEST(Screen, SendsGlyphsAndNeverAControlByte) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace terminal

@@ -10,7 +10,7 @@
 #include "platform/process.h"
 #include "terminal/ansi.h"
 
-namespace platform {
+namespace terminal {
 namespace {
 
 termios saved_termios;
@@ -26,7 +26,7 @@ bool enter_raw_mode() {
   termios current;
   if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &current) != 0) return false;
   saved_termios = current;
-  add_exit_hook(restore_terminal);
+  platform::add_exit_hook(restore_terminal);
   termios raw = current;
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
   raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
@@ -39,7 +39,7 @@ bool enter_raw_mode() {
 }
 
 void note_screen_output(bool cursor_shape) {
-  add_exit_hook(restore_terminal);
+  platform::add_exit_hook(restore_terminal);
   screen_dirty = 1;
   if (cursor_shape) shape_dirty = 1;
 }
@@ -47,16 +47,16 @@ void note_screen_output(bool cursor_shape) {
 bool enter_alternate_screen() {
   if (alternate_active) return true;
   if (!isatty(STDOUT_FILENO)) return false;
-  add_exit_hook(restore_terminal);
+  platform::add_exit_hook(restore_terminal);
   alternate_active = 1;
-  write_all(STDOUT_FILENO, ansi::kEnterAlternateScreen);
+  platform::write_all(STDOUT_FILENO, ansi::kEnterAlternateScreen);
   return true;
 }
 
 void leave_alternate_screen() {
   if (!alternate_active) return;
   alternate_active = 0;
-  write_all(STDOUT_FILENO, ansi::kLeaveAlternateScreen);
+  platform::write_all(STDOUT_FILENO, ansi::kLeaveAlternateScreen);
 }
 
 std::optional<TerminalSize> terminal_size() {
@@ -74,14 +74,15 @@ void restore_terminal() {
   // The shell's screen first: the resets below then act on it.
   leave_alternate_screen();
   // Plain lines got no sequence, so none is undone; NO_COLOR got no colour.
-  ConsoleMode mode = console_mode();
-  if (screen_dirty && mode != ConsoleMode::kPlain) {
-    if (mode != ConsoleMode::kNoColour) write_all(STDOUT_FILENO, ansi::kResetAttributes);
-    write_all(STDOUT_FILENO, ansi::kShowCursor);
-    if (shape_dirty) write_all(STDOUT_FILENO, ansi::kTerminalCursorShape);
+  platform::ConsoleMode mode = platform::console_mode();
+  if (screen_dirty && mode != platform::ConsoleMode::kPlain) {
+    if (mode != platform::ConsoleMode::kNoColour)
+      platform::write_all(STDOUT_FILENO, ansi::kResetAttributes);
+    platform::write_all(STDOUT_FILENO, ansi::kShowCursor);
+    if (shape_dirty) platform::write_all(STDOUT_FILENO, ansi::kTerminalCursorShape);
   }
   screen_dirty = 0;
   shape_dirty = 0;
 }
 
-}  // namespace platform
+}  // namespace terminal

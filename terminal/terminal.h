@@ -11,7 +11,7 @@
 
 #include <optional>
 
-namespace platform {
+namespace terminal {
 
 // Puts standard input into raw mode (no echo, no line buffering, no signal
 // keys: Ctrl-C arrives as character 3, CR as 13) when it is a terminal.
@@ -53,6 +53,6 @@ std::optional<TerminalSize> terminal_size();
 // again afterwards.
 void restore_terminal();
 
-}  // namespace platform
+}  // namespace terminal
 
 #endif  // TERMINAL_TERMINAL_H_

@@ -11,7 +11,7 @@
 #include "platform/process.h"
 #include "text/safe_text.h"
 
-namespace platform {
+namespace terminal {
 namespace {
 
 // The hint lines, "PROGRAM: unknown option ARG (see PROGRAM --help)" each.
@@ -24,7 +24,7 @@ std::string hint_lines(std::string_view program, const std::vector<std::string>&
     for (std::string_view k : known) is_known = is_known || a == k;
     if (is_known) continue;
     lines.append(program);
-    lines += ": unknown option " + safe_name(a) + " (see ";
+    lines += ": unknown option " + text::safe_name(a) + " (see ";
     lines.append(program);
     lines += " --help)\n";
   }
@@ -39,7 +39,7 @@ volatile sig_atomic_t deferred_length = 0;
 void write_deferred() {
   size_t n = static_cast<size_t>(deferred_length);
   deferred_length = 0;
-  if (n > 0) write_all(STDERR_FILENO, std::string_view(deferred, n));
+  if (n > 0) platform::write_all(STDERR_FILENO, std::string_view(deferred, n));
 }
 
 }  // namespace
@@ -85,16 +85,16 @@ void hint_unknown_options_at_exit(std::string_view program, const std::vector<st
   size_t n = std::min(lines.size(), sizeof deferred);
   std::memcpy(deferred, lines.data(), n);
   deferred_length = static_cast<sig_atomic_t>(n);
-  add_exit_hook(write_deferred);
+  platform::add_exit_hook(write_deferred);
 }
 
 int program_main(int argc, char** argv, const Program& program) {
-  start_program();
-  std::vector<std::string> args = arguments(argc, argv);
+  platform::start_program();
+  std::vector<std::string> args = platform::arguments(argc, argv);
   if (answer_usage(usage_request(args), program.name, program.help)) return 0;
   if (program.hints == OptionHints::kAtStart) hint_unknown_options(program.name, args);
   if (program.hints == OptionHints::kAtExit) hint_unknown_options_at_exit(program.name, args);
   return program.run(args);
 }
 
-}  // namespace platform
+}  // namespace terminal

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace terminal {
 
 // The suite's version, one for every program and tool.
 std::string_view suite_version();
@@ -56,6 +56,6 @@ struct Program {
 // the exit code.
 int program_main(int argc, char** argv, const Program& program);
 
-}  // namespace platform
+}  // namespace terminal
 
 #endif  // TERMINAL_USAGE_H_

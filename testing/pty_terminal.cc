@@ -110,17 +110,17 @@ const VTermParserCallbacks kForeignStrings = {
 
 std::string PtyCell::text() const {
   std::string out;
-  platform::append_utf8(&out, code_point);
+  text::append_utf8(&out, code_point);
   return out;
 }
 
-int PtyCell::cp437() const { return platform::cp437_from_unicode(code_point); }
+int PtyCell::cp437() const { return text::cp437_from_unicode(code_point); }
 
 int PtyCell::pc_attribute() const {
   int f = fg < 0 ? 7 : fg;
   int b = bg < 0 ? 0 : bg;
-  int pc_fg = platform::ansi::pc_colour(f);
-  int pc_bg = platform::ansi::pc_colour(b & 7);
+  int pc_fg = terminal::ansi::pc_colour(f);
+  int pc_bg = terminal::ansi::pc_colour(b & 7);
   return pc_fg | (pc_bg << 4) | (blink ? 0x80 : 0);
 }
 
@@ -219,7 +219,7 @@ void PtyProgram::emulate(std::string_view bytes) {
   std::string text = held_ + std::string(bytes);
   held_.clear();
   for (std::string_view switch_ :
-       {platform::ansi::kEnterAlternateScreen, platform::ansi::kLeaveAlternateScreen}) {
+       {terminal::ansi::kEnterAlternateScreen, terminal::ansi::kLeaveAlternateScreen}) {
     for (size_t at = text.find(switch_); at != std::string::npos; at = text.find(switch_, at)) {
       text.erase(at, switch_.size());
     }

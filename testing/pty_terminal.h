@@ -119,7 +119,7 @@ class PtyProgram {
   bool wait_for_raw_mode(int timeout_ms = -1);
 
   // Waits until `text` (UTF-8) stands anywhere on the screen. For code page
-  // 437 bytes pass platform::cp437_to_utf8(bytes) (text/cp437.h).
+  // 437 bytes pass text::cp437_to_utf8(bytes) (text/cp437.h).
   bool wait_for_text(std::string_view text, int timeout_ms = -1);
   // Waits until `text` stands on `row` from `column` on.
   bool wait_for_text_at(int column, int row, std::string_view text, int timeout_ms = -1);

@@ -25,19 +25,19 @@
 
 namespace {
 
-using platform::Screen;
+using terminal::Screen;
 
-int run_form(Screen& screen, platform::Keyboard& keys, const char* value) {
+int run_form(Screen& screen, terminal::Keyboard& keys, const char* value) {
   screen.clear();
   screen.draw_frame(1, 1, 80, 25, 11, 14, " Setup ");
   screen.write_at(3, 3, "Your name                 : ", 2);
   std::string text = value;
   bool escaped = false;
-  platform::edit_field(screen, keys, {.column = 31, .row = 3, .maximum = 35}, "",
+  terminal::edit_field(screen, keys, {.column = 31, .row = 3, .maximum = 35}, "",
                        {.prompt = 1, .value = 30, .control = 1}, &escaped, &text);
   if (keys.ended()) return 1;
   screen.draw_frame(10, 15, 70, 17, 2, 14, "  Question ");
-  bool yes = platform::ask_yes_no(screen, keys, 12, 16,
+  bool yes = terminal::ask_yes_no(screen, keys, 12, 16,
                                   "Are setup correct for saving or not (Y/n) ? ", 15, 'Y');
   if (keys.ended()) return 1;
   std::string result =
@@ -73,18 +73,18 @@ int run_stream(Screen& screen) {
   return 0;
 }
 
-int run_keys(Screen& screen, platform::Keyboard& keys) {
+int run_keys(Screen& screen, terminal::Keyboard& keys) {
   screen.clear();
   for (;;) {
-    platform::Key key = keys.read_key();
+    terminal::Key key = keys.read_key();
     if (keys.ended()) return 1;
     std::string line = "KEY " + std::to_string(key.code) + " " + std::to_string(key.scan);
     screen.write_at(1, 1, line + "        ", 7);
-    if (key.code == platform::kEnter) return 0;
+    if (key.code == terminal::kEnter) return 0;
   }
 }
 
-int run_wait(Screen& screen, platform::Keyboard& keys) {
+int run_wait(Screen& screen, terminal::Keyboard& keys) {
   screen.clear();
   screen.hide_cursor();
   screen.set_text_colour(14);
@@ -107,7 +107,7 @@ int run_env(Screen& screen) {
   return 0;
 }
 
-int run_mode(const char* mode, const char* value, Screen& screen, platform::Keyboard& keys) {
+int run_mode(const char* mode, const char* value, Screen& screen, terminal::Keyboard& keys) {
   if (std::strcmp(mode, "form") == 0) return run_form(screen, keys, value);
   if (std::strcmp(mode, "colours") == 0) return run_colours(screen);
   if (std::strcmp(mode, "stream") == 0) return run_stream(screen);
@@ -116,7 +116,7 @@ int run_mode(const char* mode, const char* value, Screen& screen, platform::Keyb
   if (std::strcmp(mode, "env") == 0) return run_env(screen);
   if (std::strcmp(mode, "runtime") == 0) {
     screen.write_at(1, 1, "about to fail", 0x1E);
-    platform::enter_raw_mode();
+    terminal::enter_raw_mode();
     platform::runtime_error_exit(5, "demo_write");
   }
   return 2;
@@ -126,11 +126,11 @@ int run_mode(const char* mode, const char* value, Screen& screen, platform::Keyb
 
 int main(int argc, char** argv) {
   platform::start_program();
-  platform::Console console;
+  terminal::Console console;
   Screen screen(&console);
-  platform::Keyboard keys;
+  terminal::Keyboard keys;
   int code = run_mode(argc > 1 ? argv[1] : "", argc > 2 ? argv[2] : "", screen, keys);
   // Keys that ended end the run as they end the programs'.
-  if (keys.ended()) return platform::finish(platform::run_end_for(keys.end()));
+  if (keys.ended()) return platform::finish(terminal::run_end_for(keys.end()));
   return code;
 }

@@ -365,8 +365,8 @@ std::string expected_cells(const bbsview::ScreenGrid& grid) {
   for (int row = 1; row <= static_cast<int>(grid.rows().size()); ++row) {
     for (int column = 1; column <= bbsview::kColumns; ++column) {
       bbsview::Cell c = grid.cell(column, row);
-      std::snprintf(line, sizeof line, "%d %d %x %s %s %d\n", row, column,
-                    platform::cp437_glyph(c.ch), bbsview::css_colour(c.attribute & 0x0f).data(),
+      std::snprintf(line, sizeof line, "%d %d %x %s %s %d\n", row, column, text::cp437_glyph(c.ch),
+                    bbsview::css_colour(c.attribute & 0x0f).data(),
                     bbsview::css_colour((c.attribute >> 4) & 0x07).data(), c.attribute >> 7);
       lines += line;
     }

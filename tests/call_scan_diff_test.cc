@@ -428,7 +428,7 @@ Found scan(const std::string& dir, const std::string& log_path, size_t buffer, s
   const std::string list_path = dir + "/TODAY.BBS";
   EXPECT_TRUE(list.create(list_path).ok());
   const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  platform::Console console(null_fd, false);
+  terminal::Console console(null_fd, false);
   IoLatch latch;
   Found out;
   TodaysCalls r = list_todays_calls(log.get(), ScanInput{kSysop, dir + "/User.BBS", now, fast},

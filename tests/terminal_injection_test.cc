@@ -69,8 +69,8 @@ std::string foreign_bytes(const std::string& out, bool utf8) {
     auto b = static_cast<unsigned char>(rest[0]);
     size_t used = 1;
     if (utf8) {
-      platform::Utf8Char c = platform::decode_utf8(rest);
-      if (c.status != platform::Utf8Status::kValid) return "a byte of no UTF-8 character";
+      text::Utf8Char c = text::decode_utf8(rest);
+      if (c.status != text::Utf8Status::kValid) return "a byte of no UTF-8 character";
       if (c.code_point >= 0x80 && c.code_point <= 0x9f) return "a C1 character";
       used = c.length;
     } else if (b >= 0x80 && b <= 0x9f) {

@@ -2,7 +2,7 @@
 
 #include "text/utf8.h"
 
-namespace platform {
+namespace text {
 namespace {
 
 // clang-format off
@@ -95,4 +95,4 @@ std::string utf8_to_cp437(std::string_view text) {
   return out;
 }
 
-}  // namespace platform
+}  // namespace text

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace text {
 
 // Returns `text` (code page 437) as UTF-8; bytes below 128 stay as they are,
 // so control bytes and ANSI sequences pass untouched.
@@ -29,6 +29,6 @@ int cp437_from_unicode(uint32_t code_point);
 // glyph, and bytes that are not UTF-8 (decode_utf8, utf8.h), stay as they are.
 std::string utf8_to_cp437(std::string_view text);
 
-}  // namespace platform
+}  // namespace text
 
 #endif  // TEXT_CP437_H_

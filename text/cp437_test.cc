@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace platform {
+namespace text {
 namespace {
 
 TEST(Cp437, HighBytesBecomeUtf8AndTheRestStays) {
@@ -48,4 +48,4 @@ TEST(Cp437, Utf8ArgumentsBecomeCodePage437) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace text

@@ -8,7 +8,7 @@
 #include "text/cp437.h"
 #include "text/utf8.h"
 
-namespace platform {
+namespace text {
 
 bool locale_is_utf8() {
   const char* set = nl_langinfo(CODESET);
@@ -81,4 +81,4 @@ std::string safe_cp437(std::string_view text) {
   return safe_text(text, Charset::kCp437, locale_is_utf8());
 }
 
-}  // namespace platform
+}  // namespace text

@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace text {
 
 // Returns true when the locale's character set is UTF-8.
 bool locale_is_utf8();
@@ -42,6 +42,6 @@ std::string safe_text(std::string_view text, Charset charset, bool utf8);
 std::string safe_name(std::string_view name);   // kSystem
 std::string safe_cp437(std::string_view text);  // kCp437
 
-}  // namespace platform
+}  // namespace text
 
 #endif  // TEXT_SAFE_TEXT_H_

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace platform {
+namespace text {
 namespace {
 
 struct Case {
@@ -43,4 +43,4 @@ TEST(SafeText, NoControlPassesAndSafeTextStaysAsItIs) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace text

@@ -1,6 +1,6 @@
 #include "text/utf8.h"
 
-namespace platform {
+namespace text {
 namespace {
 
 // The length of the character a lead byte starts, and the range its second
@@ -61,4 +61,4 @@ void append_utf8(std::string* out, uint32_t code_point) {
   }
 }
 
-}  // namespace platform
+}  // namespace text

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace text {
 
 enum class Utf8Status {
   kValid,       // a whole character
@@ -32,6 +32,6 @@ Utf8Char decode_utf8(std::string_view bytes);
 // Appends `code_point` (at most U+10FFFF) to `out` as UTF-8.
 void append_utf8(std::string* out, uint32_t code_point);
 
-}  // namespace platform
+}  // namespace text
 
 #endif  // TEXT_UTF8_H_

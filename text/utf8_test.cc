@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace platform {
+namespace text {
 namespace {
 
 TEST(DecodeUtf8, TakesTheShortestFormOfOneToFourBytes) {
@@ -72,4 +72,4 @@ TEST(DecodeUtf8, RejectsWhatIsNotUtf8AndWaitsForWhatMayComplete) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace text

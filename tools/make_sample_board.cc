@@ -62,7 +62,7 @@ struct CallFacts {
 int64_t stamp_of(std::time_t t) {
   std::tm tm{};
   localtime_r(&t, &tm);
-  return platform::maximus_log::minute_stamp(tm);
+  return board::maximus_log::minute_stamp(tm);
 }
 
 // Returns the number of rows that callers, with the default control file
@@ -163,7 +163,7 @@ void usage() {
 int main(int argc, char** argv) {
   std::string help = std::string(kUsage) + kAbout;
   std::vector<std::string> args = platform::arguments(argc, argv);
-  if (platform::answer_usage(platform::usage_request(args), "make-sample-board", help)) return 0;
+  if (terminal::answer_usage(terminal::usage_request(args), "make-sample-board", help)) return 0;
   Options o;
   o.end = std::time(nullptr);
   for (int i = 1; i < argc; ++i) {

@@ -53,7 +53,7 @@ inline bool take_force(int* argc, char** argv) {
 inline std::optional<int> start_generator(int* argc, char** argv, const char* name,
                                           const char* usage, const char* about, bool* force) {
   std::string help = std::string(usage) + about;
-  if (platform::answer_usage(platform::usage_request(platform::arguments(*argc, argv)), name,
+  if (terminal::answer_usage(terminal::usage_request(platform::arguments(*argc, argv)), name,
                              help)) {
     return 0;
   }

@@ -163,6 +163,6 @@ int run(const std::vector<std::string>& args) {
 }  // namespace tools
 
 int main(int argc, char** argv) {
-  return platform::program_main(
-      argc, argv, {tools::kProgram, tools::kHelp, platform::OptionHints::kNone, tools::run});
+  return terminal::program_main(
+      argc, argv, {tools::kProgram, tools::kHelp, terminal::OptionHints::kNone, tools::run});
 }

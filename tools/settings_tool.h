@@ -33,9 +33,9 @@ inline int complain(const std::string& message, int code) {
 // through the rule for unsafe bytes (its control bytes as their glyphs on a
 // UTF-8 locale, which from_command_line takes back; else as "?").
 inline std::string from_command_line(std::string_view text) {
-  return platform::locale_is_utf8() ? platform::utf8_to_cp437(text) : std::string(text);
+  return text::locale_is_utf8() ? text::utf8_to_cp437(text) : std::string(text);
 }
-inline std::string for_printing(std::string_view text) { return platform::safe_cp437(text); }
+inline std::string for_printing(std::string_view text) { return text::safe_cp437(text); }
 
 // Returns `text` read as a decimal number from `least` to `most`, or none
 // when it is empty, holds anything else, or lies outside.

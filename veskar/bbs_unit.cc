@@ -28,7 +28,7 @@ std::string start_notice(const std::tm& date) {
          decoded_message() + "\n\n";
 }
 
-void start_bbs_unit(platform::Console& console, IoLatch* latch) {
+void start_bbs_unit(terminal::Console& console, IoLatch* latch) {
   latch->clear();
   std::string notice = start_notice(platform::local_now());
   if (notice.empty()) return;

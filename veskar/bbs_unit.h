@@ -17,7 +17,7 @@ std::string start_notice(const std::tm& date);
 
 // Starts the unit: clears `latch`, then writes today's notice, if any, to
 // `console` and lets it stand for a second.
-void start_bbs_unit(platform::Console& console, IoLatch* latch);
+void start_bbs_unit(terminal::Console& console, IoLatch* latch);
 
 }  // namespace veskar
 

@@ -11,11 +11,11 @@
 namespace veskar {
 namespace {
 
-using platform::avatar_colour;
+using board::avatar_colour;
 
 constexpr size_t kLineMax = 255;
 constexpr char kHorizontal = static_cast<char>(196);
-using platform::maximus_log::kCalling;
+using board::maximus_log::kCalling;
 constexpr char kColumnHeader[] =
     "User name                  User Location               LogOn      TimeOn  Times";
 
@@ -27,7 +27,7 @@ int place_of(std::string_view line, std::string_view needle, size_t from = 0) {
 
 // Returns true when the day (columns 2-4) and month (6-8) of `line` are `day`'s.
 bool is_dated(std::string_view line, LogDate day) {
-  if (!platform::maximus_log::names_month(line, day.month)) return false;
+  if (!board::maximus_log::names_month(line, day.month)) return false;
   std::optional<int16_t> number = to_int(copy_text(line, 2, 3));
   return number && *number == day.day;
 }
@@ -82,7 +82,7 @@ std::string callers_list_head(std::string_view board_name) {
 
 std::string call_row(std::string_view caller, const UserRecord& user, std::string_view logon,
                      int32_t minutes) {
-  using platform::blank_controls;
+  using board::blank_controls;
   std::string row = avatar_colour(11) + pad_right(blank_controls(caller), 27);
   row += avatar_colour(14) + pad_right(blank_controls(user.location), 28);
   row += avatar_colour(15) + pad_right(blank_controls(logon), 10);
@@ -92,15 +92,15 @@ std::string call_row(std::string_view caller, const UserRecord& user, std::strin
 
 namespace {
 
-using platform::call_scan::CallRules;
-using platform::call_scan::FoundCall;
-using platform::call_scan::ScanLog;
+using board::call_scan::CallRules;
+using board::call_scan::FoundCall;
+using board::call_scan::ScanLog;
 
 // What the pass over the log must know of a call of `today`: "calling"
 // anywhere in the line's first kLineMax characters, any priority, and the
 // date columns today's.
-platform::maximus_log::CallingFilter calls_of(const LogDate& today) {
-  platform::maximus_log::CallingFilter f;
+board::maximus_log::CallingFilter calls_of(const LogDate& today) {
+  board::maximus_log::CallingFilter f;
   f.months = uint32_t{1} << today.month;
   // A day column that reads otherwise than " 5" or "05" is judged in full.
   f.day_low[today.month] = f.day_high[today.month] = static_cast<uint8_t>(today.day);
@@ -120,7 +120,7 @@ platform::maximus_log::CallingFilter calls_of(const LogDate& today) {
 // once its year is known.
 class TodaysCallRules : public CallRules {
  public:
-  TodaysCallRules(const ScanInput& in, platform::DisplayFile& list, platform::Console& console,
+  TodaysCallRules(const ScanInput& in, platform::DisplayFile& list, terminal::Console& console,
                   IoLatch* latch)
       : in_(in),
         today_{in.now.tm_mday, in.now.tm_mon + 1},
@@ -145,22 +145,22 @@ class TodaysCallRules : public CallRules {
     call->years_back = 0;
     call->offset = line_start;
     if (log.next_line().find("not in userlist") != std::string::npos) {
-      platform::call_scan::put_number(&call->record, 0);
+      board::call_scan::put_number(&call->record, 0);
       return Step::kCall;
     }
     std::string logon(copy_text(line, 10, 8));
     std::string last = line;
     for (std::string next = log.next_line(); !next.empty(); next = log.next_line()) last = next;
     std::string end = trim(copy_text(last, 10, 8));
-    platform::call_scan::put_number(&call->record, 1);
-    platform::call_scan::put_number(&call->record, minutes_online(trim(logon), end));
-    platform::call_scan::put_text(&call->record, logon);
-    platform::call_scan::put_text(&call->record, line);
+    board::call_scan::put_number(&call->record, 1);
+    board::call_scan::put_number(&call->record, minutes_online(trim(logon), end));
+    board::call_scan::put_text(&call->record, logon);
+    board::call_scan::put_text(&call->record, line);
     return Step::kCall;
   }
 
   void take(std::string_view record) override {
-    platform::call_scan::RecordReader in(record);
+    board::call_scan::RecordReader in(record);
     if (in.number() == 0) return;  // not in the user list
     const int32_t minutes = in.number();
     const std::string_view logon = in.text();
@@ -170,7 +170,7 @@ class TodaysCallRules : public CallRules {
     read_user_record(in_.user_file, &user, user_record_number(line), latch_);
     if (latch_->take() != 0) user = UserRecord{};
     console_.progress(7, "Processing Maximus LOG file -> ",
-                      pad_right(platform::blank_controls(user.name), 35));
+                      pad_right(board::blank_controls(user.name), 35));
     list_.write(call_row(caller_name(line), user, logon, minutes));
   }
 
@@ -178,7 +178,7 @@ class TodaysCallRules : public CallRules {
   const ScanInput& in_;
   const LogDate today_;
   platform::DisplayFile& list_;
-  platform::Console& console_;
+  terminal::Console& console_;
   IoLatch* latch_;
   int64_t newest_year_ = 0;  // the year index of the latest call of today
 };
@@ -186,14 +186,14 @@ class TodaysCallRules : public CallRules {
 }  // namespace
 
 TodaysCalls list_todays_calls(platform::DosTextReader& reader, const ScanInput& in,
-                              platform::DisplayFile& list, platform::Console& console,
+                              platform::DisplayFile& list, terminal::Console& console,
                               IoLatch* latch) {
   TodaysCallRules rules(in, list, console, latch);
   // Lines without "calling" can never be listed, nor can other days' call
   // lines; the fast path passes over them.
-  const platform::call_scan::Taken taken = platform::call_scan::scan_calls(
+  const board::call_scan::Taken taken = board::call_scan::scan_calls(
       reader, calls_of(rules.today()), kLineMax, rules, in.now,
-      in.fast ? platform::call_scan::ScanPath::kFast : platform::call_scan::ScanPath::kPlain);
+      in.fast ? board::call_scan::ScanPath::kFast : board::call_scan::ScanPath::kPlain);
   TodaysCalls found;
   found.first_call = taken.first_offset;
   found.read = reader.status();

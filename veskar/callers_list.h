@@ -63,7 +63,7 @@ struct TodaysCalls {
 // written (platform::call_scan); those of one year at most are held. User
 // records are read through `latch`.
 TodaysCalls list_todays_calls(platform::DosTextReader& log, const ScanInput& in,
-                              platform::DisplayFile& list, platform::Console& console,
+                              platform::DisplayFile& list, terminal::Console& console,
                               IoLatch* latch);
 
 }  // namespace veskar

@@ -228,7 +228,7 @@ TEST(VeskarHardening, CallerNamesOnAConsoleThatIsNotUtf8) {
   };
   const Case kCases[] = {
       {"LC_ALL=C", "Jo?Ek"},
-      {"LC_ALL=C.UTF-8", platform::cp437_to_utf8(name)},
+      {"LC_ALL=C.UTF-8", text::cp437_to_utf8(name)},
   };
   for (const Case& c : kCases) {
     Board b;

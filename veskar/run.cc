@@ -47,9 +47,9 @@ bool refused_for(const platform::IoStatus& status, const char* why) {
 // What the run talks to: the console on standard output, the setup form's
 // screen drawn on it, the keyboard on standard input, and the unit's latch.
 struct Devices {
-  platform::Console console{1};
-  platform::Screen screen{&console};
-  platform::Keyboard keyboard{0};
+  terminal::Console console{1};
+  terminal::Screen screen{&console};
+  terminal::Keyboard keyboard{0};
   IoLatch latch;
   // The line after "input ended while waiting for a key": what that end leaves undone.
   std::string input_end_note;
@@ -63,7 +63,7 @@ struct Arguments {
 // Returns an argument as the program compares it: in code page 437 (typed
 // as UTF-8 on a UTF-8 locale), upper-cased.
 std::string argument(const std::string& arg) {
-  return upper_case(platform::locale_is_utf8() ? platform::utf8_to_cp437(arg) : arg);
+  return upper_case(text::locale_is_utf8() ? text::utf8_to_cp437(arg) : arg);
 }
 
 Arguments parse_arguments(const std::vector<std::string>& args) {
@@ -79,7 +79,7 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
 // follow are made on the shell's screen. A terminal too small for the form
 // stops the run before anything is drawn or written.
 RunEnd run_setup(Devices& d, Settings* s, SettingsFile* file) {
-  if (std::string small = platform::Screen::terminal_too_small(); !small.empty()) {
+  if (std::string small = terminal::Screen::terminal_too_small(); !small.empty()) {
     return RunEnd::Failure("the setup form cannot be shown: " + small +
                            "; make the window larger, or set the fields with veskar-settings");
   }
@@ -137,7 +137,7 @@ std::string overwritten_input(const std::string& name, const Settings& s) {
 }
 
 // No list is written over a file the run reads: checked before any is.
-RunEnd check_display_files(const Settings& s, bool user_list, platform::Console& console) {
+RunEnd check_display_files(const Settings& s, bool user_list, terminal::Console& console) {
   const BoardFiles files = board_files(s);
   std::string clash = overwritten_input(files.callers_list, s);
   if (clash.empty() && user_list) clash = overwritten_input(files.user_list, s);
@@ -209,7 +209,7 @@ RunEnd write_callers_list(Devices& d, Settings* s) {
 // not the screen's: the cursor stays where the text left it), the console
 // flushed, then finish's line and exit code. A run the keys ended leaves the
 // cursor to the terminal's restore.
-int end_run(const RunEnd& o, platform::Console& console) {
+int end_run(const RunEnd& o, terminal::Console& console) {
   if (o.dos == 0 && o.stop == RunEnd::Stop::kReturn) console.show_cursor();
   console.flush();
   return platform::finish(o);
@@ -240,7 +240,7 @@ RunEnd run_steps(const Arguments& a, Devices& d) {
 int run(const std::vector<std::string>& args) {
   Devices d;
   RunEnd o = run_steps(parse_arguments(args), d);
-  if (d.keyboard.end() == platform::KeysEnd::kInputEnded) o.note = d.input_end_note;
+  if (d.keyboard.end() == terminal::KeysEnd::kInputEnded) o.note = d.input_end_note;
   return end_run(o, d.console);
 }
 
@@ -266,6 +266,6 @@ constexpr char kHelp[] =
 
 }  // namespace
 
-const platform::Program kProgram = {"veskar", kHelp, platform::OptionHints::kAtExit, run};
+const terminal::Program kProgram = {"veskar", kHelp, terminal::OptionHints::kAtExit, run};
 
 }  // namespace veskar

@@ -18,7 +18,7 @@ namespace veskar {
 // not handle ends the process there with the run-time error report.
 // Returns the exit code, as finish (platform/run_end.h) gives it at the end
 // of the run; a run-time error ends the program there instead.
-extern const platform::Program kProgram;
+extern const terminal::Program kProgram;
 
 }  // namespace veskar
 

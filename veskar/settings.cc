@@ -71,7 +71,7 @@ SettingsRecord pack_settings(const Settings& s) {
     raw[at] = static_cast<unsigned char>(length);
     std::memcpy(raw.data() + at + 1, text.data(), length);
   }
-  platform::encode_fixed32(raw.data() + kLogOffsetAt, static_cast<uint32_t>(s.log_offset));
+  board::encode_fixed32(raw.data() + kLogOffsetAt, static_cast<uint32_t>(s.log_offset));
   return raw;
 }
 
@@ -81,7 +81,7 @@ Settings unpack_settings(const SettingsRecord& raw) {
     size_t at = f.slot * kSettingsTextSize;
     (s.*f.value).assign(reinterpret_cast<const char*>(raw.data() + at + 1), raw[at]);
   }
-  s.log_offset = static_cast<int32_t>(platform::decode_fixed32(raw.data() + kLogOffsetAt));
+  s.log_offset = static_cast<int32_t>(board::decode_fixed32(raw.data() + kLogOffsetAt));
   return s;
 }
 

@@ -17,16 +17,16 @@ constexpr uint8_t kText = 15;
 constexpr uint8_t kValue = 30;
 constexpr uint8_t kControl = 1;
 constexpr int kValueColumn = 31;
-constexpr platform::FieldStyle kFieldStyle{
+constexpr terminal::FieldStyle kFieldStyle{
     .prompt = kControl, .value = kValue, .control = kControl};
 
-void blank_box(platform::Screen& screen) {
+void blank_box(terminal::Screen& screen) {
   for (int row = 15; row <= 17; ++row) screen.write_at(5, row, std::string(70, ' '), kText);
 }
 
 // Adds the backslash, shows the field so and warns when the directory is
 // missing; the value stays either way.
-void check_directory(platform::Screen& screen, platform::CharReader& keys, const SettingsField& f,
+void check_directory(terminal::Screen& screen, terminal::CharReader& keys, const SettingsField& f,
                      std::string* value) {
   *value = platform::add_backslash(*value);
   screen.write_at(kValueColumn, f.row, *value + " ", kValue);
@@ -59,20 +59,20 @@ int test_directory(std::string_view dir) {
   return platform::directory_status(platform::resolve_dos_path(dir)).dos;
 }
 
-void show_warning(platform::Screen& screen, platform::CharReader& keys, std::string_view message) {
+void show_warning(terminal::Screen& screen, terminal::CharReader& keys, std::string_view message) {
   screen.draw_frame(10, 15, 70, 17, kWarningFrame, kTitle, " WARNING ");
   screen.write_at(12, 16, center(message, 56), kText);
   screen.write_at(2, 25, " Press ENTER to continue ... ", kText);
-  while (keys.read_char() != platform::kEnter) {
+  while (keys.read_char() != terminal::kEnter) {
     if (keys.ended()) return;
   }
   blank_box(screen);
   screen.write_at(2, 25, std::string(29, '\xcd'), kFormFrame);
 }
 
-platform::RunEnd setup_screen(platform::Screen& screen, platform::KeySource& keys, Settings* s,
+platform::RunEnd setup_screen(terminal::Screen& screen, terminal::KeySource& keys, Settings* s,
                               SettingsFile* file) {
-  platform::CharReader chars(keys);
+  terminal::CharReader chars(keys);
   screen.clear();
   screen.draw_frame(1, 1, 80, 25, kFormFrame, kTitle, " Setup ");
   for (;;) {
@@ -83,16 +83,16 @@ platform::RunEnd setup_screen(platform::Screen& screen, platform::KeySource& key
     }
     for (const SettingsField& f : kSettingsFields) {
       bool escaped = false;  // Esc keeps the old value; the form goes on
-      platform::edit_field(screen, keys,
+      terminal::edit_field(screen, keys,
                            {.column = kValueColumn, .row = f.row, .maximum = f.maximum}, "",
                            kFieldStyle, &escaped, &(s->*f.value));
       if (f.directory && !keys.ended()) check_directory(screen, chars, f, &(s->*f.value));
-      if (keys.ended()) return platform::run_end_for(keys.end());
+      if (keys.ended()) return terminal::run_end_for(keys.end());
     }
     screen.draw_frame(10, 15, 70, 17, kCaption, kTitle, "  Question ");
-    bool yes = platform::ask_yes_no(screen, keys, 12, 16,
+    bool yes = terminal::ask_yes_no(screen, keys, 12, 16,
                                     "Are setup correct for saving or not (Y/n) ? ", kText, 'Y');
-    if (keys.ended()) return platform::run_end_for(keys.end());
+    if (keys.ended()) return terminal::run_end_for(keys.end());
     blank_box(screen);
     if (yes) break;
   }

@@ -29,12 +29,12 @@ int test_directory(std::string_view dir);
 
 // Shows `message` in the warning box until the user presses Enter (or the
 // keys end).
-void show_warning(platform::Screen& screen, platform::CharReader& keys, std::string_view message);
+void show_warning(terminal::Screen& screen, terminal::CharReader& keys, std::string_view message);
 
 // Runs the form on `screen` with keys from `keys` over the texts of `s`,
 // then saves `s` to `file` and returns how the save went, or how the run
 // ends when the keys end first. log_offset is not shown and keeps its value.
-platform::RunEnd setup_screen(platform::Screen& screen, platform::KeySource& keys, Settings* s,
+platform::RunEnd setup_screen(terminal::Screen& screen, terminal::KeySource& keys, Settings* s,
                               SettingsFile* file);
 
 }  // namespace veskar

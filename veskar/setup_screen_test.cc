@@ -276,8 +276,8 @@ TEST(SetupForm, CtrlCAndSigintLeaveAtOnceWithNothingWritten) {
     EXPECT_FALSE(p.on_alternate_screen());
     EXPECT_EQ("shell text", p.row_text(1).substr(0, 10)) << p.screen_text();
     EXPECT_EQ(std::string::npos, p.screen_text().find("Setup")) << p.screen_text();
-    EXPECT_EQ(1u, count_of(p.output(), platform::ansi::kEnterAlternateScreen));
-    EXPECT_EQ(1u, count_of(p.output(), platform::ansi::kLeaveAlternateScreen));
+    EXPECT_EQ(1u, count_of(p.output(), terminal::ansi::kEnterAlternateScreen));
+    EXPECT_EQ(1u, count_of(p.output(), terminal::ansi::kLeaveAlternateScreen));
     EXPECT_EQ(c.first_run ? std::vector<std::string>{} : std::vector<std::string>{"VESKAR.CFG"},
               dir.names());
     EXPECT_EQ(before, dir.read("VESKAR.CFG"));
@@ -325,7 +325,7 @@ TEST(SetupForm, ATerminalTooSmallForTheFormIsRefused) {
                       ", the form needs at least 80 x 25; make the window larger, or set the "
                       "fields with veskar-settings";
     EXPECT_NE(std::string::npos, p.output().find(why + "\r\n")) << p.output();
-    EXPECT_EQ(std::string::npos, p.output().find(platform::ansi::kEnterAlternateScreen));
+    EXPECT_EQ(std::string::npos, p.output().find(terminal::ansi::kEnterAlternateScreen));
     EXPECT_EQ(std::string::npos, p.screen_text().find("Setup"));
     EXPECT_TRUE(p.terminal_restored());
     EXPECT_FALSE(dir.exists("VESKAR.CFG"));
@@ -364,7 +364,7 @@ TEST(SetupForm, DrivenFromAPipe) {
 // The form on an in-memory screen, keys from a list.
 TEST(SetupForm, ALongDirectoryGetsItsBackslashBeyondTheFieldLength) {
   TempDir dir;
-  platform::Screen screen(nullptr);
+  terminal::Screen screen(nullptr);
   testing_support::KeyList keys("\r\r" + std::string(40, 'a') + "\r\r\r\x19\r\r\ry");
   Settings s = default_settings();
   s.log_offset = 77;

@@ -9,8 +9,8 @@
 namespace veskar {
 namespace {
 
-using platform::decode_fixed16;
-using platform::encode_fixed16;
+using board::decode_fixed16;
+using board::encode_fixed16;
 
 // The texts: a field of `width` bytes holds up to width - 1 characters and
 // the zero byte that ends them.

@@ -19,8 +19,8 @@ constexpr char kColumnHeader[] =
 
 // A text cut to 30 columns, then full stops in colour 6 to fill them.
 std::string dotted(std::string_view text, int attribute) {
-  std::string cut = platform::blank_controls(text.substr(0, 30));
-  return platform::avatar_colour(attribute) + cut + platform::avatar_colour(6) +
+  std::string cut = board::blank_controls(text.substr(0, 30));
+  return board::avatar_colour(attribute) + cut + board::avatar_colour(6) +
          std::string(30 - cut.size(), '.');
 }
 
@@ -29,26 +29,26 @@ std::string dotted(std::string_view text, int attribute) {
 std::string user_list_head(std::string_view board_name) {
   std::string out = "\x0c\r\n" + title_lines(std::string(board_name) + " User List");
   out += "\r\n";
-  out += platform::avatar_colour(15) + kColumnHeader + "\r\n";
-  out += platform::avatar_colour(14) + std::string(79, kHorizontal) + "\r\n";
+  out += board::avatar_colour(15) + kColumnHeader + "\r\n";
+  out += board::avatar_colour(14) + std::string(79, kHorizontal) + "\r\n";
   return out;
 }
 
 std::string user_row(const UserRecord& user) {
   std::string row = dotted(user.name, 11) + "  " + dotted(user.location, 10);
-  row += platform::avatar_colour(14) + "  " +
-         pad_right(platform::blank_controls(std::string_view(user.last_call_date).substr(0, 9)), 9,
-                   '.');
-  row += platform::avatar_colour(15) + pad_left(decimal(user.call_count), 6) + "\r\n";
+  row +=
+      board::avatar_colour(14) + "  " +
+      pad_right(board::blank_controls(std::string_view(user.last_call_date).substr(0, 9)), 9, '.');
+  row += board::avatar_colour(15) + pad_left(decimal(user.call_count), 6) + "\r\n";
   return row;
 }
 
-platform::RunEnd bad_output(platform::Console& console, std::string complaint) {
+platform::RunEnd bad_output(terminal::Console& console, std::string complaint) {
   console.write("\aSomething wrong with output path or file! \n");
   return platform::RunEnd::Failure(std::move(complaint));
 }
 
-platform::RunEnd write_user_list(const Settings& s, platform::Console& console, IoLatch* latch) {
+platform::RunEnd write_user_list(const Settings& s, terminal::Console& console, IoLatch* latch) {
   platform::DisplayFile list;
   const BoardFiles files = board_files(s);
   const std::string& name = files.user_list;
@@ -63,7 +63,7 @@ platform::RunEnd write_user_list(const Settings& s, platform::Console& console, 
     read_user_record(files.user_file, &user, n, latch);
     if (latch->take() != 0) break;
     console.progress(7, "Processing user file -> ",
-                     pad_right(platform::blank_controls(user.name), 36));
+                     pad_right(board::blank_controls(user.name), 36));
     list.write(user_row(user));
     if (n == 65535) break;
   }

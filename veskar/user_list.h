@@ -24,12 +24,12 @@ inline std::string user_list_tail() { return "\r\n\x01\r\n"; }
 // file, read through `latch`, showing progress on `console`. Returns
 // bad_output's end when the list can't be created, a run-time error when it
 // can't be written; the previous list then stays.
-platform::RunEnd write_user_list(const Settings& s, platform::Console& console, IoLatch* latch);
+platform::RunEnd write_user_list(const Settings& s, terminal::Console& console, IoLatch* latch);
 
 // Ends the run for a display file that cannot be created or would replace a
 // file the run reads: the fixed line on `console` now, and `complaint`
 // ("PATH: REASON") for standard error at the end.
-platform::RunEnd bad_output(platform::Console& console, std::string complaint);
+platform::RunEnd bad_output(terminal::Console& console, std::string complaint);
 
 }  // namespace veskar
 

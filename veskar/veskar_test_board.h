@@ -67,8 +67,8 @@ class Board {
     dir_.write("misc/.keep", "");
     // Bo Ek's record holds control bytes and a screen clear, as a caller may
     // type them.
-    std::string bo = std::string("Bo") + static_cast<char>(platform::kEscape) + "Ek";
-    std::string lund = std::string("Lund") + platform::ansi::kClearScreen;
+    std::string bo = std::string("Bo") + static_cast<char>(terminal::kEscape) + "Ek";
+    std::string lund = std::string("Lund") + terminal::ansi::kClearScreen;
     dir_.write("max/User.BBS", user_bytes("Ann Lee", "Oslo", 12, "20 Dec 26") +
                                    user_bytes(bo, lund, -1, "") +
                                    user_bytes("Sys Op", "Home", 999, "19 Dec 26"));

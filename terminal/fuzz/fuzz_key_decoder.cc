@@ -14,8 +14,8 @@
 
 namespace {
 
-void take_keys(platform::KeyDecoder* decoder, std::vector<platform::Key>* keys) {
-  platform::Key key;
+void take_keys(terminal::KeyDecoder* decoder, std::vector<terminal::Key>* keys) {
+  terminal::Key key;
   while (decoder->next(&key)) keys->push_back(key);
   if (decoder->has_key()) std::abort();
 }
@@ -27,16 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool utf8 = (data[0] & 1) != 0;
   std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  platform::KeyDecoder whole(utf8);
-  std::vector<platform::Key> whole_keys;
+  terminal::KeyDecoder whole(utf8);
+  std::vector<terminal::Key> whole_keys;
   whole.feed(bytes);
   take_keys(&whole, &whole_keys);
   whole.flush_held();
   take_keys(&whole, &whole_keys);
   if (whole.holding()) std::abort();
 
-  platform::KeyDecoder sliced(utf8);
-  std::vector<platform::Key> sliced_keys;
+  terminal::KeyDecoder sliced(utf8);
+  std::vector<terminal::Key> sliced_keys;
   std::minstd_rand slice_length(data[0]);
   for (size_t at = 0; at < bytes.size();) {
     size_t n = 1 + slice_length() % 8;

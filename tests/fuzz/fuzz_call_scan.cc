@@ -115,7 +115,7 @@ TodayScan today_list(const Input& in, size_t buffer, const std::tm& today, bool 
   if (!log.get().seek(in.from)) std::abort();
   platform::DisplayFile list;
   if (!list.create(list_path).ok()) std::abort();
-  platform::Console console(platform::fuzz::discard_fd(), false);
+  terminal::Console console(platform::fuzz::discard_fd(), false);
   veskar::IoLatch latch;
   TodayScan out;
   out.result = veskar::list_todays_calls(
@@ -130,7 +130,7 @@ bool same(const TodayScan& a, const TodayScan& b) {
 }
 
 void check_rows(std::string_view list) {
-  const std::string row_start = platform::avatar_colour(11);
+  const std::string row_start = board::avatar_colour(11);
   while (!list.empty()) {
     size_t end = list.find("\r\n");
     if (end == std::string_view::npos) std::abort();

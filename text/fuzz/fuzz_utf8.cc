@@ -9,12 +9,12 @@
 
 #include "text/utf8.h"
 
-using platform::Utf8Status;
+using text::Utf8Status;
 
 namespace {
 
 void check_decoded(std::string_view rest) {
-  platform::Utf8Char c = platform::decode_utf8(rest);
+  text::Utf8Char c = text::decode_utf8(rest);
   if (c.status == Utf8Status::kIncomplete) {
     // Only the end of the bytes can leave a character unfinished.
     if (rest.empty()) return;
@@ -25,17 +25,17 @@ void check_decoded(std::string_view rest) {
   if (c.length < 1 || c.length > 4 || c.length > rest.size()) std::abort();
   if (c.code_point > 0x10FFFF || (c.code_point >= 0xD800 && c.code_point <= 0xDFFF)) std::abort();
   std::string encoded;
-  platform::append_utf8(&encoded, c.code_point);
+  text::append_utf8(&encoded, c.code_point);
   if (encoded != rest.substr(0, c.length)) std::abort();
   for (size_t n = 0; n < c.length; ++n) {
-    if (platform::decode_utf8(rest.substr(0, n)).status != Utf8Status::kIncomplete) std::abort();
+    if (text::decode_utf8(rest.substr(0, n)).status != Utf8Status::kIncomplete) std::abort();
   }
 }
 
 void check_encoded(uint32_t code_point) {
   std::string encoded;
-  platform::append_utf8(&encoded, code_point);
-  platform::Utf8Char c = platform::decode_utf8(encoded);
+  text::append_utf8(&encoded, code_point);
+  text::Utf8Char c = text::decode_utf8(encoded);
   if (c.status != Utf8Status::kValid || c.code_point != code_point || c.length != encoded.size())
     std::abort();
 }
