@@ -153,7 +153,7 @@ int run(const std::vector<std::string>& args) {
   if (platform::IoStatus written = quorvine::write_block(o.program, block); !written.ok()) {
     std::string why = written.dos == platform::kDosAccessDenied
                           ? "Access denied (read-only, or not this user's to write)"
-                          : platform::IoStatus::Dos(written.dos).text();
+                          : written.text();
     return complain(o.program + ": cannot be written: " + why, kFileFailure);
   }
   return 0;

@@ -161,10 +161,10 @@ int open_existing(const std::string& file, veskar::SettingsFile* settings) {
   return complain(file + ": " + why, kFileFailure);
 }
 
-// The lines keep the DOS number's text that the tool has always given.
+// A failed save names the system's reason (the DOS number's text where there is none).
 int save(const std::string& file, const veskar::Settings& s, veskar::SettingsFile* settings) {
   if (platform::IoStatus saved = settings->save(s); !saved.ok()) {
-    return complain(file + ": " + platform::IoStatus::Dos(saved.dos).text(), kFileFailure);
+    return complain(file + ": " + saved.text(), kFileFailure);
   }
   return 0;
 }
@@ -176,7 +176,7 @@ int set_settings(const Options& o) {
   if (platform::IoStatus loaded = settings.load(&s); !loaded.ok()) {
     std::string why = loaded.dos == platform::kDosReadFault
                           ? "shorter than one settings record"
-                          : platform::IoStatus::Dos(loaded.dos).text();
+                          : loaded.text();
     return complain(o.file + ": " + why, kFileFailure);
   }
   apply(o.assignments, &s);
@@ -194,7 +194,7 @@ int new_settings(const Options& o) {
     if (int code = open_existing(o.file, &settings)) return code;
     settings.drop_tail();
   } else if (platform::IoStatus created = settings.create(o.file); !created.ok()) {
-    return complain(o.file + ": " + platform::IoStatus::Dos(created.dos).text(), kFileFailure);
+    return complain(o.file + ": " + created.text(), kFileFailure);
   }
   veskar::Settings s = veskar::default_settings();
   apply(o.assignments, &s);
