@@ -36,6 +36,9 @@
 //                 or a populate (MADV_POPULATE_READ) of its mapping that does;
 //                 the call is made first, so the pages it populated fault at
 //                 their next touch
+//   TRUNCATE_ON_READ  a path text: with TRUNCATE_AT, a file whose link holds
+//                 it is cut once a read() or pread() of it ends at BYTES or
+//                 further, as a file that is read without a mapping
 //
 // Reads that return less than asked, as on network file systems, FUSE or
 // under signals, on regular files only (those on a path containing
@@ -287,6 +290,18 @@ void cut_when_past(long reached) {
   truncate(g_cut_path, c.cut_to);
 }
 
+// After a read or pread of `fd` that ended at `end`: cuts the file that
+// TRUNCATE_ON_READ names once its reads reach BYTES of TRUNCATE_AT.
+void note_read_end(int fd, long end) {
+  const char* cut = std::getenv("TRUNCATE_ON_READ");
+  if (cut == nullptr || config().cut_at < 0 || g_cut_done) return;
+  char link[4096];
+  const char* path = fd_path(fd, link, sizeof link);
+  if (!holds(path, cut)) return;
+  std::snprintf(g_cut_path, sizeof g_cut_path, "%s", path);
+  cut_when_past(end);
+}
+
 // Returns the mode argument of an open, which only a creating open has.
 mode_t mode_argument(int flags, va_list args) {
   bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
@@ -396,6 +411,7 @@ ssize_t read(int fd, void* buf, size_t count) {
       cut_when_past(static_cast<long>(lseek(fd, 0, SEEK_CUR)));
     }
   }
+  if (got > 0) note_read_end(fd, static_cast<long>(lseek(fd, 0, SEEK_CUR)));
   return got;
 }
 
@@ -403,7 +419,9 @@ ssize_t pread(int fd, void* buf, size_t count, off_t offset) {
   REAL(pread);
   if (judge_fd("pread", fd) == Verdict::kFail) return fail(config().error);
   if (shorten(fd, &count)) return fail(EINTR);
-  return real_pread(fd, buf, count, offset);
+  ssize_t got = real_pread(fd, buf, count, offset);
+  if (got > 0) note_read_end(fd, static_cast<long>(offset + got));
+  return got;
 }
 
 ssize_t pread64(int fd, void* buf, size_t count, off_t offset) {

@@ -128,6 +128,68 @@ TEST(ShortReads, TheProgramsReadTheWholeLog) {
   }
 }
 
+// A display file of every kind of byte bbsview reads (text, the board's
+// control bytes, AVATAR and ANSI commands, line ends, bells), long enough to
+// cross its read pieces many times.
+std::string make_display_file() {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 600 * 1024; ++i) {
+    bytes += "Line " + std::to_string(i) + " \x16\x01" + std::string(1, static_cast<char>(i % 128));
+    bytes += "\x1b[" + std::to_string(i % 40) + ";" + std::to_string(i % 90) + "H\x1b[1;3" +
+             std::to_string(i % 8) + "mtext\x07\x19x" + std::string(1, static_cast<char>(i % 30));
+    bytes += i % 7 == 0 ? "\x0c" : "";
+    bytes += "\x16\x08\x05\x20\r\n";
+  }
+  return bytes;
+}
+
+// bbsview, in each mode, reads through short reads and EINTR exactly what it
+// reads undisturbed, and a file cut while it reads ends the run normally or
+// with the read failure, never by a signal.
+TEST(ShortReads, BbsviewReadsTheWholeFile) {
+  const std::string bytes = make_display_file();
+  const std::vector<std::vector<std::string>> kModes = {
+      {"FAULT_SHORT_READ=half", "FAULT_EINTR=2"},
+      {"FAULT_SHORT_READ=random", "FAULT_EINTR=5", "FAULT_SEED=3"},
+      {"TRUNCATE_ON_READ=X.BBS", "TRUNCATE_AT=200000:150000"},
+      {"TRUNCATE_ON_READ=X.BBS", "TRUNCATE_AT=70000:0"},
+  };
+  const std::vector<std::vector<std::string>> kArgs = {
+      {"--avatar", "X.BBS"},
+      {"--check", "--avatar", "X.BBS"},
+      {"--html", "--avatar", "X.BBS", "-o", "web"}};
+  for (const std::vector<std::string>& args : kArgs) {
+    TempDir dir;
+    dir.write("X.BBS", bytes);
+    testing_support::RunOptions plain_options;
+    plain_options.cwd = dir.path();
+    plain_options.env = preload_env(BIN_FAULT_INJECT);
+    const RunResult plain = testing_support::run_program(BIN_BBSVIEW, args, plain_options);
+    const std::string plain_page = args[0] == "--html" ? dir.read("web/X.BBS.html") : "";
+    for (const std::vector<std::string>& mode : kModes) {
+      const bool cut = mode[0].rfind("TRUNCATE_ON_READ=", 0) == 0;
+      std::string named = args[0];
+      for (const std::string& m : mode) named += " " + m;
+      dir.write("X.BBS", bytes);
+      testing_support::RunOptions options = plain_options;
+      options.env.push_back("FAULT_PATH=X.BBS");
+      options.env.insert(options.env.end(), mode.begin(), mode.end());
+      const RunResult r = testing_support::run_program(BIN_BBSVIEW, args, options);
+      if (cut) {
+        EXPECT_TRUE(r.exit_code == 0 || r.exit_code == 1) << named << ": " << r.exit_code;
+        EXPECT_GT(bytes.size(), dir.read("X.BBS").size()) << named << ": the cut never happened";
+        continue;
+      }
+      EXPECT_EQ(plain.exit_code, r.exit_code) << named << ": " << r.err;
+      EXPECT_TRUE(plain.out == r.out) << named << ": standard output differs";
+      EXPECT_EQ(plain.err, r.err) << named;
+      if (!plain_page.empty()) {
+        EXPECT_TRUE(plain_page == dir.read("web/X.BBS.html")) << named << ": the page differs";
+      }
+    }
+  }
+}
+
 // The log cut by another program while the mapped pass reads it: once the
 // program has read up to a point (by a populate of the mapping, or by a
 // read() across an area's end), the file is cut to a size.
