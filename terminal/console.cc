@@ -1,6 +1,5 @@
 #include "terminal/console.h"
 
-#include <langinfo.h>
 #include <signal.h>
 #include <unistd.h>
 

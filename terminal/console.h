@@ -19,9 +19,6 @@
 
 namespace terminal {
 
-// Returns true when the current locale's character set is UTF-8.
-// REQUIRES: setlocale(LC_CTYPE, "") has been called by the program.
-
 class PlainLines;
 
 // The two spellings of a cursor placement, which move the cursor alike:

@@ -10,7 +10,6 @@
 #include <deque>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "platform/run_end.h"
 

@@ -5,7 +5,6 @@
 // kept, and never a signal.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

@@ -6,7 +6,6 @@
 // An existing PATH is refused unless --force.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>

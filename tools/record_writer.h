@@ -73,10 +73,15 @@ inline std::FILE* open_new_file(const char* path, bool force) {
   int fd = -1;
   int flags = O_WRONLY | O_CREAT | (force ? O_TRUNC : O_EXCL);
   platform::IoStatus opened = platform::open_walked(path, flags, 0666, &fd);
-  std::FILE* out = opened.ok() ? fdopen(fd, "wb") : nullptr;
-  if (out != nullptr) return out;
-  if (opened.ok()) close(fd);
-  if (!opened.ok()) errno = opened.error;
+  if (!opened.ok()) {
+    errno = opened.error;
+  } else if (std::FILE* out = fdopen(fd, "wb")) {
+    return out;
+  } else {
+    int error = errno;  // close must not take fdopen's reason
+    close(fd);
+    errno = error;
+  }
   if (errno == EEXIST) {
     std::fprintf(stderr, "%s: already there; --force overwrites it\n", path);
   } else {
