@@ -3,8 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-
+#include "platform/fd_io.h"
 #include "platform/files.h"
 
 namespace platform {
@@ -22,20 +21,9 @@ IoStatus InputFile::read_at(uint64_t offset, size_t size, std::string* out) {
   size_t start = out->size();
   out->resize(start + size);
   size_t got = 0;
-  while (got < size) {
-    ssize_t n = pread(fd_, out->data() + start + got, size - got,
-                      static_cast<off_t>(offset + got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      out->resize(start + got);
-      return IoStatus::FromErrno(err, IoKind::kRead);
-    }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
+  int failed = pread_full(fd_, out->data() + start, size, static_cast<int64_t>(offset), &got);
   out->resize(start + got);
-  return IoStatus::Ok();
+  return failed != 0 ? IoStatus::FromErrno(failed, IoKind::kRead) : IoStatus::Ok();
 }
 
 }  // namespace platform
