@@ -1,4 +1,4 @@
-// How this run's standard output shows the console's verbs (console.h):
+// How this run's standard output shows the console's verbs (terminal/console.h):
 // decided once per run from isatty, TERM and NO_COLOR, so that everything
 // written to the console, and the terminal's restore at the end, agree.
 #ifndef PLATFORM_CONSOLE_MODE_H_

@@ -105,7 +105,7 @@ IoStatus read_link(int fd, std::string* target) {
 }
 
 // Opens the directory a walk starts from: "/" for an absolute path, else
-// the working directory. Sets `*root_only` to whether links met in it may be
+// the working directory. Sets `*safe` to whether links met in it may be
 // followed whoever owns them.
 int open_start(bool absolute, bool* safe) {
   int fd = open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -153,6 +153,21 @@ IoStatus walk_path(const std::string& path, LastLink last, WalkedName* out) {
   std::string shown = absolute ? "/" : "";  // the path as walked, for the refusal
   int links = 0;
   IoStatus failed;
+  // The walk ends at `name` in `dir`, which goes to `out`.
+  auto reached = [&](std::string name, bool root_only_dirs, bool system_follows) {
+    out->dir_ = dir;
+    out->name_ = std::move(name);
+    out->root_only_ = root_only_dirs;
+    out->system_follows_ = system_follows;
+    return IoStatus::Ok();
+  };
+  // The walk goes on in the directory `fd` (of `st`), named `name`.
+  auto enter = [&](int fd, const struct stat& st, const std::string& name) {
+    close(dir);
+    dir = fd;
+    safe = safe && root_only(st);
+    shown += name + "/";
+  };
   while (!pending.empty()) {
     std::string name = std::move(pending.back());
     pending.pop_back();
@@ -161,11 +176,7 @@ IoStatus walk_path(const std::string& path, LastLink last, WalkedName* out) {
     if (is_last) {
       bool link = fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
       if (!link || last == LastLink::kKeep) {
-        out->dir_ = dir;
-        out->name_ = std::move(name);
-        out->root_only_ = safe;
-        out->system_follows_ = link && on_proc(dir);
-        return IoStatus::Ok();
+        return reached(std::move(name), safe, link && on_proc(dir));
       }
     }
     int fd = openat(dir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
@@ -184,23 +195,14 @@ IoStatus walk_path(const std::string& path, LastLink last, WalkedName* out) {
         // The system's own link: a name it makes up (a process's files),
         // followed by the system.
         close(fd);
-        if (is_last) {
-          out->dir_ = dir;
-          out->name_ = std::move(name);
-          out->root_only_ = false;
-          out->system_follows_ = true;
-          return IoStatus::Ok();
-        }
+        if (is_last) return reached(std::move(name), false, true);
         fd = openat(dir, name.c_str(), O_PATH | O_CLOEXEC);
         if (fd < 0 || fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode)) {
           failed = walk_failure(fd < 0 ? errno : ENOTDIR);
           if (fd >= 0) close(fd);
           break;
         }
-        close(dir);
-        dir = fd;
-        safe = safe && root_only(st);
-        shown += name + "/";
+        enter(fd, st, name);
         continue;
       }
       if (checks_links() && st.st_uid != 0 && !safe) {
@@ -224,31 +226,23 @@ IoStatus walk_path(const std::string& path, LastLink last, WalkedName* out) {
     }
     if (is_last) {  // no link any more: taken as it is now
       close(fd);
-      out->dir_ = dir;
-      out->name_ = std::move(name);
-      out->root_only_ = safe;
-      return IoStatus::Ok();
+      return reached(std::move(name), safe, false);
     }
     if (!S_ISDIR(st.st_mode)) {
       close(fd);
       failed = walk_failure(ENOTDIR);
       break;
     }
-    close(dir);
-    dir = fd;
-    safe = safe && root_only(st);
-    shown += name + "/";
+    enter(fd, st, name);
   }
   close(dir);
   return failed;
 }
 
 IoStatus read_last_link(const WalkedName& walked, const std::string& path, std::string* target) {
+  // Opened without following, the name is the link itself: one look tells
+  // whether it is one, and whose.
   struct stat st;
-  if (fstatat(walked.dir_, walked.name(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    return IoStatus::FromErrno(errno, IoKind::kOpen);
-  }
-  if (!S_ISLNK(st.st_mode)) return IoStatus::FromErrno(EINVAL, IoKind::kOpen);
   int fd = openat(walked.dir_, walked.name(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return IoStatus::FromErrno(errno, IoKind::kOpen);
   IoStatus status;

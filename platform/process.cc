@@ -41,6 +41,7 @@ void drop_set_id_rights() {
     _exit(static_cast<int>(ExitCode::kFailure));
   }
 }
+
 std::terminate_handler previous_terminate = nullptr;
 
 // A standard stream that was closed (`veskar >&-` from a script) would give

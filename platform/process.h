@@ -8,7 +8,7 @@
 // SIGINT, SIGTERM and SIGHUP. Not thread-safe; the programs run in one
 // thread.
 //
-// Usage (a program with --help goes through program_main, usage.h):
+// Usage (a program with --help goes through program_main, terminal/usage.h):
 //   int main(int argc, char** argv) {
 //     platform::start_program();
 //     return bbsview::run(platform::arguments(argc, argv));

@@ -262,8 +262,8 @@ bool disturbed(int fd) {
 // Shortens a read of `fd` of *count bytes; returns true when it is to fail
 // with EINTR instead.
 bool shorten(int fd, size_t* count) {
+  if (!disturbed(fd)) return false;
   const Config& c = config();
-  if ((c.short_read == Config::Short::kNone && c.eintr_every == 0) || !disturbed(fd)) return false;
   static unsigned long state = c.seed * 2654435761UL + 1;
   long n = ++fault_inject_short_reads;
   if (c.eintr_every > 0 && n % c.eintr_every == 0) return true;

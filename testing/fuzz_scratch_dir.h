@@ -2,8 +2,8 @@
 // reading files: one of this process's own under $TMPDIR (or /tmp), so that
 // parallel fuzzing jobs keep apart, removed with all it holds when the
 // process exits normally (libFuzzer's end of run included).
-#ifndef PLATFORM_FUZZ_SCRATCH_DIR_H_
-#define PLATFORM_FUZZ_SCRATCH_DIR_H_
+#ifndef TESTING_FUZZ_SCRATCH_DIR_H_
+#define TESTING_FUZZ_SCRATCH_DIR_H_
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -58,4 +58,4 @@ inline std::string_view as_text(const uint8_t* data, size_t size) {
 
 }  // namespace platform::fuzz
 
-#endif  // PLATFORM_FUZZ_SCRATCH_DIR_H_
+#endif  // TESTING_FUZZ_SCRATCH_DIR_H_

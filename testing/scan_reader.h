@@ -19,8 +19,8 @@ class ScanReader {
       : reader_(buffer == 0 ? platform::DosTextReader::kDefaultBufferSize : buffer) {
     opened_ = reader_.open(path).ok();
     if (opened_ && whole_lines) reader_.stop_before_unfinished_line();
-    mapped_ = opened_ && buffer == 0 && reader_.read_by_mapping(area);
-    ok_ = opened_ && (buffer != 0 || mapped_);
+    bool mapped = opened_ && buffer == 0 && reader_.read_by_mapping(area);
+    ok_ = opened_ && (buffer != 0 || mapped);
   }
   ScanReader(const ScanReader&) = delete;
   ScanReader& operator=(const ScanReader&) = delete;
@@ -33,7 +33,6 @@ class ScanReader {
  private:
   platform::DosTextReader reader_;
   bool opened_ = false;
-  bool mapped_ = false;
   bool ok_ = false;
 };
 

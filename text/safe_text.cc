@@ -17,12 +17,9 @@ bool locale_is_utf8() {
 
 namespace {
 
-// A control byte to a terminal that is not UTF-8.
-bool is_control_byte(uint8_t b) { return b < 32 || (b >= 127 && b <= 159); }
-
-bool is_control_character(uint32_t code_point) {
-  return code_point < 32 || (code_point >= 127 && code_point <= 159);
-}
+// A C0 control, DEL or a C1 control: a byte to a terminal that is not
+// UTF-8, a character to one that is.
+bool is_control(uint32_t code) { return code < 32 || (code >= 127 && code <= 159); }
 
 void append_cp437(std::string* out, std::string_view text, bool utf8) {
   for (char ch : text) {
@@ -32,7 +29,7 @@ void append_cp437(std::string* out, std::string_view text, bool utf8) {
     } else if (b == 0) {
       out->push_back(' ');
     } else {
-      out->push_back(is_control_byte(b) ? '?' : ch);
+      out->push_back(is_control(b) ? '?' : ch);
     }
   }
 }
@@ -42,10 +39,10 @@ void append_system(std::string* out, std::string_view text, bool utf8) {
     size_t used = 1;
     bool shown = false;
     if (!utf8) {
-      shown = !is_control_byte(static_cast<uint8_t>(text[0]));
+      shown = !is_control(static_cast<uint8_t>(text[0]));
     } else if (Utf8Char c = decode_utf8(text); c.status == Utf8Status::kValid) {
       used = c.length;
-      shown = !is_control_character(c.code_point);
+      shown = !is_control(c.code_point);
     }
     if (shown) {
       out->append(text.substr(0, used));
