@@ -1,7 +1,6 @@
 #include "board/log_pass.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 
 #if defined(__x86_64__)

@@ -1,7 +1,5 @@
 #include "board/maximus_log.h"
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 
 #include "board/log_keys.h"
@@ -106,8 +104,6 @@ bool LogYears::keep_head_of(const char* p, size_t n, size_t start) {
   std::memcpy(last_head_, p + start, size);
   return true;
 }
-
-namespace {}  // namespace
 
 void LogYears::keep_last_head(const char* p, size_t n, size_t floor, size_t start) {
   // The masks take a line that ends within its first five characters for a

@@ -20,8 +20,6 @@
 #include <ctime>
 #include <string_view>
 
-#include "platform/dos_text_reader.h"
-
 namespace board::maximus_log {
 
 constexpr size_t kPriorityIndex = 0;  // column 1

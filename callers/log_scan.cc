@@ -120,7 +120,7 @@ void unpack(std::string_view record, CallRow* row) {
   row->hour = in.number();
   row->minute = in.number();
   for (std::string* text : {&row->month, &row->user_name, &row->calls_to_date, &row->time_online}) {
-    *text = std::string(in.text());
+    text->assign(in.text());
   }
 }
 
@@ -142,7 +142,7 @@ class WindowCalls : public board::call_scan::CallRules {
     call->years_back = years_back;
     std::string_view message = message_text(line);
     size_t at = message.find(kCalling);
-    row_.user_name = std::string(message.substr(0, at == 0 ? 0 : at - 1));
+    row_.user_name.assign(message.substr(0, at == 0 ? 0 : at - 1));
     if (!find_closing_line(log, exclude_list_, &row_)) return Step::kNoCall;
     pack(row_, &call->record);
     return Step::kCall;

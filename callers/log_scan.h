@@ -50,7 +50,7 @@ ScanWindow fix_window(const std::tm& now, int32_t days);
 
 // Reads the log from where it stands to its end and calls `sink` once for
 // each call inside the window, in log order, once the whole log has been
-// read and the years are known (platform::call_scan). Only the calls that
+// read and the years are known (board::call_scan). Only the calls that
 // may still lie in the window are held meanwhile: those of the last two
 // years read.
 // Returns the number of rows.

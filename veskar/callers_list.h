@@ -60,7 +60,7 @@ struct TodaysCalls {
 // call of today to `list`, and the progress to `console`. The log carries no
 // year: a call dated today lies in this year only when no later line starts a
 // new one, so the calls of today are held until the end of the log and then
-// written (platform::call_scan); those of one year at most are held. User
+// written (board::call_scan); those of one year at most are held. User
 // records are read through `latch`.
 TodaysCalls list_todays_calls(platform::DosTextReader& log, const ScanInput& in,
                               platform::DisplayFile& list, terminal::Console& console,
