@@ -26,6 +26,11 @@ std::string shown(std::string_view arg) {
   return s;
 }
 
+// The text of a command's marker: its name, then its argument if any.
+std::string with_argument(const std::string& name, std::string_view arg) {
+  return arg.empty() ? name : name + " " + shown(arg);
+}
+
 // A line or column as a problem gives it; a file of billions of lines stops counting.
 int capped(int64_t n) { return static_cast<int>(std::min<int64_t>(n, INT_MAX)); }
 
@@ -133,11 +138,7 @@ class Decoder {
 
   // Gives the action begun as the command `name`.
   void named(std::string name, bool plain) {
-    named_.offset = start_;
-    named_.line = start_line_;
-    named_.column = start_column_;
-    named_.name = std::move(name);
-    named_.plain = plain;
+    named_ = command(std::move(name), plain);
     next_.command = &named_;
     emit();
   }
@@ -147,8 +148,8 @@ class Decoder {
     named(std::move(name), plain);
   }
 
-  void note_with_marker(std::string name, std::string_view arg = "") {
-    std::string text = arg.empty() ? name : name + " " + shown(arg);
+  void note_with_marker(const std::string& name, std::string_view arg = "") {
+    std::string text = with_argument(name, arg);
     marker(text);
     named(std::move(text), false);
   }
@@ -333,7 +334,7 @@ class Decoder {
         break;
     }
     std::string name = name_here("command " + std::string(1, static_cast<char>(letter)));
-    std::string text = arg.empty() ? name : name + " " + shown(arg);
+    std::string text = with_argument(name, arg);
     marker(text);
     emit();
     Command shown_here = command(std::move(text), false);
