@@ -7,13 +7,13 @@
 #include <utility>
 
 #include "bbsview/mecca_words.h"
+#include "board/avatar.h"
 #include "terminal/csi.h"
 
 namespace bbsview {
 namespace {
 
 constexpr int kEnd = ByteFeed::kEnd;
-constexpr uint8_t kDle = 16;
 // The most characters of text given as one command.
 constexpr size_t kTextRun = 4096;
 
@@ -454,7 +454,7 @@ class Decoder {
     switch (c) {
       case 1: {
         int a = next();
-        if (a == kDle) a = next() & 0x7f;
+        if (a == board::kAvatarEscape) a = next() & 0x7f;
         if (a == kEnd) return;
         action(ScreenAction::kSetAttribute, a);
         named(name_here("colour"), true);
