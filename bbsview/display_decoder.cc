@@ -7,13 +7,13 @@
 #include <utility>
 
 #include "bbsview/mecca_words.h"
+#include "board/avatar.h"
 #include "terminal/csi.h"
 
 namespace bbsview {
 namespace {
 
 constexpr int kEnd = ByteFeed::kEnd;
-constexpr uint8_t kDle = 16;
 // The most characters of text given as one command.
 constexpr size_t kTextRun = 4096;
 
@@ -24,6 +24,11 @@ std::string shown(std::string_view arg) {
     if (static_cast<unsigned char>(c) < 32) c = ' ';
   }
   return s;
+}
+
+// The text of a command's marker: its name, then its argument if any.
+std::string with_argument(const std::string& name, std::string_view arg) {
+  return arg.empty() ? name : name + " " + shown(arg);
 }
 
 // A line or column as a problem gives it; a file of billions of lines stops counting.
@@ -133,11 +138,7 @@ class Decoder {
 
   // Gives the action begun as the command `name`.
   void named(std::string name, bool plain) {
-    named_.offset = start_;
-    named_.line = start_line_;
-    named_.column = start_column_;
-    named_.name = std::move(name);
-    named_.plain = plain;
+    named_ = command(std::move(name), plain);
     next_.command = &named_;
     emit();
   }
@@ -147,8 +148,8 @@ class Decoder {
     named(std::move(name), plain);
   }
 
-  void note_with_marker(std::string name, std::string_view arg = "") {
-    std::string text = arg.empty() ? name : name + " " + shown(arg);
+  void note_with_marker(const std::string& name, std::string_view arg = "") {
+    std::string text = with_argument(name, arg);
     marker(text);
     named(std::move(text), false);
   }
@@ -333,7 +334,7 @@ class Decoder {
         break;
     }
     std::string name = name_here("command " + std::string(1, static_cast<char>(letter)));
-    std::string text = arg.empty() ? name : name + " " + shown(arg);
+    std::string text = with_argument(name, arg);
     marker(text);
     emit();
     Command shown_here = command(std::move(text), false);
@@ -453,7 +454,7 @@ class Decoder {
     switch (c) {
       case 1: {
         int a = next();
-        if (a == kDle) a = next() & 0x7f;
+        if (a == board::kAvatarEscape) a = next() & 0x7f;
         if (a == kEnd) return;
         action(ScreenAction::kSetAttribute, a);
         named(name_here("colour"), true);

@@ -26,6 +26,8 @@ struct Command {
   // Colours, blink, repeats, clear screen, the closing pause: all that a
   // list of the suite carries. Anything else the board carries out.
   bool plain = false;
+
+  bool operator==(const Command&) const = default;
 };
 
 // What a command does to the caller's screen.

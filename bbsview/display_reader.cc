@@ -8,10 +8,6 @@
 namespace bbsview {
 namespace {
 
-std::string marker_text(std::string_view name) {
-  return "\xAE" + std::string(name) + "\xAF";  // the guillemets of code page 437
-}
-
 // Gives the commands of the board among the decoder's to a function.
 class CommandsOnly : public DisplaySink {
  public:

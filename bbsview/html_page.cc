@@ -1,7 +1,5 @@
 #include "bbsview/html_page.h"
 
-#include <vector>
-
 #include "text/cp437.h"
 #include "text/utf8.h"
 
@@ -90,13 +88,10 @@ void append_row(std::string* page, const Row& row) {
 
 // The row that ends a cut page: a marker that says why the rest is missing.
 Row cut_marker() {
-  std::string text = "\xAEpage cut after " + std::to_string(kPageRows) +
-                     " rows, the most a page holds: the file runs on\xAF";
-  Row row(kColumns);
-  for (size_t i = 0; i < text.size() && i < row.size(); ++i) {
-    row[i] = Cell{static_cast<uint8_t>(text[i]), kMarkerAttribute, true};
-  }
-  return row;
+  ScreenGrid grid;
+  grid.marker(marker_text("page cut after " + std::to_string(kPageRows) +
+                          " rows, the most a page holds: the file runs on"));
+  return grid.rows().front();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 namespace bbsview {
 
+std::string marker_text(std::string_view name) { return "\xAE" + std::string(name) + "\xAF"; }
+
 ScreenGrid::ScreenGrid(RowSink* sink) : sink_(sink) {}
 
 void ScreenGrid::send(const Row& r) {

@@ -26,6 +26,9 @@ constexpr uint8_t kDefaultAttribute = terminal::kDefaultAttribute;
 // Markers: black on cyan, so that they never pass for the file's own text.
 constexpr uint8_t kMarkerAttribute = 0x30;
 
+// Returns `name` as a marker shows it: between the guillemets of code page 437.
+std::string marker_text(std::string_view name);
+
 using terminal::Cell;
 using Row = terminal::CellRow;  // kColumns cells
 

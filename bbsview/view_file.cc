@@ -47,7 +47,7 @@ void render_mecca(ByteSource* source, ScreenGrid* grid, const ProblemSink& probl
   StringSource compiled_bytes(compiled.bytes);
   ScreenInterpreter screen(grid);
   decode_display_file(&compiled_bytes, &compiled.notes, &screen);
-  if (cut) grid->marker("\xAE" "the rest of the file is not shown\xAF", true);
+  if (cut) grid->marker(marker_text("the rest of the file is not shown"), true);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // where they stand. Read in small pieces onto a grid that streams its rows
 // away, the file must give the same rows and commands as read whole onto a
 // grid that keeps them.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -41,11 +42,6 @@ class KeepRows : public bbsview::RowSink {
   std::vector<bbsview::Row> rows;
 };
 
-bool same_command(const bbsview::Command& a, const bbsview::Command& b) {
-  return a.offset == b.offset && a.line == b.line && a.column == b.column && a.name == b.name &&
-         a.plain == b.plain;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -69,14 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bbsview::read_display_file(&pieces, &streamed, nullptr,
                              [&](const bbsview::Command& c) { streamed_commands.push_back(c); });
   streamed.finish();
-  if (kept.rows.size() != grid.rows().size()) std::abort();
-  for (size_t i = 0; i < kept.rows.size(); ++i) {
-    if (kept.rows[i] != grid.rows()[i]) std::abort();
-  }
-  if (streamed_commands.size() != commands.size()) std::abort();
-  for (size_t i = 0; i < commands.size(); ++i) {
-    if (!same_command(commands[i], streamed_commands[i])) std::abort();
-  }
+  if (!std::ranges::equal(kept.rows, grid.rows())) std::abort();
+  if (streamed_commands != commands) std::abort();
 
   std::string text = bbsview::terminal_text(grid, {true, true});
   for (size_t i = 0; i < text.size(); ++i) {
