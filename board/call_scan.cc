@@ -1,70 +1,71 @@
 #include "board/call_scan.h"
 
-#include <cstring>
+#include <array>
 
 namespace board::call_scan {
 namespace {
 
-// The calls found, held until the end of the log tells their years: packed
-// one after the other in one buffer rather than in strings of their own.
-class HeldCalls {
+using maximus_log::CallingFilter;
+using maximus_log::CallingLinePass;
+using maximus_log::KnownYears;
+using maximus_log::LogYears;
+
+// A line start where the scan proper may begin, and the year count there.
+struct StartPoint {
+  int64_t offset = 0;
+  LogYears years;
+};
+
+// The light pass over the lines: the scan's vector pass with a filter that
+// wants no call, stopping every MiB or so that a start point can be noted.
+class YearPass : public platform::DosTextReader::LinePass {
  public:
-  void push(const FoundCall& call) {
-    Header h{call.year_index, call.offset, static_cast<uint32_t>(call.record.size()),
-             static_cast<int32_t>(call.years_back)};
-    bytes_.append(reinterpret_cast<const char*>(&h), sizeof h);
-    bytes_ += call.record;
-  }
+  YearPass(LogYears& years, size_t piece) : inner_(years, CallingFilter{}, piece) {}
 
-  // Lets go of the calls that can no longer lie in their year: their calling
-  // line lies more years back than they may.
-  void drop_past_years(const maximus_log::LogYears& years) {
-    while (head_ < bytes_.size()) {
-      Header h = header_at(head_);
-      if (years.year_index() - h.year_index <= h.years_back) break;
-      head_ += sizeof h + h.size;
+  size_t lines(const char* p, size_t n, bool* stop) override {
+    const size_t passed = inner_.lines(p, n, stop);
+    since_ += passed;
+    if (since_ >= kNoteEvery) {
+      *stop = true;
+      since_ = 0;
     }
-    if (head_ > bytes_.size() / 2) {
-      bytes_.erase(0, head_);
-      head_ = 0;
-    }
-  }
-
-  // Hands each call that lies in its year to `rules`, in order.
-  // REQUIRES: every line of the log has been seen by `years`.
-  Taken take_in_year(const maximus_log::LogYears& years, const std::tm& now,
-                     CallRules& rules) const {
-    const int year = now.tm_year + 1900;
-    Taken taken;
-    for (size_t at = head_; at < bytes_.size();) {
-      Header h = header_at(at);
-      at += sizeof h;
-      if (years.year_of(h.year_index, now) == year - h.years_back) {
-        if (!taken.first_offset) taken.first_offset = h.offset;
-        rules.take(std::string_view(bytes_).substr(at, h.size));
-        ++taken.count;
-      }
-      at += h.size;
-    }
-    return taken;
+    return passed;
   }
 
  private:
-  struct Header {
-    int64_t year_index;
-    int64_t offset;
-    uint32_t size;  // of the record after it
-    int32_t years_back;
-  };
+  static constexpr size_t kNoteEvery = size_t{1} << 20;
+  CallingLinePass inner_;
+  size_t since_ = 0;
+};
 
-  Header header_at(size_t at) const {
-    Header h;
-    std::memcpy(&h, bytes_.data() + at, sizeof h);
-    return h;
+// The latest start point of each of the last few year indexes: a window
+// reaches back a year at most, so the one to begin at is among them.
+class StartPoints {
+ public:
+  void note(int64_t offset, const LogYears& years) {
+    if (count_ > 0 && points_[count_ - 1].years.boundaries() == years.boundaries()) {
+      points_[count_ - 1] = {offset, years};
+      return;
+    }
+    if (count_ == points_.size()) {
+      for (size_t i = 1; i < count_; ++i) points_[i - 1] = points_[i];
+      --count_;
+    }
+    points_[count_++] = {offset, years};
   }
 
-  std::string bytes_;
-  size_t head_ = 0;  // the first call still held
+  // The latest point before which every line has a year index below
+  // `first`, or `origin` when none is known.
+  const StartPoint& before(int64_t first, const StartPoint& origin) const {
+    for (size_t i = count_; i-- > 0;) {
+      if (points_[i].years.boundaries() < first) return points_[i];
+    }
+    return origin;
+  }
+
+ private:
+  std::array<StartPoint, 4> points_{};
+  size_t count_ = 0;
 };
 
 }  // namespace
@@ -86,46 +87,44 @@ std::string ScanLog::next_line() {
   return line;
 }
 
-void put_number(std::string* record, int32_t value) {
-  record->append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-void put_text(std::string* record, std::string_view text) {
-  uint16_t size = static_cast<uint16_t>(text.size());
-  record->append(reinterpret_cast<const char*>(&size), sizeof size);
-  record->append(text);
-}
-
-int32_t RecordReader::number() {
-  int32_t value;
-  std::memcpy(&value, rest_.data(), sizeof value);
-  rest_.remove_prefix(sizeof value);
-  return value;
-}
-
-std::string_view RecordReader::text() {
-  uint16_t size;
-  std::memcpy(&size, rest_.data(), sizeof size);
-  std::string_view text = rest_.substr(sizeof size, size);
-  rest_.remove_prefix(sizeof size + size);
-  return text;
-}
-
 Taken scan_calls(platform::DosTextReader& reader, const maximus_log::CallingFilter& wanted,
-                 size_t piece, CallRules& rules, const std::tm& now, ScanPath path) {
-  ScanLog log(reader, wanted, piece);
-  HeldCalls held;
-  FoundCall call;
+                 size_t piece, CallRules& rules, const std::tm& now, int first_year,
+                 ScanPath path) {
+  // The light pass: every line to the year count, to the end of the text.
+  const StartPoint origin{reader.position(), LogYears()};
+  LogYears years;
+  StartPoints points;
+  YearPass pass(years, piece);
+  std::string line;
+  for (;;) {
+    if (path == ScanPath::kFast) {
+      reader.pass_lines(pass);
+      points.note(reader.position(), years);
+    }
+    if (!reader.read_line_cut(&line, piece)) break;
+    years.see(line);
+  }
+  Taken taken;
+  if (!reader.status().ok()) return taken;
+
+  // The scan proper, over the same text (the lines written since are not
+  // counted), from the last start point before the first year it may list.
+  const KnownYears known(years, now);
+  reader.end_text_at(reader.position());
+  const StartPoint& start =
+      path == ScanPath::kFast ? points.before(known.first_index_of(first_year), origin) : origin;
+  if (!reader.seek(start.offset)) return taken;
+  ScanLog log(reader, wanted, piece, start.years, known);
   for (;;) {
     if (path == ScanPath::kFast) log.skip();
-    call.record.clear();
-    CallRules::Step step = rules.next(log, &call);
+    int64_t offset = 0;
+    CallRules::Step step = rules.next(log, &offset);
     if (step == CallRules::Step::kEnd) break;
     if (step == CallRules::Step::kNoCall) continue;
-    held.drop_past_years(log.years());
-    held.push(call);
+    if (!taken.first_offset) taken.first_offset = offset;
+    ++taken.count;
   }
-  return held.take_in_year(log.years(), now, rules);
+  return taken;
 }
 
 }  // namespace board::call_scan

@@ -112,6 +112,10 @@ class LogYears {
   // it, one less for a line of the year before.
   int64_t year_index() const { return line_index_; }
 
+  // The number of boundaries seen so far: the year index of the lines after
+  // the last one, bar those of the year before.
+  int64_t boundaries() const { return boundaries_; }
+
   // Returns the year of the lines of `index` for the local time `now`, once
   // every line of the log has been seen.
   int year_of(int64_t index, const std::tm& now) const;
@@ -136,6 +140,24 @@ class LogYears {
   char month_text_[kMonthSize] = {};
   char last_head_[kHeadSize] = {};  // the last dated line's first columns
   size_t last_size_ = 0;
+};
+
+// The years of a log once it has been read to its end: the year of every
+// year index the count gave on the way, for the local time `now`.
+class KnownYears {
+ public:
+  KnownYears() = default;
+  KnownYears(const LogYears& whole_log, const std::tm& now)
+      : last_index_(whole_log.boundaries()),
+        last_year_(whole_log.year_of(whole_log.boundaries(), now)) {}
+
+  int year_of(int64_t index) const { return last_year_ - static_cast<int>(last_index_ - index); }
+  // The lowest year index of `year` and the years after it.
+  int64_t first_index_of(int year) const { return last_index_ - (last_year_ - year); }
+
+ private:
+  int64_t last_index_ = 0;
+  int last_year_ = 0;
 };
 
 }  // namespace board::maximus_log

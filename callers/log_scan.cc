@@ -46,15 +46,25 @@ int years_back_in_window(std::string_view line, const ScanWindow& w) {
 }
 
 // Whether a calling line of `month` with a day column of `first` to `last`
-// may lie in the window in some year, the hour and minute columns read as
-// -9 to 99 (see two_column_number).
+// may lie in the window `back` years before the current one, the hour and
+// minute columns read as -9 to 99 (see two_column_number).
+bool may_reach_in(int first, int last, int month, const ScanWindow& w, int back) {
+  int32_t low = minute_stamp(first, month, -9, -9, w.year) - back * kYearMinutes;
+  int32_t high = minute_stamp(last, month, 99, 99, w.year) - back * kYearMinutes;
+  return low <= w.current && high >= w.start;
+}
+
+// The same in this year or the last.
 bool may_reach(int first, int last, int month, const ScanWindow& w) {
-  for (int back = 0; back <= 1; ++back) {
-    int32_t low = minute_stamp(first, month, -9, -9, w.year) - back * kYearMinutes;
-    int32_t high = minute_stamp(last, month, 99, 99, w.year) - back * kYearMinutes;
-    if (low <= w.current && high >= w.start) return true;
+  return may_reach_in(first, last, month, w, 0) || may_reach_in(first, last, month, w, 1);
+}
+
+// The earliest year in which a calling line may lie in the window.
+int first_year_reached(const ScanWindow& w) {
+  for (int month = 1; month <= 12; ++month) {
+    if (may_reach_in(-9, 99, month, w, 1)) return w.year - 1;
   }
-  return false;
+  return w.year;
 }
 
 // The months whose calling lines may lie in the window, whatever their day
@@ -103,54 +113,26 @@ bool find_closing_line(ScanLog& log, const std::vector<std::string>& exclude_lis
   return false;
 }
 
-// A row packed for holding: the numbers, then the texts.
-void pack(const CallRow& row, std::string* record) {
-  board::call_scan::put_number(record, row.day);
-  board::call_scan::put_number(record, row.hour);
-  board::call_scan::put_number(record, row.minute);
-  for (const std::string* text :
-       {&row.month, &row.user_name, &row.calls_to_date, &row.time_online}) {
-    board::call_scan::put_text(record, *text);
-  }
-}
-
-void unpack(std::string_view record, CallRow* row) {
-  board::call_scan::RecordReader in(record);
-  row->day = in.number();
-  row->hour = in.number();
-  row->minute = in.number();
-  for (std::string* text : {&row->month, &row->user_name, &row->calls_to_date, &row->time_online}) {
-    text->assign(in.text());
-  }
-}
-
 // The calls of the window: a calling line of the call priority inside the
-// window in this year or the last, followed to the line that closes it.
+// window in its year, followed to the line that closes it, and handed on.
 class WindowCalls : public board::call_scan::CallRules {
  public:
   WindowCalls(const std::vector<std::string>& exclude_list, const ScanWindow& window,
               const RowSink& sink)
       : exclude_list_(exclude_list), window_(window), sink_(sink) {}
 
-  Step next(ScanLog& log, board::call_scan::FoundCall* call) override {
+  Step next(ScanLog& log, int64_t* /*offset*/) override {
     std::string_view line;
     if (!log.next_piece(&line)) return Step::kEnd;
     if (!is_calling_line(line)) return Step::kNoCall;
     int years_back = years_back_in_window(line, window_);
-    if (years_back < 0) return Step::kNoCall;
-    call->year_index = log.years().year_index();
-    call->years_back = years_back;
+    if (years_back < 0 || log.line_year() != window_.year - years_back) return Step::kNoCall;
     std::string_view message = message_text(line);
     size_t at = message.find(kCalling);
     row_.user_name.assign(message.substr(0, at == 0 ? 0 : at - 1));
     if (!find_closing_line(log, exclude_list_, &row_)) return Step::kNoCall;
-    pack(row_, &call->record);
-    return Step::kCall;
-  }
-
-  void take(std::string_view record) override {
-    unpack(record, &row_);
     sink_(row_);
+    return Step::kCall;
   }
 
  private:
@@ -196,7 +178,9 @@ int32_t list_calls(platform::DosTextReader& reader, const std::vector<std::strin
     return years_back_in_window(head, *static_cast<const ScanWindow*>(w)) >= 0;
   };
   WindowCalls rules(exclude_list, window, sink);
-  return board::call_scan::scan_calls(reader, wanted, kPieceSize, rules, window.now, path).count;
+  return board::call_scan::scan_calls(reader, wanted, kPieceSize, rules, window.now,
+                                      first_year_reached(window), path)
+      .count;
 }
 
 }  // namespace callers

@@ -49,11 +49,10 @@ struct ScanWindow {
 ScanWindow fix_window(const std::tm& now, int32_t days);
 
 // Reads the log from where it stands to its end and calls `sink` once for
-// each call inside the window, in log order, once the whole log has been
-// read and the years are known (board::call_scan). Only the calls that
-// may still lie in the window are held meanwhile: those of the last two
-// years read.
-// Returns the number of rows.
+// each call inside the window, in log order, as it is found: the year of
+// every line is known before it is judged (board::call_scan), so a call of
+// another year on the window's days starts no search. Returns the number
+// of rows.
 //
 // kFast passes over the lines that cannot start a listed call in one vector
 // pass and reads the others piece by piece; kPlain reads every line piece by

@@ -258,6 +258,11 @@ int64_t DosTextReader::size() const {
 
 bool DosTextReader::seek(int64_t offset) {
   if (fd_ < 0) return false;
+  // Back through a mapping: the pages read are let go, and read afresh.
+  if (map_ != nullptr && offset >= 0 && offset < position()) {
+    restart_mapping_at(static_cast<size_t>(offset));
+    end_ = 0;  // the window is made anew below
+  }
   int64_t start = buffer_start();
   if (offset >= start && offset - start < static_cast<int64_t>(end_)) {
     pos_ = static_cast<size_t>(offset - start);
@@ -443,6 +448,15 @@ void DosTextReader::start_detour() {
     error_ = errno;
     eof_ = true;
   }
+}
+
+void DosTextReader::restart_mapping_at(size_t offset) {
+  const size_t from = offset / area_ * area_;
+  const size_t held = std::max({released_, populated_, split_, end_});
+  if (from < held) madvise(map_ + from, std::min(held + 2 * area_, map_size_) - from, MADV_DONTNEED);
+  released_ = populated_ = split_ = from;
+  joined_ = std::min(joined_, from);
+  pass_ahead_ = pass_end_ = 0;
 }
 
 void DosTextReader::end_detour() {

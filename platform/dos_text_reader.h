@@ -110,8 +110,15 @@ class DosTextReader {
   // Returns the size of the file in bytes, or -1 on failure.
   int64_t size() const;
   // Moves to byte `offset`; inside the buffer only the read pointer moves.
-  // Returns false when the system refuses the move.
+  // A mapped reader moved back lets go of the pages it held first, so that
+  // reading again keeps as little resident as reading on. Returns false
+  // when the system refuses the move.
   bool seek(int64_t offset);
+  // Ends the text at `offset` at the latest: what is written after a first
+  // reading is not read by the second.
+  void end_text_at(int64_t offset) {
+    if (limit_ < 0 || offset < limit_) limit_ = offset;
+  }
   // The number of bytes in the buffer and the offset of its first byte.
   size_t buffered() const { return end_; }
   int64_t buffer_start() const { return file_pos_ - static_cast<int64_t>(end_); }
@@ -138,6 +145,8 @@ class DosTextReader {
   // area, and back through the mapping.
   void start_detour();
   void end_detour();
+  // Lets the mapping be read again from `offset` on, as from a fresh start.
+  void restart_mapping_at(size_t offset);
   void unmap();
   // True when a page of this reader's mapping could not be read.
   bool mapping_failed() const;

@@ -93,7 +93,6 @@ std::string call_row(std::string_view caller, const UserRecord& user, std::strin
 namespace {
 
 using board::call_scan::CallRules;
-using board::call_scan::FoundCall;
 using board::call_scan::ScanLog;
 
 // What the pass over the log must know of a call of `today`: "calling"
@@ -116,8 +115,8 @@ board::maximus_log::CallingFilter calls_of(const LogDate& today) {
 // The calls of today: a line with "calling", today's date and not the
 // sysop's, followed to the empty line after the call; one whose next line
 // says the caller is not in the user list is held too, unlisted, as it
-// counts for today's first call. Each listed call is written to the list
-// once its year is known.
+// counts for today's first call. A call dated today in another year is no
+// call of today. Each listed call is written to the list as it is found.
 class TodaysCallRules : public CallRules {
  public:
   TodaysCallRules(const ScanInput& in, platform::DisplayFile& list, terminal::Console& console,
@@ -130,41 +129,26 @@ class TodaysCallRules : public CallRules {
 
   const LogDate& today() const { return today_; }
 
-  Step next(ScanLog& log, FoundCall* call) override {
+  Step next(ScanLog& log, int64_t* offset) override {
     const int64_t line_start = log.reader().position();
     std::string line = log.next_line();
     if (log.reader().at_end()) return Step::kEnd;  // the last line is never examined
     if (line.find(kCalling) == std::string::npos) return Step::kNoCall;
     if (!is_dated(line, today_)) return Step::kNoCall;
     if (is_sysops_call(line, in_.sysop_name)) return Step::kNoCall;
-    const int64_t year_index = log.years().year_index();
-    if (year_index < newest_year_)
-      return Step::kNoCall;  // an old year's line between the new one's
-    newest_year_ = year_index;
-    call->year_index = year_index;
-    call->years_back = 0;
-    call->offset = line_start;
-    if (log.next_line().find("not in userlist") != std::string::npos) {
-      board::call_scan::put_number(&call->record, 0);
-      return Step::kCall;
-    }
+    if (log.line_year() != in_.now.tm_year + 1900) return Step::kNoCall;  // today of another year
+    *offset = line_start;
+    if (log.next_line().find("not in userlist") != std::string::npos) return Step::kCall;
     std::string logon(copy_text(line, 10, 8));
     std::string last = line;
     for (std::string next = log.next_line(); !next.empty(); next = log.next_line()) last = next;
     std::string end = trim(copy_text(last, 10, 8));
-    board::call_scan::put_number(&call->record, 1);
-    board::call_scan::put_number(&call->record, minutes_online(trim(logon), end));
-    board::call_scan::put_text(&call->record, logon);
-    board::call_scan::put_text(&call->record, line);
+    write_row(line, logon, minutes_online(trim(logon), end));
     return Step::kCall;
   }
 
-  void take(std::string_view record) override {
-    board::call_scan::RecordReader in(record);
-    if (in.number() == 0) return;  // not in the user list
-    const int32_t minutes = in.number();
-    const std::string_view logon = in.text();
-    const std::string_view line = in.text();
+ private:
+  void write_row(std::string_view line, std::string_view logon, int32_t minutes) {
     // A record that can't be read counts as empty, never as the last caller's.
     UserRecord user;
     read_user_record(in_.user_file, &user, user_record_number(line), latch_);
@@ -174,13 +158,11 @@ class TodaysCallRules : public CallRules {
     list_.write(call_row(caller_name(line), user, logon, minutes));
   }
 
- private:
   const ScanInput& in_;
   const LogDate today_;
   platform::DisplayFile& list_;
   terminal::Console& console_;
   IoLatch* latch_;
-  int64_t newest_year_ = 0;  // the year index of the latest call of today
 };
 
 }  // namespace
@@ -192,7 +174,7 @@ TodaysCalls list_todays_calls(platform::DosTextReader& reader, const ScanInput& 
   // Lines without "calling" can never be listed, nor can other days' call
   // lines; the fast path passes over them.
   const board::call_scan::Taken taken = board::call_scan::scan_calls(
-      reader, calls_of(rules.today()), kLineMax, rules, in.now,
+      reader, calls_of(rules.today()), kLineMax, rules, in.now, in.now.tm_year + 1900,
       in.fast ? board::call_scan::ScanPath::kFast : board::call_scan::ScanPath::kPlain);
   TodaysCalls found;
   found.first_call = taken.first_offset;

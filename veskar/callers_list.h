@@ -57,11 +57,10 @@ struct TodaysCalls {
 };
 
 // Scans `log` from its current position to its end and writes one row per
-// call of today to `list`, and the progress to `console`. The log carries no
-// year: a call dated today lies in this year only when no later line starts a
-// new one, so the calls of today are held until the end of the log and then
-// written (board::call_scan); those of one year at most are held. User
-// records are read through `latch`.
+// call of today to `list`, and the progress to `console`, as each is found.
+// The log carries no year: the year of every line is known before it is
+// judged (board::call_scan), so a line dated today of an earlier year starts
+// no call. User records are read through `latch`.
 TodaysCalls list_todays_calls(platform::DosTextReader& log, const ScanInput& in,
                               platform::DisplayFile& list, terminal::Console& console,
                               IoLatch* latch);
