@@ -1,6 +1,7 @@
 #include "board/call_scan.h"
 
 #include <array>
+#include <cstring>
 
 namespace board::call_scan {
 namespace {
@@ -17,15 +18,24 @@ struct StartPoint {
 };
 
 // The light pass over the lines: the scan's vector pass with a filter that
-// wants no call, stopping every MiB or so that a start point can be noted.
+// wants no call, stopping at the first line end after every `every` bytes so
+// that a start point can be noted there.
 class YearPass : public platform::DosTextReader::LinePass {
  public:
-  YearPass(LogYears& years, size_t piece) : inner_(years, CallingFilter{}, piece) {}
+  YearPass(LogYears& years, size_t piece, size_t every)
+      : inner_(years, CallingFilter{}, piece), every_(every) {}
 
   size_t lines(const char* p, size_t n, bool* stop) override {
+    bool noted = false;
+    if (const size_t room = since_ < every_ ? every_ - since_ : 0; n > room) {
+      if (const void* lf = std::memchr(p + room, '\n', n - room); lf != nullptr) {
+        n = static_cast<size_t>(static_cast<const char*>(lf) - p) + 1;
+        noted = true;
+      }
+    }
     const size_t passed = inner_.lines(p, n, stop);
     since_ += passed;
-    if (since_ >= kNoteEvery) {
+    if (noted && !*stop) {
       *stop = true;
       since_ = 0;
     }
@@ -33,8 +43,8 @@ class YearPass : public platform::DosTextReader::LinePass {
   }
 
  private:
-  static constexpr size_t kNoteEvery = size_t{1} << 20;
   CallingLinePass inner_;
+  const size_t every_;
   size_t since_ = 0;
 };
 
@@ -94,10 +104,11 @@ Taken scan_calls(platform::DosTextReader& reader, const maximus_log::CallingFilt
   const StartPoint origin{reader.position(), LogYears()};
   LogYears years;
   StartPoints points;
-  YearPass pass(years, piece);
+  // A point a MiB or so: the scan proper reads no more than that of a year it does not list.
+  YearPass pass(years, piece, path == ScanPath::kFastFine ? 64 : size_t{1} << 20);
   std::string line;
   for (;;) {
-    if (path == ScanPath::kFast) {
+    if (path != ScanPath::kPlain) {
       reader.pass_lines(pass);
       points.note(reader.position(), years);
     }
@@ -112,11 +123,11 @@ Taken scan_calls(platform::DosTextReader& reader, const maximus_log::CallingFilt
   const KnownYears known(years, now);
   reader.end_text_at(reader.position());
   const StartPoint& start =
-      path == ScanPath::kFast ? points.before(known.first_index_of(first_year), origin) : origin;
+      path != ScanPath::kPlain ? points.before(known.first_index_of(first_year), origin) : origin;
   if (!reader.seek(start.offset)) return taken;
   ScanLog log(reader, wanted, piece, start.years, known);
   for (;;) {
-    if (path == ScanPath::kFast) log.skip();
+    if (path != ScanPath::kPlain) log.skip();
     int64_t offset = 0;
     CallRules::Step step = rules.next(log, &offset);
     if (step == CallRules::Step::kEnd) break;

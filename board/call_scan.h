@@ -84,8 +84,10 @@ struct Taken {
 // kFast passes over the lines that cannot start a call in one vector pass,
 // and begins the scan proper near the start of `first_year`; kPlain reads
 // every line through the rules from where the reader stands, the plain
-// reading that the fast one must always agree with.
-enum class ScanPath { kFast, kPlain };
+// reading that the fast one must always agree with. kFastFine is kFast with
+// a start point every few lines, for the tests that must see the scan
+// proper begin at many places.
+enum class ScanPath { kFast, kPlain, kFastFine };
 
 // Reads `log` from where it stands to the end of its text, once lightly for
 // the years and again through `rules`, whose calls are taken in log order.

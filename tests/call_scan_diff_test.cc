@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <iterator>
@@ -208,6 +209,42 @@ Result scan_file(const std::string& path, const std::tm& now, int32_t days, Scan
   return r;
 }
 
+// Calls on the window's days a year before `now`, by the sysop (whose call
+// never closes), by an excluded caller and by a plain one, then a line six
+// months on, so that the next line of January starts a new year after them.
+std::string earlier_year_calls(const std::tm& now, uint32_t seed) {
+  static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const std::string month = kMonths[now.tm_mon];
+  auto line = [&](int days_back, int hour, const std::string& text) {
+    char head[32];
+    std::snprintf(head, sizeof head, "+ %2d %s %02d:%02d:00 MAX1 ",
+                  std::max(1, now.tm_mday - days_back), month.c_str(), hour, 10 + days_back);
+    return head + text + "\r\n";
+  };
+  const int back = static_cast<int>(seed % 3);
+  std::string out = line(back, 9, "sysop calling (U#=0)");
+  out += line(back, 10, "Eve Ng calling (U#=7)") +
+         line(back, 10, "Eve Ng off-line. Calls=4, Len=9, Today=9");
+  out += line(0, 11, "Bob calling (U#=2)") + line(0, 12, "Bob off-line. Calls=8, Len=5, Today=5");
+  out += "= 15 " + std::string(kMonths[(now.tm_mon + 6) % 12]) + " 10:00:00 MAX1 Event 6\r\n";
+  return out;
+}
+
+// `log` with the calls of an earlier year on the window's days before it,
+// or inside it before a new year; now and then an unfinished last line.
+std::string with_earlier_years(std::string log, const std::tm& now, uint32_t seed) {
+  const std::string earlier = earlier_year_calls(now, seed);
+  if (seed % 3 == 0) log = earlier + log;
+  if (seed % 3 == 1) {
+    size_t at = log.find('\n', log.size() * (seed % 7) / 8);
+    at = at == std::string::npos ? log.size() : at + 1;
+    log.insert(at, earlier + "=  1 Jan 00:10:00 MAX1 Event 1\r\n");
+  }
+  if (seed % 5 == 0) log += "+ 1 Jan 10:00:00 MAX1 Ann Lee calling (U#=1)";
+  return log;
+}
+
 TEST(LogScanDiff, FastScanListsWhatThePlainReadingLists) {
   testing_support::SimdLevelGuard guard;
   testing_support::TempDir dir;
@@ -216,10 +253,13 @@ TEST(LogScanDiff, FastScanListsWhatThePlainReadingLists) {
   int listed = 0;
   for (uint32_t seed = 1; seed <= 1500; ++seed) {
     LogMaker maker(seed);
-    const std::string log = maker.make(40 + static_cast<int>(seed % 160));
+    std::string log = maker.make(40 + static_cast<int>(seed % 160));
+    std::tm now = maker.now();
+    // Now and then the log's last line lies more than a day after now.
+    if (seed % 11 == 0 && now.tm_mday > 2) now.tm_mday -= 2;
+    log = with_earlier_years(log, now, seed);
     dir.write("max.log", log);
     dir.write(std::string(testing_support::kDisturbed) + ".log", log);
-    const std::tm now = maker.now();
     // Mostly a week or less; now and then months, or more than a year.
     const int32_t days =
         seed % 10 == 0 ? 20 + static_cast<int32_t>(seed % 420) : 1 + static_cast<int32_t>(seed % 7);
@@ -241,6 +281,12 @@ TEST(LogScanDiff, FastScanListsWhatThePlainReadingLists) {
       Result fast = scan_file(disturbed, now, days, ScanPath::kFast, 0, area);
       ASSERT_EQ(plain.rows, fast.rows)
           << "seed " << seed << ", " << platform::simd::name(level) << ", area " << area;
+      // The scan proper begun at many places after the light pass.
+      for (size_t buffer : {small, size_t{0}}) {
+        Result fine = scan_file(disturbed, now, days, ScanPath::kFastFine, buffer, area);
+        ASSERT_EQ(plain.rows, fine.rows)
+            << "seed " << seed << ", " << platform::simd::name(level) << ", begun at many places";
+      }
     }
   }
   // The generated logs must reach the window often enough to mean something.
@@ -421,7 +467,7 @@ struct Found {
 
 // A buffer of 0 reads through a mapping in areas of `area` bytes.
 Found scan(const std::string& dir, const std::string& log_path, size_t buffer, size_t area,
-           bool fast, const std::tm& now) {
+           board::call_scan::ScanPath way, const std::tm& now) {
   testing_support::ScanReader log(log_path, buffer, area);
   EXPECT_TRUE(log.ok());
   platform::DisplayFile list;
@@ -431,7 +477,7 @@ Found scan(const std::string& dir, const std::string& log_path, size_t buffer, s
   terminal::Console console(null_fd, false);
   IoLatch latch;
   Found out;
-  TodaysCalls r = list_todays_calls(log.get(), ScanInput{kSysop, dir + "/User.BBS", now, fast},
+  TodaysCalls r = list_todays_calls(log.get(), ScanInput{kSysop, dir + "/User.BBS", now, way},
                                     list, console, &latch);
   out.first_call = r.first_call;
   out.read_ok = r.read.ok();
@@ -463,21 +509,26 @@ Found expect_same_scans(const testing_support::TempDir& dir, const std::string& 
   dir.write("MAX.LOG", log);
   dir.write(disturbed_name, log);
   const std::string disturbed = dir.file(disturbed_name);
-  const Found plain = scan(dir.path(), dir.file("MAX.LOG"), small_buffer, 0, false, now);
+  using board::call_scan::ScanPath;
+  const Found plain = scan(dir.path(), dir.file("MAX.LOG"), small_buffer, 0, ScanPath::kPlain, now);
   EXPECT_TRUE(plain.read_ok) << what;
-  const Found plain_again = scan(dir.path(), disturbed, small_buffer + 7, 0, false, now);
+  const Found plain_again =
+      scan(dir.path(), disturbed, small_buffer + 7, 0, ScanPath::kPlain, now);
   EXPECT_TRUE(plain.list == plain_again.list && plain.first_call == plain_again.first_call)
       << what << ", reading every line of the disturbed copy";
   for (platform::simd::Level level : platform::simd::levels()) {
     platform::simd::set_level(level);
     struct Way {
       size_t buffer, area;
-    } ways[] = {{small_buffer, 0},
-                {platform::DosTextReader::kDefaultBufferSize, 0},
-                {0, platform::DosTextReader::kDefaultArea},
-                {0, small_area}};
+      ScanPath path;
+    } ways[] = {{small_buffer, 0, ScanPath::kFast},
+                {platform::DosTextReader::kDefaultBufferSize, 0, ScanPath::kFast},
+                {0, platform::DosTextReader::kDefaultArea, ScanPath::kFast},
+                {0, small_area, ScanPath::kFast},
+                {small_buffer, 0, ScanPath::kFastFine},
+                {0, small_area, ScanPath::kFastFine}};
     for (const Way& w : ways) {
-      const Found fast = scan(dir.path(), disturbed, w.buffer, w.area, true, now);
+      const Found fast = scan(dir.path(), disturbed, w.buffer, w.area, w.path, now);
       const bool same = plain.list == fast.list && plain.first_call == fast.first_call;
       EXPECT_TRUE(same) << what << ", " << platform::simd::name(level) << ", buffer " << w.buffer
                         << ", area " << w.area;
@@ -488,6 +539,15 @@ Found expect_same_scans(const testing_support::TempDir& dir, const std::string& 
   return plain;
 }
 
+// The 14th of March of a year before the log's: its calls by the sysop and
+// by a caller, the caller's cut short, then a line of November.
+std::string last_years_today() {
+  return "+ 14 Mar 09:00:00 MAX1 Sys Op calling (U#=0)\r\n"
+         "+ 14 Mar 09:10:00 MAX1 Bob Ray calling (U#=2)\r\n"
+         "  14 Mar 09:10:00 MAX1 Bob Ray (2400 baud)\r\n"
+         "+ 20 Nov 10:00:00 MAX1 Begin, v2.0\r\n";
+}
+
 TEST(VeskarLogScanDiff, FastScanListsWhatReadingEveryLineLists) {
   const std::tm now = march(kToday, 23);
   testing_support::SimdLevelGuard guard;
@@ -495,9 +555,12 @@ TEST(VeskarLogScanDiff, FastScanListsWhatReadingEveryLineLists) {
   dir.write("User.BBS", std::string(4 * kUserRecordSize, 'u'));
   int listed = 0;
   for (uint32_t seed = 1; seed <= 200; ++seed) {
-    const Found plain =
-        expect_same_scans(dir, LogMaker(seed).make(100 + static_cast<int>(seed % 400)), now,
-                          300 + seed % 200, 4096 * (1 + seed % 3), "seed " + std::to_string(seed));
+    std::string log = LogMaker(seed).make(100 + static_cast<int>(seed % 400));
+    // Today a year before: the sysop's call, and calls the scan must not follow.
+    if (seed % 3 == 0) log = last_years_today() + log;
+    if (seed % 5 == 0) log += "+ 14 Mar 11:00:00 MAX1 Ann Lee calling (U#=1)";  // unfinished
+    const Found plain = expect_same_scans(dir, log, now, 300 + seed % 200, 4096 * (1 + seed % 3),
+                                          "seed " + std::to_string(seed));
     listed += plain.first_call ? 1 : 0;
   }
   // The generated logs must hold calls of today often enough to mean something.

@@ -174,8 +174,7 @@ TodaysCalls list_todays_calls(platform::DosTextReader& reader, const ScanInput& 
   // Lines without "calling" can never be listed, nor can other days' call
   // lines; the fast path passes over them.
   const board::call_scan::Taken taken = board::call_scan::scan_calls(
-      reader, calls_of(rules.today()), kLineMax, rules, in.now, in.now.tm_year + 1900,
-      in.fast ? board::call_scan::ScanPath::kFast : board::call_scan::ScanPath::kPlain);
+      reader, calls_of(rules.today()), kLineMax, rules, in.now, in.now.tm_year + 1900, in.path);
   TodaysCalls found;
   found.first_call = taken.first_offset;
   found.read = reader.status();

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "board/call_scan.h"
 #include "platform/display_file.h"
 #include "platform/dos_text_reader.h"
 #include "terminal/console.h"
@@ -44,7 +45,7 @@ struct ScanInput {
   std::string_view sysop_name;  // call lines holding it are not listed
   std::string_view user_file;   // DOS-style name of User.BBS
   std::tm now;                  // the local time of the run: today
-  bool fast = true;             // false: every line read one by one (for tests)
+  board::call_scan::ScanPath path = board::call_scan::ScanPath::kFast;  // kPlain: for tests
 };
 
 // What a scan of the log found.

@@ -1,6 +1,8 @@
 // Fuzzes the one call scan through both programs' rules. Any log, from any
 // resume offset, must scan without fault; the fast scan on every vector
-// level, read or mapped, must find exactly what the plain reading finds, and
+// level, read or mapped, begun after the light pass at the last start point
+// before the years listed or at one of many, must find exactly what the plain
+// reading (every line in order, each in the year the whole log gives it) finds, and
 // a small buffer (lines cut at every place) what a large one finds. callers
 // hands on as many rows as it counts; veskar's list holds only rows that end
 // in CR LF, and today's first call, when found, lies inside the scanned part.
@@ -80,6 +82,7 @@ void check_window(const Input& in, const uint8_t* data) {
     }
     if (window_rows(in, now, days, 0, callers::ScanPath::kFast, 4096) != plain) std::abort();
   }
+  if (window_rows(in, now, days, 0, callers::ScanPath::kFastFine, 4096) != plain) std::abort();
 }
 
 std::string user_bytes(std::string_view name, std::string_view location, int16_t calls) {
@@ -105,10 +108,11 @@ struct TodayScan {
   std::string list;
 };
 
-// veskar's list of `today`; `fast` false reads every line one by one, the
+// veskar's list of `today`; kPlain reads every line one by one, the
 // reference.
-TodayScan today_list(const Input& in, size_t buffer, const std::tm& today, bool fast = true,
-                     size_t area = kDefaultArea) {
+using board::call_scan::ScanPath;
+TodayScan today_list(const Input& in, size_t buffer, const std::tm& today,
+                     ScanPath way = ScanPath::kFast, size_t area = kDefaultArea) {
   static const std::string list_path = platform::fuzz::scratch_dir() + "/TODAY.BBS";
   testing_support::ScanReader log(in.path, buffer, area, in.whole_lines);
   if (!log.opened()) std::abort();
@@ -119,7 +123,7 @@ TodayScan today_list(const Input& in, size_t buffer, const std::tm& today, bool 
   veskar::IoLatch latch;
   TodayScan out;
   out.result = veskar::list_todays_calls(
-      log.get(), veskar::ScanInput{kSysop, user_file(), today, fast}, list, console, &latch);
+      log.get(), veskar::ScanInput{kSysop, user_file(), today, way}, list, console, &latch);
   if (!list.commit().ok()) std::abort();
   if (!platform::read_whole_file(list_path, &out.list).ok()) std::abort();
   return out;
@@ -159,10 +163,12 @@ void check_today(const Input& in, const uint8_t* data, size_t text_size) {
   }
   if (!same(small, large)) std::abort();
   // The fast pass, read or mapped, finds what reading every line finds.
-  TodayScan plain = today_list(in, kLarge, today, false);
+  TodayScan plain = today_list(in, kLarge, today, ScanPath::kPlain);
   for (size_t area : {kDefaultArea, size_t{4096}}) {
-    if (!same(today_list(in, 0, today, true, area), plain)) std::abort();
+    if (!same(today_list(in, 0, today, ScanPath::kFast, area), plain)) std::abort();
   }
+  // The scan proper begun at many places, past the years it does not list.
+  if (!same(today_list(in, 16 + data[2], today, ScanPath::kFastFine), plain)) std::abort();
   if (!same(large, plain)) std::abort();
 }
 
