@@ -183,6 +183,46 @@ TEST(LogScan, OnlyTheCallsOfTheLastDaysOfTheirYear) {
        mid_march,
        7,
        {"This Year"}},
+      // A call of an earlier year on the window's days starts no search that
+      // would use up this year's calls: the sysop's (excluded), a caller's
+      // that never closed, an excluded caller's.
+      {"the sysop's call of last year",
+       closed_call("14 Mar 09:00:00", "Sysop") + closed_call("20 Nov 10:00:00", "Ann") +
+           closed_call("14 Mar 10:00:00", "Bob"),
+       mid_march,
+       7,
+       {"Bob"}},
+      {"a caller's call of last year, the sysop renamed",
+       closed_call("14 Mar 09:00:00", "Carl") + closed_call("20 Nov 10:00:00", "Ann") +
+           closed_call("14 Mar 10:00:00", "Bob"),
+       mid_march,
+       7,
+       {"Bob"}},
+      {"an unclosed call of last year",
+       call("14 Mar 09:00:00", "Bob", 1) + months(4, 11) + closed_call("14 Mar 10:00:00", "Bob"),
+       mid_march,
+       7,
+       {"Bob"}},
+      {"an excluded caller's call of last year",
+       call("14 Mar 09:00:00", "Sysop", 1) + off("14 Mar 09:05:00", "sysop", "1", "1") +
+           months(4, 11) + closed_call("14 Mar 10:00:00", "Bob") +
+           off("14 Mar 10:30:00", "sysop", "2", "2"),
+       mid_march,
+       7,
+       {"Bob"}},
+      {"the end of the text in this year",
+       closed_call("14 Mar 09:00:00", "Last Year") + months(4, 11) +
+           closed_call("14 Mar 10:00:00", "Bob") + "\x1a" + months(4, 11) +
+           closed_call("14 Mar 11:00:00", "After The End"),
+       mid_march,
+       7,
+       {"Bob"}},
+      {"a byte 26 ends the text before the next year",
+       closed_call("14 Mar 09:00:00", "Last Year") + "\x1a" + months(4, 11) +
+           closed_call("14 Mar 10:00:00", "After The End"),
+       mid_march,
+       7,
+       {"Last Year"}},
       {"a node clock minutes ahead of now",
        closed_call("15 Mar 11:00:00", "Now") + line("15 Mar 12:10:00", "Given 60 minutes"),
        mid_march,

@@ -195,6 +195,18 @@ TEST(Veskar, TodaysCallsOfThisYearOnly) {
        this_year,
        kNow,
        {"This Year"}},
+      // Today's date of last year starts no call whose block would use up
+      // this year's first call.
+      {"a call of last year on today's date",
+       call("20 Dec", "08:00:00", "Bo Carlsson", 1) + line("20 Jun", "10:00:00", "Begin, v2.0"),
+       this_year + block("20 Dec", "10:00:00", "10:01:00", "Dan Ek", 1),
+       kNow,
+       {"This Year", "Dan Ek"}},
+      {"the sysop's call of last year",
+       call("20 Dec", "08:00:00", "Sys Op", 1) + line("20 Jun", "10:00:00", "Begin, v2.0"),
+       this_year,
+       kNow,
+       {"This Year"}},
       {"a clock set back a little",
        line("21 Dec", "00:00:10", "Node 2"),
        this_year,
