@@ -193,30 +193,40 @@ class Decoder {
     return s;
   }
 
+  // The name of a control byte that only turns a check of the board's on or
+  // off, or nullptr: such a byte is a plain command and nothing more.
+  static const char* switch_name(int ch) {
+    static constexpr struct {
+      int ch;
+      const char* name;
+    } kSwitches[] = {
+        {2, "Ctrl-C checks off"},
+        {3, "Ctrl-C checks on"},
+        {5, "More? prompts on"},
+        {11, "More? prompts off"},
+    };
+    for (const auto& s : kSwitches) {
+      if (s.ch == ch) return s.name;
+    }
+    return nullptr;
+  }
+
   std::string one_byte() {
     int c = next();
     return c == kEnd ? "" : std::string(1, static_cast<char>(c));
   }
 
   void dispatch(int ch) {
+    if (const char* name = switch_name(ch)) {
+      note(name_here(name), true);
+      return;
+    }
     switch (ch) {
       case 1:
         enter_pause();
         break;
-      case 2:
-        note(name_here("Ctrl-C checks off"), true);
-        break;
-      case 3:
-        note(name_here("Ctrl-C checks on"), true);
-        break;
       case 4:
         note_with_marker(name_here("More? prompt"));
-        break;
-      case 5:
-        note(name_here("More? prompts on"), true);
-        break;
-      case 11:
-        note(name_here("More? prompts off"), true);
         break;
       case 6:
         data_code();

@@ -29,6 +29,20 @@ struct LabelUse {
   bool after_goto;
 };
 
+// What a privilege test writes for each comparison, in the order of Compare:
+// the test letters before the level, whether the keys must be held, and the
+// comparison an inverting action turns it into.
+struct CompareCodes {
+  const char* tests;
+  bool has_keys;
+  Compare inverse;
+};
+constexpr CompareCodes kCompareCodes[] = {
+    {"", false, Compare::kNone},   {"LX", true, Compare::kLe}, {"BX", false, Compare::kGe},
+    {"Q", true, Compare::kNe},     {"X", false, Compare::kEq}, {"L", true, Compare::kLt},
+    {"B", false, Compare::kGt},
+};
+
 bool all_digits(std::string_view s) {
   if (s.empty()) return false;
   for (char c : s) {
@@ -387,45 +401,18 @@ class Compiler {
     int type = action_type(action);
     if (type == 1) compare = inverse(compare);
     std::string& o = out_.bytes;
-    auto test = [&](char kind) {
-      o += '\x10';
-      o += kind;
-      o += letter;
-    };
+    const CompareCodes& codes = kCompareCodes[static_cast<size_t>(compare)];
     if (letter != '/') {
-      switch (compare) {
-        case Compare::kGt:
-          test('L');
-          test('X');
-          break;
-        case Compare::kLt:
-          if (type == 2) {
-            test('F');
-          } else {
-            test('B');
-            test('X');
-          }
-          break;
-        case Compare::kEq:
-          test('Q');
-          break;
-        case Compare::kNe:
-          test('X');
-          break;
-        case Compare::kGe:
-          test('L');
-          break;
-        case Compare::kLe:
-          test('B');
-          break;
-        case Compare::kNone:
-          break;
+      const char* kinds = type == 2 && compare == Compare::kLt ? "F" : codes.tests;
+      for (const char* kind = kinds; *kind != '\0'; ++kind) {
+        o += '\x10';
+        o += *kind;
+        o += letter;
       }
     }
     if (!keys.empty()) {
-      bool has = compare == Compare::kEq || compare == Compare::kGe || compare == Compare::kGt;
       o += "\x17k";
-      o += has ? 'I' : 'N';
+      o += codes.has_keys ? 'I' : 'N';
       o += keys + " ";
     }
     if (type == 2 && compare != Compare::kLt) o += "\x0fQ\r\n";
@@ -442,25 +429,7 @@ class Compiler {
     return 0;
   }
 
-  static Compare inverse(Compare c) {
-    switch (c) {
-      case Compare::kGt:
-        return Compare::kLe;
-      case Compare::kLt:
-        return Compare::kGe;
-      case Compare::kEq:
-        return Compare::kNe;
-      case Compare::kNe:
-        return Compare::kEq;
-      case Compare::kGe:
-        return Compare::kLt;
-      case Compare::kLe:
-        return Compare::kGt;
-      case Compare::kNone:
-        break;
-    }
-    return c;
-  }
+  static Compare inverse(Compare c) { return kCompareCodes[static_cast<size_t>(c)].inverse; }
 
   // Every label reference gets the offset of its label, as five digits.
   void resolve_labels() {

@@ -11,12 +11,14 @@ namespace {
 
 std::string marker(std::string_view name) { return "\xAE" + std::string(name) + "\xAF"; }
 
+// A source and the bytes the compiler writes for it.
+struct SourceAndBytes {
+  const char* source;
+  std::string bytes;
+};
+
 TEST(MeccaCompiler, WritesTheBytesTheBoardReads) {
-  struct Case {
-    const char* source;
-    std::string bytes;
-  };
-  const Case kCases[] = {
+  const SourceAndBytes kCases[] = {
       {"[[x]", "[x]"},
       {"a\nb", "a\r\nb"},
       {"a\r\nb", "a\r\nb"},
@@ -31,7 +33,7 @@ TEST(MeccaCompiler, WritesTheBytesTheBoardReads) {
       {"[lightgray]", "\x16\x01\x10\x88"},  // the compiler's table has it as dark grey
       {"[label start]a[goto start]", "a\x0fV00000"},
   };
-  for (const Case& c : kCases) {
+  for (const SourceAndBytes& c : kCases) {
     CompiledMecca m = compile_mecca(c.source);
     EXPECT_EQ(c.bytes, m.bytes) << c.source;
     EXPECT_TRUE(m.problems.empty()) << c.source << ": " << m.problems[0].what;
@@ -89,18 +91,14 @@ TEST(MeccaCompiler, IncludedFilesAreMarkersAndTheLanguageIsToldByContent) {
 // byte back: what named or pointed into the bytes taken stays within those
 // left, and the bytes are the compiler's as ever.
 TEST(MeccaCompiler, OnTakingBytesBackLeavesNothingPastThem) {
-  struct Case {
-    const char* source;
-    std::string bytes;
-  };
-  const Case kCases[] = {
+  const SourceAndBytes kCases[] = {
       {"\x1a[white on e][iftime t w on e on e][iftime t w on s]", "\x4f"},
       {"ab[x on white on white on white on white on white on white on white on white on white on "
        "white][/x]",
        "\x9f"},
       {"ab[include f][white on white on white on white on white on white]", "\x3f"},
   };
-  for (const Case& c : kCases) {
+  for (const SourceAndBytes& c : kCases) {
     CompiledMecca m = compile_mecca(c.source);
     EXPECT_EQ(c.bytes, m.bytes) << c.source;
     for (const auto& [offset, word] : m.notes.words) EXPECT_LT(offset, m.bytes.size()) << word;

@@ -103,33 +103,39 @@ void UserTable::fill_to_ten() {
   }
 }
 
-void sort_with_index(std::vector<int32_t>* values, std::vector<int32_t>* rank_index, int left,
-                     int right) {
+SortSplit partition_with_index(std::vector<int32_t>* values, std::vector<int32_t>* rank_index,
+                               int left, int right) {
   std::vector<int32_t>& v = *values;
   std::vector<int32_t>& r = *rank_index;
+  int i = left;
+  int j = right;
+  int32_t x = v[static_cast<size_t>((left + right) / 2)];
+  do {
+    while (v[static_cast<size_t>(i)] < x) ++i;
+    while (x < v[static_cast<size_t>(j)]) --j;
+    if (i <= j) {
+      std::swap(v[static_cast<size_t>(i)], v[static_cast<size_t>(j)]);
+      std::swap(r[static_cast<size_t>(i)], r[static_cast<size_t>(j)]);
+      ++i;
+      --j;
+    }
+  } while (i <= j);
+  return {.low_end = j, .high_begin = i};
+}
+
+void sort_with_index(std::vector<int32_t>* values, std::vector<int32_t>* rank_index, int left,
+                     int right) {
   // The two parts of a pass are disjoint, so sorting the smaller one first by
   // recursion and the larger one in this loop gives the same order as the
   // plain two recursive calls, with a depth of at most log2(n).
   while (left < right) {
-    int i = left;
-    int j = right;
-    int32_t x = v[static_cast<size_t>((left + right) / 2)];
-    do {
-      while (v[static_cast<size_t>(i)] < x) ++i;
-      while (x < v[static_cast<size_t>(j)]) --j;
-      if (i <= j) {
-        std::swap(v[static_cast<size_t>(i)], v[static_cast<size_t>(j)]);
-        std::swap(r[static_cast<size_t>(i)], r[static_cast<size_t>(j)]);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    if (j - left < right - i) {
-      if (left < j) sort_with_index(values, rank_index, left, j);
-      left = i;
+    SortSplit s = partition_with_index(values, rank_index, left, right);
+    if (s.low_end - left < right - s.high_begin) {
+      if (left < s.low_end) sort_with_index(values, rank_index, left, s.low_end);
+      left = s.high_begin;
     } else {
-      if (i < right) sort_with_index(values, rank_index, i, right);
-      right = j;
+      if (s.high_begin < right) sort_with_index(values, rank_index, s.high_begin, right);
+      right = s.low_end;
     }
   }
 }

@@ -74,6 +74,18 @@ struct UserTable {
   }
 };
 
+// Where one pass of the ranking's quicksort split values[left..right]: the
+// parts left to sort are [left..low_end] and [high_begin..right].
+struct SortSplit {
+  int low_end;
+  int high_begin;
+};
+
+// One pass of that quicksort: exchanges around the middle value, each applied
+// to `rank_index` too. REQUIRES: left <= right.
+SortSplit partition_with_index(std::vector<int32_t>* values, std::vector<int32_t>* rank_index,
+                               int left, int right);
+
 // Sorts values[left..right] ascending with the quicksort whose order of
 // equal values is part of the ranking; every exchange is applied to
 // `rank_index` too.

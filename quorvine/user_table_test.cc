@@ -78,22 +78,11 @@ TEST(Exclusion, ComparesExactlyOver18Characters) {
   }
 }
 
-// The quicksort exactly as it reads, two recursive calls and all.
+// The quicksort exactly as it reads: the same passes, two recursive calls and all.
 void reference_sort(std::vector<int32_t>& v, std::vector<int32_t>& r, int left, int right) {
-  int i = left, j = right;
-  int32_t x = v[static_cast<size_t>((left + right) / 2)];
-  do {
-    while (v[static_cast<size_t>(i)] < x) ++i;
-    while (x < v[static_cast<size_t>(j)]) --j;
-    if (i <= j) {
-      std::swap(v[static_cast<size_t>(i)], v[static_cast<size_t>(j)]);
-      std::swap(r[static_cast<size_t>(i)], r[static_cast<size_t>(j)]);
-      ++i;
-      --j;
-    }
-  } while (i <= j);
-  if (left < j) reference_sort(v, r, left, j);
-  if (i < right) reference_sort(v, r, i, right);
+  SortSplit s = partition_with_index(&v, &r, left, right);
+  if (left < s.low_end) reference_sort(v, r, left, s.low_end);
+  if (s.high_begin < right) reference_sort(v, r, s.high_begin, right);
 }
 
 TEST(SortWithIndex, OrdersTiesExactlyLikeThePlainQuicksort) {
