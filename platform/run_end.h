@@ -41,9 +41,9 @@ struct RunEnd {
     return {.code = code, .complaint = std::move(complaint)};
   }
   // A failure told by the line `line` without the program's name (callers'
-  // "PATH: REASON"), exit code 1.
-  static RunEnd FailureLine(std::string line) {
-    return {.code = static_cast<int>(ExitCode::kFailure), .complaint = std::move(line), .named = false};
+  // "PATH: REASON", a usage line), exit code `code`.
+  static RunEnd FailureLine(std::string line, int code = static_cast<int>(ExitCode::kFailure)) {
+    return {.code = code, .complaint = std::move(line), .named = false};
   }
   // Exit code 1 at once, told by "PROGRAM: COMPLAINT" below the restored terminal.
   static RunEnd AtOnce(std::string complaint) {

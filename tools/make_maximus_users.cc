@@ -60,13 +60,13 @@ int main(int argc, char** argv) {
   bool force = false;
   if (auto code =
           tools::start_generator(&argc, argv, "make-maximus-users", kUsage, kAbout, &force)) {
-    return *code;
+    return platform::finish(*code);
   }
   long count = std::strtol(argv[2], nullptr, 10);
   std::mt19937 rng(static_cast<unsigned>(tools::number_argument(argc, argv, 3, 1988)));
   std::map<long, std::string> names;
   if (argc > 4) names = read_names(argv[4]);
-  return tools::write_records(argv[1], count, veskar::kUserRecordSize, force,
+  return platform::finish(tools::write_records(argv[1], count, veskar::kUserRecordSize, force,
                               [&](long i, unsigned char* rec) {
                                 // One draw after the other, so that every compiler makes the same
                                 // records.
@@ -85,5 +85,5 @@ int main(int argc, char** argv) {
                                 std::snprintf(date, sizeof date, "%02u %s %02u", day, month, year);
                                 user.last_call_date = date;
                                 veskar::pack_user_record(user, rec);
-                              });
+                              }));
 }
