@@ -284,7 +284,8 @@ platform::RunEnd view(const std::vector<std::string>& args) {
       return platform::RunEnd::Failure(*clash);
     }
     if (platform::IoStatus s = platform::make_directory(o.output_dir); !s.ok()) {
-      return platform::RunEnd::ForFailure(s, platform::RunEnd::Failure(o.output_dir + ": " + s.text()));
+      return platform::RunEnd::ForFailure(
+          s, platform::RunEnd::Failure(o.output_dir + ": " + s.text()));
     }
   }
 

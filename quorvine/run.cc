@@ -45,8 +45,8 @@ RunEnd failure(terminal::Screen* screen, const std::string& message, std::string
 
 RunEnd runtime_error(const platform::IoStatus& status, const char* location,
                      const std::string& name) {
-  return RunEnd::ForFailure(status,
-                            RunEnd::RuntimeError(status.dos, location, name + ": " + status.text()));
+  return RunEnd::ForFailure(
+      status, RunEnd::RuntimeError(status.dos, location, name + ": " + status.text()));
 }
 
 // The failure "   Unable to WHAT `NAME'" for the file `name`, which `status`

@@ -230,7 +230,8 @@ TEST(LinkRule, ToolsRefuseTheUsersLink) {
     RunResult r = run_in(dir, c.program, c.args, false);
     std::string what = std::string(c.name) + " " + c.args.front();
     EXPECT_EQ(1, r.exit_code) << what << ": " << r.err;
-    EXPECT_EQ(0u, r.err.find(std::string(c.name) + ": Max/USER.BBS: symbolic link ")) << what << r.err;
+    EXPECT_EQ(0u, r.err.find(std::string(c.name) + ": Max/USER.BBS: symbolic link "))
+        << what << r.err;
     EXPECT_NE(std::string::npos, r.err.find(kRefused)) << what << ": " << r.err;
     EXPECT_EQ(1, std::count(r.err.begin(), r.err.end(), '\n')) << what << ": " << r.err;
     EXPECT_EQ("root's own\r\n", dir.read("root/USER.BBS")) << what;

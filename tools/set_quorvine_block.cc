@@ -68,7 +68,8 @@ platform::RunEnd read_block(const std::string& path, quorvine::SettingsBlock* bl
 }
 
 // Sets `name` to `value`; returns the end when the value is a mistake.
-platform::RunEnd set_setting(quorvine::SettingsBlock* block, std::string_view name, const std::string& value) {
+platform::RunEnd set_setting(quorvine::SettingsBlock* block, std::string_view name,
+                             const std::string& value) {
   for (const quorvine::Setting& s : quorvine::kSettings) {
     if (name != s.name) continue;
     if (s.kind == quorvine::SettingKind::kNumber) {
@@ -146,7 +147,8 @@ platform::RunEnd run_steps(const std::vector<std::string>& args) {
   }
   for (const std::string& a : o.assignments) {
     size_t eq = a.find('=');
-    platform::RunEnd set = set_setting(&block, a.substr(0, eq), from_command_line(a.substr(eq + 1)));
+    platform::RunEnd set =
+        set_setting(&block, a.substr(0, eq), from_command_line(a.substr(eq + 1)));
     if (!set.ok()) return set;
   }
   if (platform::IoStatus written = quorvine::write_block(o.program, block); !written.ok()) {

@@ -162,7 +162,8 @@ platform::RunEnd open_existing(const std::string& file, veskar::SettingsFile* se
 }
 
 // A failed save names the system's reason (the DOS number's text where there is none).
-platform::RunEnd save(const std::string& file, const veskar::Settings& s, veskar::SettingsFile* settings) {
+platform::RunEnd save(const std::string& file, const veskar::Settings& s,
+                      veskar::SettingsFile* settings) {
   if (platform::IoStatus saved = settings->save(s); !saved.ok()) {
     return complain_of(saved, file + ": " + saved.text());
   }
