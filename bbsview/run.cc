@@ -72,6 +72,15 @@ void file_error(const std::string& file, const std::string& reason) {
   platform::warn(file + ": " + reason);
 }
 
+// A link refused by the rule on symbolic links is told by the refusal's own line.
+void file_error(const std::string& file, const platform::IoStatus& status) {
+  if (status.link_refused()) {
+    platform::warn(status.link_refusal);
+  } else {
+    file_error(file, status.text());
+  }
+}
+
 // Returns the options, or an error text.
 std::optional<std::string> parse(const std::vector<std::string>& args, Options* o) {
   bool only_files = false;
@@ -195,7 +204,7 @@ bool write_page(const std::string& dir, const std::string& file, Language langua
   platform::IoStatus s = platform::attributes_to_keep(path, &kept);
   if (s.ok()) s = page.start(path, kept);
   if (!s.ok()) {
-    file_error(path, s.text());
+    file_error(path, s);
     return false;
   }
   PageWriter writer(base_name(file), [&](std::string_view piece) { page.write(piece); });
@@ -204,11 +213,11 @@ bool write_page(const std::string& dir, const std::string& file, Language langua
   writer.finish();
   if (!source->status().ok()) {
     page.abandon();
-    file_error(file, source->status().text());
+    file_error(file, source->status());
     return false;
   }
   s = page.commit();
-  if (!s.ok()) file_error(path, s.text());
+  if (!s.ok()) file_error(path, s);
   return s.ok();
 }
 
@@ -217,7 +226,7 @@ bool do_file(const Options& o, const std::string& file, terminal::Console* out,
              const ViewStyle& style) {
   platform::InputFile input;
   if (platform::IoStatus s = input.open(file); !s.ok()) {
-    file_error(file, s.text());
+    file_error(file, s);
     return false;
   }
   Language language = o.language;
@@ -225,7 +234,7 @@ bool do_file(const Options& o, const std::string& file, terminal::Console* out,
     FileSource whole(&input);
     language = detect_language(&whole);
     if (!whole.status().ok()) {
-      file_error(file, whole.status().text());
+      file_error(file, whole.status());
       return false;
     }
   }
@@ -256,7 +265,7 @@ bool do_file(const Options& o, const std::string& file, terminal::Console* out,
     }
   }
   if (!source.status().ok()) {
-    file_error(file, source.status().text());
+    file_error(file, source.status());
     return false;
   }
   return !found;
@@ -275,7 +284,8 @@ platform::RunEnd view(const std::vector<std::string>& args) {
       return platform::RunEnd::Failure(*clash);
     }
     if (platform::IoStatus s = platform::make_directory(o.output_dir); !s.ok()) {
-      return platform::RunEnd::Failure(o.output_dir + ": " + s.text());
+      return platform::RunEnd::ForFailure(
+          s, platform::RunEnd::Failure(o.output_dir + ": " + s.text()));
     }
   }
 

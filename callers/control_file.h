@@ -41,8 +41,9 @@ struct ControlSettings {
 // Reads "callers.ctl" from the current directory into a fresh record with
 // the defaults, then bounds the day count to 1..7. Never fails: a file that
 // is missing or cannot be opened leaves the defaults. When what stands at
-// the name is no regular file (a FIFO or a device), it is not read either,
-// and `ignored`, when given, says why; otherwise `ignored` is left ok.
+// the name is no regular file (a FIFO or a device) or a link that the rule
+// on symbolic links refuses, it is not read either, and `ignored`, when
+// given, says why; otherwise `ignored` is left ok.
 ControlSettings read_control_file(platform::IoStatus* ignored = nullptr);
 
 // Reads the keywords of an open control file into `settings` and bounds the

@@ -13,6 +13,7 @@
 #include "platform/dos_text_reader.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/run_end.h"
 #include "terminal/console.h"
 
 namespace callers {
@@ -26,15 +27,15 @@ platform::RunEnd fail(const std::string& path, const std::string& reason) {
 }
 
 platform::RunEnd fail(const std::string& path, const platform::IoStatus& status) {
-  return fail(path, status.text());
+  return platform::RunEnd::ForFailure(status, fail(path, status.text()));
 }
 
 // Returns why the display file may not be written where the settings put
 // it: at the log or the control file it would destroy what it is made
-// from. Empty when it may.
-std::string overlap_with_input(const ControlSettings& settings) {
+// from. Empty when it may; a link refused on the way goes to `refused`.
+std::string overlap_with_input(const ControlSettings& settings, platform::IoStatus* refused) {
   std::optional<size_t> input =
-      platform::input_at(settings.callers, {settings.maxlog, kControlFile});
+      platform::input_at(settings.callers, {settings.maxlog, kControlFile}, refused);
   if (!input) return "";
   if (*input == 0) return "Same file as the system log " + settings.maxlog;
   return std::string("Same file as the control file ") + kControlFile;
@@ -48,9 +49,11 @@ platform::RunEnd write_list(const ControlSettings& settings, terminal::Console& 
     return fail(settings.maxlog, opened);
   }
 
-  if (std::string overlap = overlap_with_input(settings); !overlap.empty()) {
+  platform::IoStatus refused;
+  if (std::string overlap = overlap_with_input(settings, &refused); !overlap.empty()) {
     return fail(settings.callers, overlap);
   }
+  if (refused.link_refused()) return fail(settings.callers, refused);
   platform::DisplayFile file;
   if (platform::IoStatus created = file.create(settings.callers); !created.ok()) {
     return fail(settings.callers, created);
@@ -80,6 +83,7 @@ platform::RunEnd write_list(const ControlSettings& settings, terminal::Console& 
 int run(const std::vector<std::string>& /*args*/) {
   platform::IoStatus ignored;
   const ControlSettings settings = read_control_file(&ignored);
+  if (ignored.link_refused()) return platform::finish(fail(kControlFile, ignored));
   if (!ignored.ok()) {
     platform::warn_line(std::string(kControlFile) + ": " + ignored.text() +
                         "; ignored, the defaults apply");

@@ -193,7 +193,7 @@ IoStatus AtomicFile::start(const std::string& path, const KeptAttributes& kept) 
   // descriptor: no link planted later on the way can send a file elsewhere.
   WalkedName walked;
   if (IoStatus reached = walk_path(path_, LastLink::kKeep, &walked); !reached.ok()) {
-    return IoStatus::FromErrno(reached.error, IoKind::kOpen);
+    return reached.link_refused() ? reached : IoStatus::FromErrno(reached.error, IoKind::kOpen);
   }
   name_ = walked.name();
   dir_ = walked.release();

@@ -19,7 +19,9 @@ IoStatus DisplayFile::create(std::string_view name) {
 IoStatus attributes_to_keep(const std::string& path, KeptAttributes* kept) {
   *kept = KeptAttributes{new_file_mode()};
   FileInfo old;
-  if (!file_info(path, &old).ok()) return IoStatus::Ok();
+  if (IoStatus found = file_info(path, &old); !found.ok()) {
+    return found.link_refused() ? found : IoStatus::Ok();  // a new file
+  }
   // Only a file is replaced, and not a read-only one, whoever runs us: a
   // device or FIFO stays what it is.
   if (IoStatus refused = check_replaceable(old); !refused.ok()) return refused;
@@ -28,10 +30,22 @@ IoStatus attributes_to_keep(const std::string& path, KeptAttributes* kept) {
   return IoStatus::Ok();
 }
 
-std::optional<size_t> input_at(std::string_view name, const std::vector<std::string>& inputs) {
-  std::string path = resolve_dos_path(name);
+std::optional<size_t> input_at(std::string_view name, const std::vector<std::string>& inputs,
+                               IoStatus* refused) {
+  *refused = IoStatus::Ok();
+  FileInfo display;
+  if (IoStatus found = file_info(resolve_dos_path(name), &display); !found.ok()) {
+    if (found.link_refused()) *refused = found;
+    return std::nullopt;  // a new file is none of them
+  }
   for (size_t i = 0; i < inputs.size(); ++i) {
-    if (same_file(path, resolve_dos_path(inputs[i]))) return i;
+    FileInfo input;
+    IoStatus found = file_info(resolve_dos_path(inputs[i]), &input);
+    if (found.link_refused()) {
+      *refused = found;
+      return std::nullopt;
+    }
+    if (found.ok() && input.device == display.device && input.inode == display.inode) return i;
   }
   return std::nullopt;
 }

@@ -47,7 +47,10 @@ IoStatus attributes_to_keep(const std::string& path, KeptAttributes* kept);
 // Returns the index of the first of the DOS-style names `inputs` that the
 // DOS-style display name `name` leads to (the same file, whatever the
 // spelling or link), or nothing: a program never writes a file it reads.
-std::optional<size_t> input_at(std::string_view name, const std::vector<std::string>& inputs);
+// A link that the rule on symbolic links refuses on the way of any of them
+// goes to `refused` (else ok), and the answer is nothing.
+std::optional<size_t> input_at(std::string_view name, const std::vector<std::string>& inputs,
+                               IoStatus* refused);
 
 }  // namespace platform
 

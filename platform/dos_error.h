@@ -5,6 +5,7 @@
 #define PLATFORM_DOS_ERROR_H_
 
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -34,14 +35,23 @@ std::string system_text(int err);
 // The outcome of a file operation: the DOS number that the programs show and
 // exit with, and the errno behind it for the system's text (0 where the
 // failure has no errno, such as a read past the end).
+// The reason given for a link that the rule on symbolic links refused.
+constexpr char kLinkRefused[] = "Symbolic link refused";
+
 struct IoStatus {
   int dos = kDosOk;
   int error = 0;
   // A refusal of the platform's own that no errno names ("not a regular
   // file"); null otherwise.
   const char* reason = nullptr;
+  // A link that the rule on symbolic links (path_walk.h) refused on the
+  // way: the whole line that ends the run, "PATH: symbolic link LINK
+  // refused: ...", with 5; empty otherwise. Whatever the operation was, the
+  // program ends with this line and exit code 1 (RunEnd::ForFailure).
+  std::string link_refusal{};
 
   bool ok() const { return dos == kDosOk; }
+  bool link_refused() const { return !link_refusal.empty(); }
   // The text of the failure: the reason, else its errno's system text, else
   // the DOS number's.
   std::string text() const;
@@ -51,6 +61,9 @@ struct IoStatus {
   static IoStatus Dos(int dos) { return {dos, 0}; }
   // Access denied for `why`, a text that lives as long as the program.
   static IoStatus Refused(const char* why) { return {kDosAccessDenied, 0, why}; }
+  static IoStatus LinkRefused(std::string line) {
+    return {kDosAccessDenied, 0, kLinkRefused, std::move(line)};
+  }
 };
 
 // The reason given for a device, FIFO or socket where a file is expected.

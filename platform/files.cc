@@ -86,6 +86,7 @@ bool may_write(const std::string& path) {
 IoStatus directory_status(const std::string& path) {
   struct stat st;
   if (IoStatus status = stat_walked(path, &st); !status.ok()) {
+    if (status.link_refused()) return status;
     return {status.error == EACCES ? kDosAccessDenied : kDosPathNotFound, status.error};
   }
   return S_ISDIR(st.st_mode) ? IoStatus::Ok() : IoStatus{kDosPathNotFound, ENOTDIR};
@@ -101,7 +102,9 @@ IoStatus make_directory(const std::string& path) {
   if (errno != EEXIST) return failed_at_last(errno);
   // Something is there already: fine when it is (or leads to) a directory.
   struct stat st;
-  if (IoStatus there = stat_walked(path, &st); !there.ok()) return failed_at_last(there.error);
+  if (IoStatus there = stat_walked(path, &st); !there.ok()) {
+    return there.link_refused() ? there : failed_at_last(there.error);
+  }
   return S_ISDIR(st.st_mode) ? IoStatus::Ok() : failed_at_last(EEXIST);
 }
 

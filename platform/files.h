@@ -76,7 +76,9 @@ bool same_file(const std::string& a, const std::string& b);
 // Returns the name that `path` leads to once every symbolic link on its way
 // is followed, also when the last link points to a name that does not exist
 // yet (a dangling link); `path` itself when it is no link. Each link's target
-// counts from the link's own directory.
+// counts from the link's own directory. A link that the rule on symbolic
+// links refuses ends the chain: the name is returned, and the next look at
+// it fails with that refusal.
 std::string follow_links(const std::string& path);
 
 }  // namespace platform

@@ -12,8 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/process.h"
-
 namespace platform {
 namespace {
 
@@ -82,14 +80,14 @@ IoStatus walk_failure(int err) {
   return IoStatus::FromErrno(err, IoKind::kOpen);
 }
 
-[[noreturn]] void refuse_link(const std::string& path, const std::string& link, uid_t owner) {
-  fatal_exit(path + ": symbolic link " + link + " refused: it belongs to user " +
-                 std::to_string(owner) +
-                 " and lies in a folder that others than root may write, so root does not "
-                 "follow it; run the batch as the board's user, or make the link root's "
-                 "(chown -h root " +
-                 link + ")",
-             static_cast<int>(ExitCode::kFailure));
+// The refusal of `link`, met on the way of `path`: why, and what to do.
+IoStatus refuse_link(const std::string& path, const std::string& link, uid_t owner) {
+  return IoStatus::LinkRefused(
+      path + ": symbolic link " + link + " refused: it belongs to user " + std::to_string(owner) +
+      " and lies in a folder that others than root may write, so root does not "
+      "follow it; run the batch as the board's user, or make the link root's "
+      "(chown -h root " +
+      link + ")");
 }
 
 // Reads the link open (O_PATH) as `fd`, after the rule allowed it.
@@ -207,8 +205,8 @@ IoStatus walk_path(const std::string& path, LastLink last, WalkedName* out) {
       }
       if (checks_links() && st.st_uid != 0 && !safe) {
         close(fd);
-        close(dir);
-        refuse_link(path, shown + name, st.st_uid);
+        failed = refuse_link(path, shown + name, st.st_uid);
+        break;
       }
       std::string target;
       failed = read_link(fd, &target);
@@ -252,10 +250,10 @@ IoStatus read_last_link(const WalkedName& walked, const std::string& path, std::
     status = IoStatus::FromErrno(EINVAL, IoKind::kOpen);
   } else {
     if (checks_links() && st.st_uid != 0 && !walked.root_only_ && !on_proc(walked.dir_)) {
-      close(fd);
-      refuse_link(path, path, st.st_uid);
+      status = refuse_link(path, path, st.st_uid);
+    } else {
+      status = read_link(fd, target);
     }
-    status = read_link(fd, target);
   }
   close(fd);
   return status;

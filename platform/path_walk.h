@@ -8,8 +8,8 @@
 // 0) follows a link only when root owns it or when every directory walked
 // to it is writable by root alone (owned by root, no group or other write
 // bit; a sticky bit does not make another user's link safe). Any other link
-// ends the run at once: "PROGRAM: PATH: ..." on standard error saying why
-// and what to do, exit code 1, the exit hooks run (no temporary is left).
+// is refused: the walk fails with IoStatus::LinkRefused, whose line says why
+// and what to do, and the program ends with that line and exit code 1.
 // Other users follow every link, as the system does. A link on /proc (the
 // system's own, such as /proc/self/exe) is followed by the system.
 #ifndef PLATFORM_PATH_WALK_H_
@@ -58,7 +58,7 @@ class WalkedName {
 // dangling one to the name it gives); with kKeep it stays the last name. A
 // trailing slash makes the directory itself the last name ("."). A missing
 // directory of the path gives 3, as does one that is no directory; one that
-// may not be searched 5. Does not return when the rule refuses a link.
+// may not be searched 5; a link the rule refuses, LinkRefused.
 IoStatus walk_path(const std::string& path, LastLink last, WalkedName* out);
 
 // Reads the link that is the last name of `walked` (walked from `path` with

@@ -75,13 +75,11 @@ TEST(PathWalk, RootFollowsOnlyItsOwnLinksOrLinksInFoldersOfRootsAlone) {
       EXPECT_TRUE(platform::file_info(link, &info).ok()) << c.what;
       EXPECT_EQ(7, info.size) << c.what;
     } else {
-      EXPECT_EXIT(
-          {
-            platform::FileInfo info;
-            platform::file_info(link, &info);
-          },
-          testing::ExitedWithCode(1), "link " + link + " refused: it belongs to user 65534")
-          << c.what;
+      platform::FileInfo info;
+      platform::IoStatus status = platform::file_info(link, &info);
+      EXPECT_EQ(platform::kDosAccessDenied, status.dos) << c.what;
+      std::string want = link + ": symbolic link " + link + " refused: it belongs to user 65534";
+      EXPECT_TRUE(status.link_refusal.starts_with(want)) << c.what << ": " << status.link_refusal;
     }
   }
   std::filesystem::remove_all(base);
@@ -100,13 +98,12 @@ TEST(PathWalk, EveryLinkOnTheWayIsJudged) {
   make_link(dir.file("real"), dir.file("theirs/folder"), kUser);
   make_link(dir.file("theirs/folder"), dir.file("mine"), 0);
   for (const std::string& path : {dir.file("theirs/folder/file"), dir.file("mine/file")}) {
-    EXPECT_EXIT(
-        {
-          std::string bytes;
-          platform::read_whole_file(path, &bytes);
-        },
-        testing::ExitedWithCode(1), "link " + dir.file("theirs/folder") + " refused")
-        << path;
+    std::string bytes;
+    platform::IoStatus status = platform::read_whole_file(path, &bytes);
+    EXPECT_NE(std::string::npos,
+              status.link_refusal.find("link " + dir.file("theirs/folder") + " refused"))
+        << path << ": " << status.link_refusal;
+    EXPECT_EQ("", bytes) << path;
   }
   // Run as that user, the same links lead where they always did.
   int status = testing_support::in_child([&] {

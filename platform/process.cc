@@ -154,10 +154,4 @@ void warn(std::string_view message) {
 
 void warn_line(std::string_view line) { write_stderr_line(text::safe_name(line)); }
 
-void fatal_exit(std::string_view message, int code) {
-  run_exit_hooks();
-  warn(message);
-  std::exit(code);
-}
-
 }  // namespace platform

@@ -74,10 +74,6 @@ void warn(std::string_view message);
 // with a file's name ("PATH: REASON") and for usage lines.
 void warn_line(std::string_view line);
 
-// Runs the exit hooks, writes "PROGRAM: MESSAGE" and a line end on standard
-// error and ends the program with exit code `code`.
-[[noreturn]] void fatal_exit(std::string_view message, int code);
-
 }  // namespace platform
 
 #endif  // PLATFORM_PROCESS_H_

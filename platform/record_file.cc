@@ -18,7 +18,9 @@ namespace {
 // file, a directory, a device or FIFO. A missing name passes.
 IoStatus refuse_writing(const std::string& path) {
   FileInfo info;
-  return file_info(path, &info).ok() ? check_replaceable(info) : IoStatus::Ok();
+  IoStatus found = file_info(path, &info);
+  if (found.link_refused()) return found;
+  return found.ok() ? check_replaceable(info) : IoStatus::Ok();
 }
 
 }  // namespace

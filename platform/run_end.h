@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/dos_error.h"
 #include "platform/process.h"
 
 namespace platform {
@@ -40,9 +41,9 @@ struct RunEnd {
     return {.code = code, .complaint = std::move(complaint)};
   }
   // A failure told by the line `line` without the program's name (callers'
-  // "PATH: REASON"), exit code 1.
-  static RunEnd FailureLine(std::string line) {
-    return {.code = static_cast<int>(ExitCode::kFailure), .complaint = std::move(line), .named = false};
+  // "PATH: REASON", a usage line), exit code `code`.
+  static RunEnd FailureLine(std::string line, int code = static_cast<int>(ExitCode::kFailure)) {
+    return {.code = code, .complaint = std::move(line), .named = false};
   }
   // Exit code 1 at once, told by "PROGRAM: COMPLAINT" below the restored terminal.
   static RunEnd AtOnce(std::string complaint) {
@@ -54,6 +55,12 @@ struct RunEnd {
     RunEnd end = Failure();
     end.stop = Stop::kInterrupt;
     return end;
+  }
+  // The end for the file failure `failed`: a link that the rule on symbolic
+  // links refused ends the run with its line and exit code 1, whatever the
+  // program does with other failures of that file; else `otherwise`.
+  static RunEnd ForFailure(const IoStatus& failed, RunEnd otherwise) {
+    return failed.link_refused() ? Failure(failed.link_refusal) : std::move(otherwise);
   }
   static RunEnd RuntimeError(int dos, const char* location, std::string complaint = "") {
     return {.code = static_cast<int>(ExitCode::kFailure),

@@ -45,7 +45,8 @@ RunEnd failure(terminal::Screen* screen, const std::string& message, std::string
 
 RunEnd runtime_error(const platform::IoStatus& status, const char* location,
                      const std::string& name) {
-  return RunEnd::RuntimeError(status.dos, location, name + ": " + status.text());
+  return RunEnd::ForFailure(
+      status, RunEnd::RuntimeError(status.dos, location, name + ": " + status.text()));
 }
 
 // The failure "   Unable to WHAT `NAME'" for the file `name`, which `status`
@@ -54,15 +55,16 @@ RunEnd file_failure(terminal::Screen* screen, const std::string& what, const std
                     const platform::IoStatus& status) {
   screen->write_characters("   Unable to " + what + " `" + name + "'");
   screen->write("\r\n");
-  return RunEnd::Failure(name + ": " + status.text());
+  return RunEnd::ForFailure(status, RunEnd::Failure(name + ": " + status.text()));
 }
 
 // Refuses a report whose name leads to the user file or to this program's
 // own file, whatever the spelling or link: writing it would replace them.
 platform::IoStatus refuse_board_file(const std::string& output_file, const std::string& user_file) {
+  platform::IoStatus refused;
   std::optional<size_t> input =
-      platform::input_at(output_file, {user_file, platform::own_program_path()});
-  if (!input) return platform::IoStatus::Ok();
+      platform::input_at(output_file, {user_file, platform::own_program_path()}, &refused);
+  if (!input) return refused;
   return platform::IoStatus::Refused(*input == 0 ? kSameAsUserFile : kSameAsProgramFile);
 }
 

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -202,18 +203,39 @@ TEST(LinkRule, BbsviewRefusesTheUsersLinkAsOutputFolderAndAsInput) {
   }
 }
 
-// A generator run as root does not write through the user's link either.
+// A tool run as root neither reads nor writes through the user's link:
+// each tells the refusal as its one line on standard error, exit code 1.
 TEST(LinkRule, ToolsRefuseTheUsersLink) {
   REQUIRE_ROOT();
-  TempDir dir;
-  dir.write("root/USER.BBS", "root's own\r\n");
-  std::filesystem::create_directories(dir.file("Max"));
-  std::filesystem::create_symlink(dir.file("root/USER.BBS"), dir.file("Max/USER.BBS"));
-  give_to_user(dir.file("Max"));
-  RunResult r = run_in(dir, BIN_MAKE_MAXIMUS_USERS, {"--force", "Max/USER.BBS", "3"}, false);
-  EXPECT_EQ(1, r.exit_code) << r.err;
-  EXPECT_NE(std::string::npos, r.err.find(kRefused)) << r.err;
-  EXPECT_EQ("root's own\r\n", dir.read("root/USER.BBS"));
+  struct Case {
+    const char* program;
+    const char* name;  // as the line starts with it
+    std::vector<std::string> args;
+  };
+  const Case kCases[] = {
+      {BIN_MAKE_MAXIMUS_USERS, "make-maximus-users", {"--force", "Max/USER.BBS", "3"}},
+      {BIN_MAKE_OPUS_USERS, "make-opus-users", {"--force", "3", "Max/USER.BBS"}},
+      {BIN_MAKE_SAMPLE_BOARD, "make-sample-board", {"--force", "--log", "Max/USER.BBS"}},
+      {BIN_VESKAR_SETTINGS, "veskar-settings", {"-f", "Max/USER.BBS"}},
+      {BIN_VESKAR_SETTINGS, "veskar-settings", {"--new", "--force", "-f", "Max/USER.BBS"}},
+      {BIN_SET_QUORVINE_BLOCK, "set-quorvine-block", {"Max/USER.BBS"}},
+      {BIN_READ_PASS, "read-pass", {"Max/USER.BBS"}},
+  };
+  for (const Case& c : kCases) {
+    TempDir dir;
+    dir.write("root/USER.BBS", "root's own\r\n");
+    std::filesystem::create_directories(dir.file("Max"));
+    std::filesystem::create_symlink(dir.file("root/USER.BBS"), dir.file("Max/USER.BBS"));
+    give_to_user(dir.file("Max"));
+    RunResult r = run_in(dir, c.program, c.args, false);
+    std::string what = std::string(c.name) + " " + c.args.front();
+    EXPECT_EQ(1, r.exit_code) << what << ": " << r.err;
+    EXPECT_EQ(0u, r.err.find(std::string(c.name) + ": Max/USER.BBS: symbolic link "))
+        << what << r.err;
+    EXPECT_NE(std::string::npos, r.err.find(kRefused)) << what << ": " << r.err;
+    EXPECT_EQ(1, std::count(r.err.begin(), r.err.end(), '\n')) << what << ": " << r.err;
+    EXPECT_EQ("root's own\r\n", dir.read("root/USER.BBS")) << what;
+  }
 }
 
 // A set-user-ID root copy of quorvine, run by the board's user in the

@@ -60,30 +60,30 @@ int main(int argc, char** argv) {
   bool force = false;
   if (auto code =
           tools::start_generator(&argc, argv, "make-maximus-users", kUsage, kAbout, &force)) {
-    return *code;
+    return platform::finish(*code);
   }
   long count = std::strtol(argv[2], nullptr, 10);
   std::mt19937 rng(static_cast<unsigned>(tools::number_argument(argc, argv, 3, 1988)));
   std::map<long, std::string> names;
   if (argc > 4) names = read_names(argv[4]);
-  return tools::write_records(argv[1], count, veskar::kUserRecordSize, force,
-                              [&](long i, unsigned char* rec) {
-                                // One draw after the other, so that every compiler makes the same
-                                // records.
-                                const char* last = pick(kLast, rng);
-                                const char* first = pick(kFirst, rng);
-                                std::string name = std::string(first) + " " + last;
-                                if (auto it = names.find(i); it != names.end()) name = it->second;
-                                veskar::UserRecord user;
-                                user.name = name;
-                                user.location = pick(kPlaces, rng);
-                                user.call_count = static_cast<int16_t>(1 + rng() % 900);
-                                char date[20];
-                                unsigned year = 20 + static_cast<unsigned>(rng() % 7);
-                                const char* month = pick(kMonths, rng);
-                                unsigned day = 1 + static_cast<unsigned>(rng() % 28);
-                                std::snprintf(date, sizeof date, "%02u %s %02u", day, month, year);
-                                user.last_call_date = date;
-                                veskar::pack_user_record(user, rec);
-                              });
+  return platform::finish(tools::write_records(
+      argv[1], count, veskar::kUserRecordSize, force, [&](long i, unsigned char* rec) {
+        // One draw after the other, so that every compiler makes the same
+        // records.
+        const char* last = pick(kLast, rng);
+        const char* first = pick(kFirst, rng);
+        std::string name = std::string(first) + " " + last;
+        if (auto it = names.find(i); it != names.end()) name = it->second;
+        veskar::UserRecord user;
+        user.name = name;
+        user.location = pick(kPlaces, rng);
+        user.call_count = static_cast<int16_t>(1 + rng() % 900);
+        char date[20];
+        unsigned year = 20 + static_cast<unsigned>(rng() % 7);
+        const char* month = pick(kMonths, rng);
+        unsigned day = 1 + static_cast<unsigned>(rng() % 28);
+        std::snprintf(date, sizeof date, "%02u %s %02u", day, month, year);
+        user.last_call_date = date;
+        veskar::pack_user_record(user, rec);
+      }));
 }

@@ -37,13 +37,13 @@ constexpr char kAbout[] =
 int main(int argc, char** argv) {
   bool force = false;
   if (auto code = tools::start_generator(&argc, argv, "make-opus-users", kUsage, kAbout, &force)) {
-    return *code;
+    return platform::finish(*code);
   }
   long count = std::strtol(argv[1], nullptr, 10);
   std::mt19937 random(static_cast<unsigned>(tools::number_argument(argc, argv, 3, 1990)));
   std::geometric_distribution<int> calls(0.01);
   std::geometric_distribution<int> kilobytes(0.0005);
-  return tools::write_records(
+  return platform::finish(tools::write_records(
       argv[2], count, quorvine::kRecordSize, force, [&](long i, unsigned char* record) {
         std::string name = "Kelbo Urvind";  // the sysop, left out by default
         if (i > 0) {
@@ -59,5 +59,5 @@ int main(int argc, char** argv) {
         user.uploads = static_cast<uint32_t>(random() % 3 == 0 ? 0 : kilobytes(random));
         user.downloads = static_cast<uint32_t>(kilobytes(random));
         quorvine::pack_opus_user(user, record);
-      });
+      }));
 }

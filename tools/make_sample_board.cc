@@ -153,26 +153,16 @@ bool parse_time(const char* text, std::time_t* out) {
   return true;
 }
 
-void usage() {
-  std::fputs(kUsage, stderr);
-  std::exit(2);
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::string help = std::string(kUsage) + kAbout;
-  std::vector<std::string> args = platform::arguments(argc, argv);
-  if (terminal::answer_usage(terminal::usage_request(args), "make-sample-board", help)) return 0;
-  Options o;
-  o.end = std::time(nullptr);
+// Reads the command line into `o`; false when it is not the usage.
+bool parse(int argc, char** argv, Options* out) {
+  Options& o = *out;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--force") {
       o.force = true;
       continue;
     }
-    if (i + 1 >= argc) usage();
+    if (i + 1 >= argc) return false;
     const char* v = argv[++i];
     if (a == "--log")
       o.log = v;
@@ -181,7 +171,7 @@ int main(int argc, char** argv) {
     else if (a == "--calls")
       o.calls = std::strtoll(v, nullptr, 10);
     else if (a == "--end") {
-      if (!parse_time(v, &o.end)) usage();
+      if (!parse_time(v, &o.end)) return false;
     } else if (a == "--span-days")
       o.span_days = std::atoi(v);
     else if (a == "--users")
@@ -193,9 +183,20 @@ int main(int argc, char** argv) {
     else if (a == "--window-days")
       o.window_days = std::atoi(v);
     else
-      usage();
+      return false;
   }
-  if (o.users < 1 || o.span_days < 1) usage();
+  return o.users >= 1 && o.span_days >= 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string help = std::string(kUsage) + kAbout;
+  std::vector<std::string> args = platform::arguments(argc, argv);
+  if (terminal::answer_usage(terminal::usage_request(args), "make-sample-board", help)) return 0;
+  Options o;
+  o.end = std::time(nullptr);
+  if (!parse(argc, argv, &o)) return platform::finish(tools::usage_end(kUsage));
 
   std::mt19937 rng(o.seed);
   std::vector<std::string> names;
@@ -215,8 +216,10 @@ int main(int argc, char** argv) {
   std::time_t last_start = o.end - 46 * 60;
   std::time_t start = last_start - static_cast<std::time_t>(o.span_days) * 86400;
 
-  std::FILE* f = tools::open_new_file(o.log.c_str(), o.force);
-  if (f == nullptr) return 1;
+  std::FILE* f = nullptr;
+  if (platform::RunEnd opened = tools::open_new_file(o.log, o.force, &f); !opened.ok()) {
+    return platform::finish(opened);
+  }
   std::string out;
   int64_t written = 0;
   std::deque<CallFacts> recent;  // the calls of the last days, with --window-days
@@ -272,8 +275,7 @@ int main(int argc, char** argv) {
         if (cut != std::string::npos && cut > 0) n = cut + 4;
       }
       if (std::fwrite(out.data(), 1, n, f) != n) {
-        std::perror(o.log.c_str());
-        return 1;
+        return platform::finish(tools::file_failure(o.log));
       }
       written += static_cast<int64_t>(n);
       out.clear();
@@ -281,12 +283,10 @@ int main(int argc, char** argv) {
     }
   }
   if (!out.empty() && std::fwrite(out.data(), 1, out.size(), f) != out.size()) {
-    std::perror(o.log.c_str());
-    return 1;
+    return platform::finish(tools::file_failure(o.log));
   }
   if (std::fclose(f) != 0) {
-    std::perror(o.log.c_str());
-    return 1;
+    return platform::finish(tools::file_failure(o.log));
   }
   if (o.window_days > 0) {
     // The calls written, up to the cut; the clock at the log's last line.

@@ -54,21 +54,22 @@ constexpr char kHelp[] =
     "permission bits. Exit status: 0 done, 1 a program file could not be read or\n"
     "written, 2 a field or value is refused. See quorvine(1).\n";
 
-// Reads the block of the program file `path` into `block`; returns 0 or the
-// exit code once the reason is told.
-int read_block(const std::string& path, quorvine::SettingsBlock* block) {
+// Reads the block of the program file `path` into `block`; returns the end
+// when it can't.
+platform::RunEnd read_block(const std::string& path, quorvine::SettingsBlock* block) {
   std::string image;
   if (platform::IoStatus read = platform::read_whole_file(path, &image); !read.ok()) {
-    return complain(path + ": " + read.text(), kFileFailure);
+    return complain_of(read, path + ": " + read.text());
   }
   std::optional<quorvine::SettingsBlock> stored = quorvine::block_in_image(image);
   if (!stored) return complain(path + ": holds no settings block of quorvine", kFileFailure);
   *block = *stored;
-  return 0;
+  return platform::RunEnd::Ok();
 }
 
-// Sets `name` to `value`; returns 0 or the exit code once the mistake is told.
-int set_setting(quorvine::SettingsBlock* block, std::string_view name, const std::string& value) {
+// Sets `name` to `value`; returns the end when the value is a mistake.
+platform::RunEnd set_setting(quorvine::SettingsBlock* block, std::string_view name,
+                             const std::string& value) {
   for (const quorvine::Setting& s : quorvine::kSettings) {
     if (name != s.name) continue;
     if (s.kind == quorvine::SettingKind::kNumber) {
@@ -79,7 +80,7 @@ int set_setting(quorvine::SettingsBlock* block, std::string_view name, const std
                         kUsageFailure);
       }
       block->set_number(s, static_cast<int16_t>(*number));
-      return 0;
+      return platform::RunEnd::Ok();
     }
     if (value.size() > s.capacity) {
       return complain(
@@ -87,7 +88,7 @@ int set_setting(quorvine::SettingsBlock* block, std::string_view name, const std
           kUsageFailure);
     }
     block->set_text(s, value);
-    return 0;
+    return platform::RunEnd::Ok();
   }
   return complain("no field " + std::string(name) + " (see " + kProgram + " --help)",
                   kUsageFailure);
@@ -107,8 +108,8 @@ struct Options {
   std::vector<std::string> assignments;
 };
 
-// Reads the command line into `o`; returns 0 or the exit code of a mistake.
-int parse(const std::vector<std::string>& args, Options* o) {
+// Reads the command line into `o`; returns the end of a mistake.
+platform::RunEnd parse(const std::vector<std::string>& args, Options* o) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--from") {
@@ -129,35 +130,37 @@ int parse(const std::vector<std::string>& args, Options* o) {
   if (o->program.empty()) {
     return complain("no PROGRAM given (see " + std::string(kProgram) + " --help)", kUsageFailure);
   }
-  return 0;
+  return platform::RunEnd::Ok();
 }
 
-int run(const std::vector<std::string>& args) {
+platform::RunEnd run_steps(const std::vector<std::string>& args) {
   Options o;
-  if (int code = parse(args, &o)) return code;
+  if (platform::RunEnd end = parse(args, &o); !end.ok()) return end;
   quorvine::SettingsBlock block;
-  if (int code = read_block(o.program, &block)) return code;
+  if (platform::RunEnd end = read_block(o.program, &block); !end.ok()) return end;
   if (o.from.empty() && o.assignments.empty()) {
     print_block(block);
-    return std::fflush(stdout) == 0 ? 0 : kFileFailure;
+    return printed();
   }
   if (!o.from.empty()) {
-    if (int code = read_block(o.from, &block)) return code;
+    if (platform::RunEnd end = read_block(o.from, &block); !end.ok()) return end;
   }
   for (const std::string& a : o.assignments) {
     size_t eq = a.find('=');
-    if (int code = set_setting(&block, a.substr(0, eq), from_command_line(a.substr(eq + 1)))) {
-      return code;
-    }
+    platform::RunEnd set =
+        set_setting(&block, a.substr(0, eq), from_command_line(a.substr(eq + 1)));
+    if (!set.ok()) return set;
   }
   if (platform::IoStatus written = quorvine::write_block(o.program, block); !written.ok()) {
     std::string why = written.dos == platform::kDosAccessDenied
                           ? "Access denied (read-only, or not this user's to write)"
                           : written.text();
-    return complain(o.program + ": cannot be written: " + why, kFileFailure);
+    return complain_of(written, o.program + ": cannot be written: " + why);
   }
-  return 0;
+  return platform::RunEnd::Ok();
 }
+
+int run(const std::vector<std::string>& args) { return platform::finish(run_steps(args)); }
 
 }  // namespace
 }  // namespace tools

@@ -1,17 +1,20 @@
 // What the two settings tools (veskar-settings, set-quorvine-block) share:
-// their exit statuses, the one-line complaint on standard error, texts
+// their exit statuses, the end told by one line on standard error, texts
 // between the command line (UTF-8 on a UTF-8 locale) and code page 437, and
 // numbers read from it.
 #ifndef TOOLS_SETTINGS_TOOL_H_
 #define TOOLS_SETTINGS_TOOL_H_
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/dos_error.h"
 #include "platform/process.h"
+#include "platform/run_end.h"
 #include "terminal/console.h"
 #include "text/cp437.h"
 #include "text/safe_text.h"
@@ -21,11 +24,22 @@ namespace tools {
 constexpr int kFileFailure = 1;   // a file could not be read or written
 constexpr int kUsageFailure = 2;  // a field, value or option refused
 
-// Writes "PROGRAM: MESSAGE" on standard error (platform::warn, which shows
-// it as safe_name does: it names files and carries arguments); returns `code`.
-inline int complain(const std::string& message, int code) {
-  platform::warn(message);
-  return code;
+// The end told by "PROGRAM: MESSAGE" on standard error (through finish and
+// warn, which shows it as safe_name does: it names files and carries
+// arguments), exit code `code`.
+inline platform::RunEnd complain(const std::string& message, int code) {
+  return platform::RunEnd::Failure(message, code);
+}
+
+// The end after the file operation `failed`: told by `message`, exit code
+// kFileFailure, or by the refusal of a link on the way (RunEnd::ForFailure).
+inline platform::RunEnd complain_of(const platform::IoStatus& failed, const std::string& message) {
+  return platform::RunEnd::ForFailure(failed, complain(message, kFileFailure));
+}
+
+// The end of a run that printed to standard output: a failed flush is a file failure.
+inline platform::RunEnd printed() {
+  return std::fflush(stdout) == 0 ? platform::RunEnd::Ok() : complain("", kFileFailure);
 }
 
 // Returns a text typed on the command line as code page 437, as the forms

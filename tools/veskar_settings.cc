@@ -89,8 +89,8 @@ std::optional<long long> parse_offset(const std::string& text) {
   return number_in_range(text, INT32_MIN, INT32_MAX);
 }
 
-// Checks every assignment before anything is written; returns 0 or the exit code.
-int check_assignments(const std::vector<Assignment>& assignments) {
+// Checks every assignment before anything is written; returns the end of a mistake.
+platform::RunEnd check_assignments(const std::vector<Assignment>& assignments) {
   for (const Assignment& a : assignments) {
     if (a.name == veskar::kLogOffsetName) {
       if (!parse_offset(a.value)) {
@@ -110,7 +110,7 @@ int check_assignments(const std::vector<Assignment>& assignments) {
                       kUsageFailure);
     }
   }
-  return 0;
+  return platform::RunEnd::Ok();
 }
 
 // Sets the fields as the form stores them; a directory that does not exist
@@ -126,20 +126,20 @@ void apply(const std::vector<Assignment>& assignments, veskar::Settings* s) {
     if (f.directory) {
       value = platform::add_backslash(value);
       if (veskar::test_directory(veskar::without_last_char(value)) != 0) {
-        complain("warning: directory " + for_printing(value) + " not found (kept)", 0);
+        platform::warn("warning: directory " + for_printing(value) + " not found (kept)");
       }
     }
     s->*f.value = value;
   }
 }
 
-int print_settings(const std::string& file) {
+platform::RunEnd print_settings(const std::string& file) {
   std::string bytes;
   platform::IoStatus read = platform::read_whole_file(platform::resolve_dos_path(file), &bytes);
   if (!read.ok()) {
     std::string why = read.text();
     if (read.dos == platform::kDosFileNotFound) why += " (--new makes one)";
-    return complain(file + ": " + why, kFileFailure);
+    return complain_of(read, file + ": " + why);
   }
   veskar::Settings s;
   if (!veskar::settings_in(bytes, &s)) {
@@ -149,41 +149,42 @@ int print_settings(const std::string& file) {
     std::printf("%s=%s\n", f.name, for_printing(s.*f.value).c_str());
   }
   std::printf("%s=%d\n", veskar::kLogOffsetName, static_cast<int>(s.log_offset));
-  return std::fflush(stdout) == 0 ? 0 : kFileFailure;
+  return printed();
 }
 
 // Opens the existing file for a change: locked, as a run of veskar holds it.
-int open_existing(const std::string& file, veskar::SettingsFile* settings) {
+platform::RunEnd open_existing(const std::string& file, veskar::SettingsFile* settings) {
   platform::IoStatus opened = settings->open(file);
-  if (opened.ok()) return 0;
+  if (opened.ok()) return platform::RunEnd::Ok();
   std::string why = opened.text();
   if (opened.dos == platform::kDosFileNotFound) why += " (--new makes one)";
-  return complain(file + ": " + why, kFileFailure);
+  return complain_of(opened, file + ": " + why);
 }
 
 // A failed save names the system's reason (the DOS number's text where there is none).
-int save(const std::string& file, const veskar::Settings& s, veskar::SettingsFile* settings) {
+platform::RunEnd save(const std::string& file, const veskar::Settings& s,
+                      veskar::SettingsFile* settings) {
   if (platform::IoStatus saved = settings->save(s); !saved.ok()) {
-    return complain(file + ": " + saved.text(), kFileFailure);
+    return complain_of(saved, file + ": " + saved.text());
   }
-  return 0;
+  return platform::RunEnd::Ok();
 }
 
-int set_settings(const Options& o) {
+platform::RunEnd set_settings(const Options& o) {
   veskar::SettingsFile settings;
-  if (int code = open_existing(o.file, &settings)) return code;
+  if (platform::RunEnd end = open_existing(o.file, &settings); !end.ok()) return end;
   veskar::Settings s;
   if (platform::IoStatus loaded = settings.load(&s); !loaded.ok()) {
     std::string why = loaded.dos == platform::kDosReadFault
                           ? "shorter than one settings record"
                           : loaded.text();
-    return complain(o.file + ": " + why, kFileFailure);
+    return complain_of(loaded, o.file + ": " + why);
   }
   apply(o.assignments, &s);
   return save(o.file, s, &settings);
 }
 
-int new_settings(const Options& o) {
+platform::RunEnd new_settings(const Options& o) {
   veskar::SettingsFile settings;
   platform::FileInfo info;
   bool exists = platform::file_info(platform::resolve_dos_path(o.file), &info).ok();
@@ -191,18 +192,18 @@ int new_settings(const Options& o) {
     return complain(o.file + ": already there; --force replaces it", kFileFailure);
   }
   if (exists) {
-    if (int code = open_existing(o.file, &settings)) return code;
+    if (platform::RunEnd end = open_existing(o.file, &settings); !end.ok()) return end;
     settings.drop_tail();
   } else if (platform::IoStatus created = settings.create(o.file); !created.ok()) {
-    return complain(o.file + ": " + created.text(), kFileFailure);
+    return complain_of(created, o.file + ": " + created.text());
   }
   veskar::Settings s = veskar::default_settings();
   apply(o.assignments, &s);
   return save(o.file, s, &settings);
 }
 
-// Reads the command line into `o`; returns 0 or the exit code of a mistake.
-int parse(const std::vector<std::string>& args, Options* o) {
+// Reads the command line into `o`; returns the end of a mistake.
+platform::RunEnd parse(const std::vector<std::string>& args, Options* o) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "-f" || a == "--file") {
@@ -224,13 +225,15 @@ int parse(const std::vector<std::string>& args, Options* o) {
   return check_assignments(o->assignments);
 }
 
-int run(const std::vector<std::string>& args) {
+platform::RunEnd run_steps(const std::vector<std::string>& args) {
   Options o;
-  if (int code = parse(args, &o)) return code;
+  if (platform::RunEnd end = parse(args, &o); !end.ok()) return end;
   if (o.create) return new_settings(o);
   if (!o.assignments.empty()) return set_settings(o);
   return print_settings(o.file);
 }
+
+int run(const std::vector<std::string>& args) { return platform::finish(run_steps(args)); }
 
 }  // namespace
 }  // namespace tools

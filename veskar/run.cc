@@ -97,6 +97,7 @@ RunEnd run_setup(Devices& d, Settings* s, SettingsFile* file) {
 RunEnd load_settings(Devices& d, SettingsFile* file, Settings* s) {
   platform::IoStatus opened = file->open(kSettingsFileName);
   std::string name = kSettingsFileName;
+  if (opened.link_refused()) return RunEnd::Failure(opened.link_refusal);
   if (refused_for(opened, platform::kLockHeld)) {
     return RunEnd::Failure(name + ": still in use by another run of veskar after " +
                            decimal(kSettingsLockWaitMs / 1000) + " seconds; nothing written");
@@ -118,7 +119,8 @@ RunEnd load_settings(Devices& d, SettingsFile* file, Settings* s) {
 }
 
 // Returns what the display file `name` would overwrite of the files the run
-// reads, as "NAME: is ..."; empty when it is none of them.
+// reads, as "NAME: is ...", or the refusal of a link on the way of one of
+// them; empty when it is none of them.
 std::string overwritten_input(const std::string& name, const Settings& s) {
   struct Input {
     std::string name;
@@ -132,7 +134,9 @@ std::string overwritten_input(const std::string& name, const Settings& s) {
   };
   std::vector<std::string> names;
   for (const Input& input : kInputs) names.push_back(input.name);
-  std::optional<size_t> input = platform::input_at(name, names);
+  platform::IoStatus refused;
+  std::optional<size_t> input = platform::input_at(name, names, &refused);
+  if (refused.link_refused()) return refused.link_refusal;
   return input ? name + ": is " + kInputs[*input].what : "";
 }
 
@@ -146,12 +150,15 @@ RunEnd check_display_files(const Settings& s, bool user_list, terminal::Console&
 }
 
 // Tells standard error, once, that the user file can't be read for a reason
-// of its own (a device or FIFO); its records then read as missing ones.
-void report_refused_user_file(const std::string& user_file) {
+// of its own (a device or FIFO); its records then read as missing ones. A
+// link that the rule on symbolic links refuses there ends the run instead.
+RunEnd check_user_file(const std::string& user_file) {
   platform::IoStatus probed = probe_user_file(user_file);
+  if (probed.link_refused()) return RunEnd::Failure(probed.link_refusal);
   if (probed.reason != nullptr) {
     platform::warn(platform::resolve_dos_path(user_file) + ": " + probed.text());
   }
+  return RunEnd::Ok();
 }
 
 // Writes today's callers list from the log, resuming at the saved offset,
@@ -161,7 +168,7 @@ RunEnd write_callers_list(Devices& d, Settings* s) {
   platform::DisplayFile list;
   std::string list_path = platform::resolve_dos_path(files.callers_list);
   if (platform::IoStatus created = list.create(files.callers_list); !created.ok()) {
-    return bad_output(d.console, list_path + ": " + created.text());
+    return RunEnd::ForFailure(created, bad_output(d.console, list_path + ": " + created.text()));
   }
   std::tm date = platform::local_now();
   const std::string& log_name = files.log;
@@ -172,7 +179,7 @@ RunEnd write_callers_list(Devices& d, Settings* s) {
     d.console.write("\aMaximus LOG file \"");
     d.console.write_caller_text(log_name);
     d.console.write("\"not found!\n");
-    return RunEnd::Failure(log_path + ": " + opened.text());
+    return RunEnd::ForFailure(opened, RunEnd::Failure(log_path + ": " + opened.text()));
   }
   // A log that is now shorter than the saved offset was started anew.
   if (log.size() < s->log_offset) {
@@ -183,8 +190,8 @@ RunEnd write_callers_list(Devices& d, Settings* s) {
     return RunEnd::Failure(log_path + ": cannot move to the saved log position " +
                            std::to_string(s->log_offset) + why);
   }
+  if (RunEnd checked = check_user_file(files.user_file); !checked.ok()) return checked;
   list.write(callers_list_head(s->board_name));
-  report_refused_user_file(files.user_file);
   ScanInput in{s->sysop_name, files.user_file, date};
   TodaysCalls found = list_todays_calls(log, in, list, d.console, &d.latch);
   if (!found.read.ok()) {

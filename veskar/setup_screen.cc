@@ -40,7 +40,9 @@ platform::RunEnd save_settings(const Settings& s, SettingsFile* file) {
   std::string why = std::string(kSettingsFileName) + ": ";
   if (!file->is_open()) {
     if (platform::IoStatus created = file->create(kSettingsFileName); !created.ok()) {
-      return platform::RunEnd::RuntimeError(created.dos, "create_settings", why + created.text());
+      return platform::RunEnd::ForFailure(
+          created,
+          platform::RunEnd::RuntimeError(created.dos, "create_settings", why + created.text()));
     }
   }
   if (platform::IoStatus saved = file->save(s); !saved.ok()) {

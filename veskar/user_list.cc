@@ -54,7 +54,7 @@ platform::RunEnd write_user_list(const Settings& s, terminal::Console& console, 
   const std::string& name = files.user_list;
   std::string path = platform::resolve_dos_path(name);
   if (platform::IoStatus created = list.create(name); !created.ok()) {
-    return bad_output(console, path + ": " + created.text());
+    return platform::RunEnd::ForFailure(created, bad_output(console, path + ": " + created.text()));
   }
   console.write("\n");
   list.write(user_list_head(s.board_name));
