@@ -405,7 +405,9 @@ size_t CallingLinePass::lines(const char* p, size_t n, bool* stop) {
   size_t seen = 0;  // the start of the line the year count saw last
 
   // Whether the line at `start` may be wanted should it hold "calling".
+  // (A filter that wants no month wants no line: the light pass over the years.)
   auto maybe_wanted = [&](size_t start) {
+    if (filter_.months == 0) return false;
     return start + kMonthIndex + kMonthSize > n || p[start] != kCallPriority ||
            (filter_.months >> folded_month(p + start + kMonthIndex) & 1) != 0;
   };
