@@ -75,6 +75,15 @@ class CallRules {
   virtual Step next(ScanLog& log, int64_t* offset) = 0;
 };
 
+// Whether the year count after a line that begins with `head` (its first
+// kHeadSize characters as the reader gives them, or more) is the same
+// whatever lines came before it: a dated line that can lie a day behind no
+// line of a month six or more before its own (see LogYears; the columns of
+// that line may read as low as -9). The light pass may begin at such a line
+// with a fresh count. A CR, LF or byte 26 in those columns says no: the
+// reader would move them.
+bool starts_the_count_afresh(std::string_view head);
+
 // What the scan handed on.
 struct Taken {
   int32_t count = 0;                    // the calls taken
@@ -84,9 +93,10 @@ struct Taken {
 // kFast passes over the lines that cannot start a call in one vector pass,
 // and begins the scan proper near the start of `first_year`; kPlain reads
 // every line through the rules from where the reader stands, the plain
-// reading that the fast one must always agree with. kFastFine is kFast with
-// a start point every few lines, for the tests that must see the scan
-// proper begin at many places.
+// reading that the fast one must always agree with. kFastFine is kFast
+// that looks at lines a few bytes apart, begins the light pass as late as it
+// can and notes a start point every few lines, for the tests that must see
+// both passes begin at many places.
 enum class ScanPath { kFast, kPlain, kFastFine };
 
 // Reads `log` from where it stands to the end of its text, once lightly for

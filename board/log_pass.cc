@@ -404,12 +404,14 @@ size_t CallingLinePass::lines(const char* p, size_t n, bool* stop) {
   set_month();
   size_t seen = 0;  // the start of the line the year count saw last
 
-  // Whether the line at `start` may be wanted should it hold "calling".
-  // (A filter that wants no month wants no line: the light pass over the years.)
+  // Whether the line at `start` may be wanted should it hold "calling": a
+  // line of another priority only when the filter takes any, and then only
+  // in a wanted month (a filter that wants none, the light pass's, takes no line).
   auto maybe_wanted = [&](size_t start) {
     if (filter_.months == 0) return false;
-    return start + kMonthIndex + kMonthSize > n || p[start] != kCallPriority ||
-           (filter_.months >> folded_month(p + start + kMonthIndex) & 1) != 0;
+    if (start + kMonthIndex + kMonthSize > n) return true;
+    if (!filter_.any_priority && p[start] != kCallPriority) return false;
+    return (filter_.months >> folded_month(p + start + kMonthIndex) & 1) != 0;
   };
   PassState st{0, kNoLine, maybe_wanted(0) ? uint64_t{1} : 0};
   size_t& line_start = st.line_start;

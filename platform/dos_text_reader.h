@@ -114,6 +114,21 @@ class DosTextReader {
   // reading again keeps as little resident as reading on. Returns false
   // when the system refuses the move.
   bool seek(int64_t offset);
+  // The offset where the text ends at the latest, as far as known without
+  // reading it: the limit of stop_before_unfinished_line or end_text_at, else
+  // the file's size; -1 when the system does not tell the size.
+  int64_t text_limit() const { return limit_ >= 0 ? limit_ : size(); }
+
+  // Reads up to `n` bytes at `offset` as they stand in the file, leaving the
+  // reader where it is. Returns the number read; -1 on a failure.
+  int64_t read_at(int64_t offset, char* out, size_t n) const;
+
+  // Returns the offset of the first byte 26 in [from, to) of the file, or
+  // `to` when there is none, reading through the mapping where there is one
+  // and letting its pages go again. -1 on a read failure, which status()
+  // then reports.
+  int64_t find_end_of_text(int64_t from, int64_t to);
+
   // Ends the text at `offset` at the latest: what is written after a first
   // reading is not read by the second.
   void end_text_at(int64_t offset) {

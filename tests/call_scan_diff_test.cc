@@ -296,6 +296,71 @@ TEST(LogScanDiff, FastScanListsWhatThePlainReadingLists) {
   }
 }
 
+// A log of calls every ten minutes for three and a half years up to `end`,
+// some 30 MiB: long enough that the fast scan looks back at lines a MiB
+// apart for the new years before it reads. Around each new year a node a
+// little behind writes lines of 31 December; a year before `end` the sysop
+// calls on the window's days and never logs off.
+std::string years_of_calls(std::time_t end) {
+  static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::string log;
+  char text[160];
+  int n = 0;
+  for (std::time_t t = end - 1280 * 86400; t < end; t += 600, ++n) {
+    std::tm at{};
+    localtime_r(&t, &at);
+    const bool sysop = t > end - 368 * 86400 && t < end - 362 * 86400 && n % 40 == 0;
+    const std::string name = sysop ? "sysop" : "Caller " + std::to_string(n % 97);
+    std::snprintf(text, sizeof text, "+ %2d %s %02d:%02d:00 MAX1 %s calling (U#=%d)\r\n",
+                  at.tm_mday, kMonths[at.tm_mon], at.tm_hour, at.tm_min, name.c_str(), n % 97);
+    log += text;
+    if (at.tm_mon == 0 && at.tm_mday == 1 && at.tm_hour == 0) {
+      log += "= 31 Dec 23:58:00 MAX2 a node a little behind\r\n";
+    }
+    if (!sysop) {
+      std::snprintf(text, sizeof text,
+                    "+ %2d %s %02d:%02d:00 MAX1 %s off-line. Calls=%d, Len=9, Today=9\r\n",
+                    at.tm_mday, kMonths[at.tm_mon], at.tm_hour, at.tm_min + 9, name.c_str(),
+                    n % 500);
+      log += text;
+    }
+    log += "\r\n";
+  }
+  return log;
+}
+
+TEST(LogScanDiff, LongLogsOfManyYears) {
+  testing_support::SimdLevelGuard guard;
+  testing_support::TempDir dir;
+  const std::string path = dir.file("max.log");
+  struct Case {
+    const char* what;
+    int year, month, day;
+    int32_t days;
+  } kCases[] = {
+      {"in the middle of a year", 2026, 6, 15, 7},
+      {"across the new year", 2027, 1, 3, 7},
+      {"on the first of January", 2027, 1, 1, 1},
+  };
+  for (const Case& c : kCases) {
+    std::tm now{};
+    now.tm_year = c.year - 1900;
+    now.tm_mon = c.month - 1;
+    now.tm_mday = c.day;
+    now.tm_hour = 12;
+    now.tm_isdst = -1;
+    const std::time_t end = std::mktime(&now);
+    dir.write("max.log", years_of_calls(end));
+    const Result plain = scan_file(path, now, c.days, ScanPath::kPlain, 64 * 1024);
+    EXPECT_GT(plain.count, 100) << c.what;
+    for (size_t buffer : {platform::DosTextReader::kDefaultBufferSize, size_t{0}}) {
+      EXPECT_EQ(plain.rows, scan_file(path, now, c.days, ScanPath::kFast, buffer).rows)
+          << c.what << ", buffer " << buffer;
+    }
+  }
+}
+
 // The line the pass stops at for its stray CR looks to the masks as if it
 // repeated the month ("aed\r+Mar"); the dated line before it still decides
 // the year of the call: a node's clock ahead (no row) or the day itself.
