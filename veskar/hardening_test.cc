@@ -235,8 +235,7 @@ TEST(VeskarHardening, CallerNamesOnAConsoleThatIsNotUtf8) {
     ASSERT_EQ(0, r.exit_code) << locale;
     EXPECT_NE(std::string::npos, r.out.find("Processing Maximus LOG file -> " + shown + "  "))
         << locale;
-    EXPECT_NE(std::string::npos, r.out.find("Processing user file -> " + shown + "  "))
-        << locale;
+    EXPECT_NE(std::string::npos, r.out.find("Processing user file -> " + shown + "  ")) << locale;
     EXPECT_EQ(std::string::npos, r.out.find('\x9b')) << locale;
     // The display files keep the code page 437 letter.
     EXPECT_NE(std::string::npos, b.today().find(colour(11) + name)) << locale;
