@@ -14,11 +14,13 @@
 #include "testing/pty_terminal.h"
 #include "testing/run_program.h"
 #include "testing/temp_dir.h"
+#include "testing/text_row.h"
 
 namespace {
 
 using testing_support::RunResult;
 using testing_support::TempDir;
+using testing_support::TextRow;
 
 const std::string kBullet = "\xF9";
 const std::string kRule = std::string(12, '\xC4') + "  " + std::string(36, '\xC4') + "  " +
@@ -66,26 +68,21 @@ TEST(CallersProgram, WritesTheListWithDefaults) {
 }
 
 TEST(CallersProgram, NoCallers) {
-  struct Case {
-    const char* ctl;
-    const char* period;
-    const char* console_tail;
-  };
-  const Case kCases[] = {
+  const TextRow<3> kCases[] = {
       {"", "24 hours", "No callers in last 24 hours\n"},
       {"days 3\r\n", "3 days", "No callers in last 3 days :-(\n"},
   };
-  for (const Case& c : kCases) {
+  for (const auto& [ctl, period, console_tail] : kCases) {
     TempDir dir;
     dir.write("max.log", "");
-    if (*c.ctl) dir.write("callers.ctl", c.ctl);
+    if (*ctl) dir.write("callers.ctl", ctl);
     RunResult r = run_callers(dir);
     ASSERT_EQ(0, r.exit_code) << r.err;
-    EXPECT_EQ(header(std::string(19, ' '), c.period) + "[green]No callers in last " + c.period +
+    EXPECT_EQ(header(std::string(19, ' '), period) + "[green]No callers in last " + period +
                   " [lightgreen]:-(\r\n[white]\r\n",
               dir.read("misccallers.mec"))
-        << c.ctl;
-    EXPECT_NE(std::string::npos, r.out.find("\n" + kRule + "\n" + c.console_tail)) << r.out;
+        << ctl;
+    EXPECT_NE(std::string::npos, r.out.find("\n" + kRule + "\n" + console_tail)) << r.out;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/console_locales.h"
 #include "testing/run_program.h"
 #include "testing/temp_dir.h"
 
@@ -165,23 +166,17 @@ TEST(CallersOnABoard, CallerTextOnAConsoleThatIsNotUtf8) {
       std::string(31, ' ') + "  [green]      1\x85       " +
       "     \x9B"
       "5\r\n";
-  struct Case {
-    const char* lang;
-    std::string console_row;
-  };
-  const Case kCases[] = {
-      {"LC_ALL=C",
-       " 5-Mar 14:32  Ev?e\xA0" + std::string(31, ' ') + "        1?       " + "     ?5\n"},
-      // Code page 437 shown as UTF-8, as every other byte: 0x9B is a cent sign.
-      {"LC_ALL=C.UTF-8", " 5-Mar 14:32  Ev\u00A2e\u00E1" + std::string(31, ' ') +
-                             "        1\u00E0       " + "     \u00A25\n"},
-  };
-  for (const Case& c : kCases) {
+  // On UTF-8, code page 437 is shown as UTF-8, as every other byte: 0x9B is a cent sign.
+  const auto kConsoles = testing_support::on_both_consoles(
+      " 5-Mar 14:32  Ev?e\xA0" + std::string(31, ' ') + "        1?       " + "     ?5\n",
+      " 5-Mar 14:32  Ev\u00A2e\u00E1" + std::string(31, ' ') + "        1\u00E0       " +
+          "     \u00A25\n");
+  for (const auto& [lang, console_row] : kConsoles) {
     for (std::string level : {"avx512", "avx2", "sse2"}) {
-      RunResult r = run_callers(dir, {c.lang, "BOARD_SIMD=" + level});
+      RunResult r = run_callers(dir, {lang, "BOARD_SIMD=" + level});
       ASSERT_EQ(0, r.exit_code) << r.err;
-      EXPECT_NE(std::string::npos, r.out.find(c.console_row)) << c.lang << level << "\n" << r.out;
-      EXPECT_NE(std::string::npos, dir.read("misccallers.mec").find(file_row)) << c.lang << level;
+      EXPECT_NE(std::string::npos, r.out.find(console_row)) << lang << level << "\n" << r.out;
+      EXPECT_NE(std::string::npos, dir.read("misccallers.mec").find(file_row)) << lang << level;
     }
   }
 }

@@ -7,6 +7,7 @@
 #include "platform/dos_text_reader.h"
 #include "testing/local_time.h"
 #include "testing/temp_dir.h"
+#include "testing/text_row.h"
 
 namespace callers {
 namespace {
@@ -251,23 +252,18 @@ TEST(LogScan, RowTakesTheClosingLineAndItsValues) {
 }
 
 TEST(LogScan, ClosingLineValues) {
-  struct Case {
-    const char* message;
-    const char* calls;
-    const char* online;
-  };
-  const Case kCases[] = {
+  const testing_support::TextRow<3> kCases[] = {
       {"A. User off-line. Calls=12, Len=30, Today=45", "12", "30"},
       {"A. User off-line. Calls=12, Len=30 Today=45", "12", "30"},
       {"A. User off-line. Calls=1234567890, Len=12345678, Today=1", "1234567890", "12345678"},
       {"A. User off-line.", "", ""},
       {"A. User off-line. Calls=5", "5", ""},
   };
-  for (const Case& c : kCases) {
+  for (const auto& [message, want_calls, want_online] : kCases) {
     std::string calls, online;
-    parse_closing_values(c.message, &calls, &online);
-    EXPECT_EQ(c.calls, calls) << c.message;
-    EXPECT_EQ(c.online, online) << c.message;
+    parse_closing_values(message, &calls, &online);
+    EXPECT_EQ(want_calls, calls) << message;
+    EXPECT_EQ(want_online, online) << message;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/temp_dir.h"
+#include "testing/text_row.h"
 
 namespace platform {
 namespace {
@@ -47,15 +48,11 @@ TEST(DosPath, CaseInsensitiveCompareCoversOnlyAToZ) {
 }
 
 TEST(AddBackslash, EndsADirectoryWithOneBackslash) {
-  struct Case {
-    const char* text;
-    const char* want;
-  };
-  const Case kCases[] = {
+  const testing_support::TextRow<2> kCases[] = {
       {"", ""},     {"E:\\MAX", "E:\\MAX\\"},   {"E:\\MAX\\", "E:\\MAX\\"},
       {"D:", "D:"}, {"/bbs/max/", "/bbs/max/"}, {"\\", "\\"},
   };
-  for (const Case& c : kCases) EXPECT_EQ(c.want, add_backslash(c.text)) << c.text;
+  for (const auto& [text, want] : kCases) EXPECT_EQ(want, add_backslash(text)) << text;
 }
 
 }  // namespace

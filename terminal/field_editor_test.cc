@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "testing/key_list.h"
+#include "testing/text_row.h"
 
 namespace terminal {
 namespace {
@@ -33,12 +34,7 @@ Edited edit(const std::string& start, const std::string& typed, int maximum = 20
 }
 
 TEST(EditField, EditsWithEveryKeyOfTheTable) {
-  struct Case {
-    const char* start;
-    const char* typed;
-    const char* want;
-  };
-  const Case kCases[] = {
+  const testing_support::TextRow<3> kCases[] = {
       // The first key: a character replaces the value, anything else keeps it.
       {"Old Name", "X\r", "X"},
       {"Old", "\x1b[CX\r", "OldX"},
@@ -90,11 +86,11 @@ TEST(EditField, EditsWithEveryKeyOfTheTable) {
       // Blanks around the result are dropped.
       {"", "  a b  \r", "a b"},
   };
-  for (const Case& c : kCases) {
-    Edited e = edit(c.start, c.typed);
-    EXPECT_EQ(c.want, e.text) << "start " << testing::PrintToString(c.start) << ", keys "
-                              << testing::PrintToString(c.typed);
-    EXPECT_FALSE(e.escaped) << testing::PrintToString(c.typed);
+  for (const auto& [start, typed, want] : kCases) {
+    Edited e = edit(start, typed);
+    EXPECT_EQ(want, e.text) << "start " << testing::PrintToString(start) << ", keys "
+                            << testing::PrintToString(typed);
+    EXPECT_FALSE(e.escaped) << testing::PrintToString(typed);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "testing/pty_terminal.h"
 #include "testing/run_program.h"
 #include "testing/temp_dir.h"
+#include "testing/text_row.h"
 
 namespace {
 
@@ -81,18 +82,14 @@ TEST(ScreenOnTerminal, StreamedWritesWrapAndScrollLikeTheScreen) {
 
 TEST(ScreenOnTerminal, KeysArriveRawAsPcKeys) {
   PtyProgram p(BIN_SCREEN_DEMO, {"keys"});
-  struct Case {
-    const char* bytes;
-    const char* shown;
-  };
-  const Case kCases[] = {
+  const testing_support::TextRow<2> kCases[] = {
       {"\x1b[1;5C", "KEY 0 116"}, {"\x1bOP", "KEY 0 59"},    {"\x1b", "KEY 27 0"},
       {"\x7f", "KEY 8 0"},        {"\xC3\xB6", "KEY 148 0"}, {"\x1b[6;5~", "KEY 0 118"},
   };
-  for (const Case& c : kCases) {
-    ASSERT_TRUE(p.send(c.bytes));
-    EXPECT_TRUE(p.wait_for_text_at(1, 1, c.shown)) << testing::PrintToString(c.bytes) << "\n"
-                                                   << p.row_text(1);
+  for (const auto& [bytes, shown] : kCases) {
+    ASSERT_TRUE(p.send(bytes));
+    EXPECT_TRUE(p.wait_for_text_at(1, 1, shown)) << testing::PrintToString(bytes) << "\n"
+                                                 << p.row_text(1);
   }
   ASSERT_TRUE(p.send(keys::kEnter));
   EXPECT_EQ(0, p.wait_exit());

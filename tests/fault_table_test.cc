@@ -360,6 +360,17 @@ TEST(FaultTable, Veskar) {
   const char* kBadOutput = "\aSomething wrong with output path or file! ";
   // The settings are renamed into place after today's list and before the user list.
   const char* kListed = "rename:VESKAR.CFG";
+  // The second user record failing at `op`: each record is opened and read by itself.
+  auto second_user_record = [&](const char* op, const char* what,
+                                const std::vector<const char*>& errors) {
+    return Site{.op = op,
+                .path = "User.BBS",
+                .what = what,
+                .errors = errors,
+                .outcome = cut_after_first_user,
+                .after = kListed,
+                .nth = "2"};
+  };
   std::vector<Site> sites = {
       // The lock's open comes first: a settings file that cannot be opened
       // is a first run, whose form waits for keys.
@@ -389,22 +400,9 @@ TEST(FaultTable, Veskar) {
       // device or FIFO there is reported.
       {"open", "User.BBS", "user file probe", kOpenErrors, done},
       // As in the board's own loop, a user record that cannot be opened or
-      // read ends the user list: here the second one (each record is opened
-      // and read by itself).
-      {.op = "open",
-       .path = "User.BBS",
-       .what = "user record open",
-       .errors = kOpenErrors,
-       .outcome = cut_after_first_user,
-       .after = kListed,
-       .nth = "2"},
-      {.op = "pread",
-       .path = "User.BBS",
-       .what = "user record read",
-       .errors = kReadErrors,
-       .outcome = cut_after_first_user,
-       .after = kListed,
-       .nth = "2"},
+      // read ends the user list: here the second one.
+      second_user_record("open", "user record open", kOpenErrors),
+      second_user_record("pread", "user record read", kReadErrors),
   };
   const std::string kToday = "veskar: Misc/TODAY.BBS: ";
   const std::string kUsers = "veskar: Misc/USERLIST.BBS: ";

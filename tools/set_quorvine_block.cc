@@ -20,7 +20,6 @@
 #include "quorvine/program_file.h"
 #include "quorvine/settings_block.h"
 #include "quorvine/settings_table.h"
-#include "terminal/usage.h"
 #include "tools/settings_tool.h"
 
 namespace tools {
@@ -160,12 +159,9 @@ platform::RunEnd run_steps(const std::vector<std::string>& args) {
   return platform::RunEnd::Ok();
 }
 
-int run(const std::vector<std::string>& args) { return platform::finish(run_steps(args)); }
-
 }  // namespace
 }  // namespace tools
 
 int main(int argc, char** argv) {
-  return terminal::program_main(
-      argc, argv, {tools::kProgram, tools::kHelp, terminal::OptionHints::kNone, tools::run});
+  return tools::settings_tool_main<tools::run_steps>(argc, argv, tools::kProgram, tools::kHelp);
 }

@@ -1,7 +1,7 @@
 // What the two settings tools (veskar-settings, set-quorvine-block) share:
 // their exit statuses, the end told by one line on standard error, texts
-// between the command line (UTF-8 on a UTF-8 locale) and code page 437, and
-// numbers read from it.
+// between the command line (UTF-8 on a UTF-8 locale) and code page 437,
+// numbers read from it, and the main() around their steps.
 #ifndef TOOLS_SETTINGS_TOOL_H_
 #define TOOLS_SETTINGS_TOOL_H_
 
@@ -11,11 +11,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos_error.h"
 #include "platform/process.h"
 #include "platform/run_end.h"
 #include "terminal/console.h"
+#include "terminal/usage.h"
 #include "text/cp437.h"
 #include "text/safe_text.h"
 
@@ -61,6 +63,15 @@ inline std::optional<long long> number_in_range(const std::string& text, long lo
   long long value = std::strtoll(text.c_str(), &end, 10);
   if (errno != 0 || *end != '\0' || value < least || value > most) return std::nullopt;
   return value;
+}
+
+// The whole of a settings tool's main(): --help and --version answered, no
+// hints at misspelt options (the tool refuses unknown ones itself), then
+// `Steps` on the arguments, its end told and turned into the exit code.
+template <platform::RunEnd (*Steps)(const std::vector<std::string>&)>
+int settings_tool_main(int argc, char** argv, std::string_view program, std::string_view help) {
+  auto run = [](const std::vector<std::string>& args) { return platform::finish(Steps(args)); };
+  return terminal::program_main(argc, argv, {program, help, terminal::OptionHints::kNone, run});
 }
 
 }  // namespace tools

@@ -17,7 +17,6 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/files.h"
-#include "terminal/usage.h"
 #include "tools/settings_tool.h"
 #include "veskar/settings.h"
 #include "veskar/settings_fields.h"
@@ -233,12 +232,9 @@ platform::RunEnd run_steps(const std::vector<std::string>& args) {
   return print_settings(o.file);
 }
 
-int run(const std::vector<std::string>& args) { return platform::finish(run_steps(args)); }
-
 }  // namespace
 }  // namespace tools
 
 int main(int argc, char** argv) {
-  return terminal::program_main(
-      argc, argv, {tools::kProgram, tools::kHelp, terminal::OptionHints::kNone, tools::run});
+  return tools::settings_tool_main<tools::run_steps>(argc, argv, tools::kProgram, tools::kHelp);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/console_locales.h"
 #include "testing/pty_terminal.h"
 #include "testing/run_program.h"
 #include "text/cp437.h"
@@ -222,33 +223,25 @@ TEST(VeskarHardening, CallerNamesOnAConsoleThatIsNotUtf8) {
   const std::string name =
       "Jo\x9b"
       "Ek";
-  struct Case {
-    const char* locale;
-    std::string shown;
-  };
-  const Case kCases[] = {
-      {"LC_ALL=C", "Jo?Ek"},
-      {"LC_ALL=C.UTF-8", text::cp437_to_utf8(name)},
-  };
-  for (const Case& c : kCases) {
+  for (const auto& [locale, shown] :
+       testing_support::on_both_consoles("Jo?Ek", text::cp437_to_utf8(name))) {
     Board b;
     b.write_settings();
     b.dir().write("max/User.BBS", user_bytes(name, "Town\x9b", 3, ""));
     b.dir().write("max/MAX.LOG", block("20 Dec", "09:00:00", "09:01:00", name, 0) + "x\r\n");
     RunOptions o = b.options();
-    o.env = {c.locale};
+    o.env = {locale};
     RunResult r = testing_support::run_program(BIN_VESKAR, {"/ULIST"}, o);
-    ASSERT_EQ(0, r.exit_code) << c.locale;
-    EXPECT_NE(std::string::npos, r.out.find("Processing Maximus LOG file -> " + c.shown + "  "))
-        << c.locale;
-    EXPECT_NE(std::string::npos, r.out.find("Processing user file -> " + c.shown + "  "))
-        << c.locale;
-    EXPECT_EQ(std::string::npos, r.out.find('\x9b')) << c.locale;
+    ASSERT_EQ(0, r.exit_code) << locale;
+    EXPECT_NE(std::string::npos, r.out.find("Processing Maximus LOG file -> " + shown + "  "))
+        << locale;
+    EXPECT_NE(std::string::npos, r.out.find("Processing user file -> " + shown + "  ")) << locale;
+    EXPECT_EQ(std::string::npos, r.out.find('\x9b')) << locale;
     // The display files keep the code page 437 letter.
-    EXPECT_NE(std::string::npos, b.today().find(colour(11) + name)) << c.locale;
-    EXPECT_NE(std::string::npos, b.today().find("Town\x9b")) << c.locale;
+    EXPECT_NE(std::string::npos, b.today().find(colour(11) + name)) << locale;
+    EXPECT_NE(std::string::npos, b.today().find("Town\x9b")) << locale;
     EXPECT_NE(std::string::npos, b.dir().read("misc/USERLIST.BBS").find(colour(11) + name))
-        << c.locale;
+        << locale;
   }
 }
 
