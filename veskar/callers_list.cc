@@ -149,9 +149,12 @@ class TodaysCallRules : public CallRules {
 
  private:
   void write_row(std::string_view line, std::string_view logon, int32_t minutes) {
+    // The user file is opened at the first listed call and kept for the run.
+    if (!users_opened_) users_.open(in_.user_file);
+    users_opened_ = true;
     // A record that can't be read counts as empty, never as the last caller's.
     UserRecord user;
-    read_user_record(in_.user_file, &user, user_record_number(line), latch_);
+    users_.read(&user, user_record_number(line), latch_);
     if (latch_->take() != 0) user = UserRecord{};
     console_.progress(7, "Processing Maximus LOG file -> ",
                       pad_right(board::blank_controls(user.name), 35));
@@ -163,6 +166,8 @@ class TodaysCallRules : public CallRules {
   platform::DisplayFile& list_;
   terminal::Console& console_;
   IoLatch* latch_;
+  UserFile users_;
+  bool users_opened_ = false;
 };
 
 }  // namespace

@@ -85,25 +85,28 @@ std::string user_record_bytes(const UserRecord& src) {
   return bytes;
 }
 
-void read_user_record(std::string_view file_name, UserRecord* dst, uint16_t n, IoLatch* latch) {
+platform::IoStatus UserFile::open(std::string_view file_name) {
+  platform::IoStatus opened = file_.open(file_name, platform::RecordFile::Mode::kRead);
+  open_code_ = opened.dos;
+  return opened;
+}
+
+void UserFile::read(UserRecord* dst, uint16_t n, IoLatch* latch) const {
   latch->clear();
-  platform::RecordFile file(kUserRecordSize);
-  latch->note(file.open(file_name, platform::RecordFile::Mode::kRead).dos);
-  if (!file.is_open()) return;
-  int64_t records = 0;
-  latch->note(file.size(&records).dos);
-  if (n == 0 || n > records) {
-    latch->clear();
-    latch->note(kNoSuchRecord);
-    file.close();
-    return;
-  }
+  int code = open_code_;
   unsigned char raw[kUserRecordSize];
-  latch->note(file.seek(n - 1).dos);
-  int read_code = file.read(raw).dos;
-  latch->note(read_code);
-  file.close();
-  if (read_code == 0) unpack_user_record(raw, dst);
+  bool whole = false;
+  if (code == 0 && n == 0) code = kNoSuchRecord;
+  if (code == 0) code = file_.read_at(n - 1, raw, &whole).dos;
+  if (code == 0 && !whole) code = kNoSuchRecord;
+  latch->note(code);
+  if (code == 0) unpack_user_record(raw, dst);
+}
+
+void read_user_record(std::string_view file_name, UserRecord* dst, uint16_t n, IoLatch* latch) {
+  UserFile file;
+  file.open(file_name);
+  file.read(dst, n, latch);
 }
 
 platform::IoStatus probe_user_file(std::string_view file_name) {
