@@ -30,12 +30,13 @@ constexpr size_t kCallCountAt = 128;
 constexpr size_t kWords130At = 130;
 constexpr size_t kWords162At = 162;
 
-std::string zero_cut(const unsigned char* field, size_t width, size_t keep) {
+// Sets *text to the field's text; assigned, so a record read again keeps its buffers.
+void zero_cut(const unsigned char* field, size_t width, size_t keep, std::string* text) {
   const void* zero = std::memchr(field, 0, width);
   // A field without a zero byte counts as empty.
   size_t length = zero ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - field) : 0;
   if (length > keep) length = keep;
-  return std::string(reinterpret_cast<const char*>(field), length);
+  text->assign(reinterpret_cast<const char*>(field), length);
 }
 
 template <size_t N>
@@ -51,7 +52,7 @@ void encode_words(unsigned char* at, const std::array<uint16_t, N>& words) {
 }  // namespace
 
 void unpack_user_record(const unsigned char* raw, UserRecord* dst) {
-  for (const TextField& f : kTextFields) dst->*f.text = zero_cut(raw + f.at, f.width, f.width - 1);
+  for (const TextField& f : kTextFields) zero_cut(raw + f.at, f.width, f.width - 1, &(dst->*f.text));
   decode_words(raw + kItemsAt, &dst->items);
   dst->call_count = static_cast<int16_t>(decode_fixed16(raw + kCallCountAt));
   decode_words(raw + kWords130At, &dst->words_130);
