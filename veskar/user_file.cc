@@ -52,7 +52,9 @@ void encode_words(unsigned char* at, const std::array<uint16_t, N>& words) {
 }  // namespace
 
 void unpack_user_record(const unsigned char* raw, UserRecord* dst) {
-  for (const TextField& f : kTextFields) zero_cut(raw + f.at, f.width, f.width - 1, &(dst->*f.text));
+  for (const TextField& f : kTextFields) {
+    zero_cut(raw + f.at, f.width, f.width - 1, &(dst->*f.text));
+  }
   decode_words(raw + kItemsAt, &dst->items);
   dst->call_count = static_cast<int16_t>(decode_fixed16(raw + kCallCountAt));
   decode_words(raw + kWords130At, &dst->words_130);
