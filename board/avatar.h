@@ -14,6 +14,8 @@ constexpr char kAvatarEscape = 16;
 // and the attribute (its low 8 bits); an attribute of 16 comes escaped as
 // 22, 1, 16, 16.
 std::string avatar_colour(int attribute);
+// The same, appended to *out: for rows made in one buffer.
+void append_avatar_colour(std::string* out, int attribute);
 
 }  // namespace board
 

@@ -87,6 +87,18 @@ IoStatus RecordFile::read_records(void* dst, size_t count) {
   return IoStatus::Ok();
 }
 
+IoStatus RecordFile::read_at(int64_t index, void* dst, bool* whole) const {
+  if (fd_ < 0) return IoStatus::Dos(kDosFileNotOpen);
+  if (index < 0) return IoStatus::Dos(kDosReadFault);
+  size_t done = 0;
+  int64_t at = index * static_cast<int64_t>(record_size_);
+  if (int failed = pread_full(fd_, dst, record_size_, at, &done); failed != 0) {
+    return IoStatus::FromErrno(failed, IoKind::kRead);
+  }
+  *whole = done == record_size_;
+  return IoStatus::Ok();
+}
+
 IoStatus RecordFile::write(const void* src) {
   if (fd_ < 0) return IoStatus::Dos(kDosFileNotOpen);
   const char* p = static_cast<const char*>(src);

@@ -46,6 +46,10 @@ class RecordFile {
   // few reads as the system allows, and moves past them. 100 when the file
   // ends before the last of them is complete.
   IoStatus read_records(void* dst, size_t count);
+  // Reads record `index` (counted from 0) into `dst` with one read of the
+  // system when it is whole, the current record left where it was. When the
+  // file ends before that record is complete, returns Ok with *whole false.
+  IoStatus read_at(int64_t index, void* dst, bool* whole) const;
   // Writes one record from `src` and moves past it.
   IoStatus write(const void* src);
 

@@ -33,6 +33,26 @@ TEST(RecordFile, ReadsWritesAndCountsWholeRecords) {
   EXPECT_EQ(103, f.read(rec).dos);
 }
 
+TEST(RecordFile, ReadAtTellsAWholeRecordFromTheFileEnd) {
+  TempDir dir;
+  dir.write("R.DAT", "aaaabbbbcc");
+  RecordFile f(4);
+  char rec[4];
+  bool whole = true;
+  EXPECT_EQ(103, f.read_at(0, rec, &whole).dos);
+  ASSERT_EQ(0, f.open(dir.file("R.DAT"), RecordFile::Mode::kRead).dos);
+  EXPECT_EQ(0, f.read_at(1, rec, &whole).dos);
+  EXPECT_TRUE(whole);
+  EXPECT_EQ("bbbb", std::string(rec, 4));
+  EXPECT_EQ(0, f.read(rec).dos) << "the current record stays where it was";
+  EXPECT_EQ("aaaa", std::string(rec, 4));
+  for (int64_t index : {2, 3}) {  // the incomplete last record, and one past the end
+    EXPECT_EQ(0, f.read_at(index, rec, &whole).dos) << index;
+    EXPECT_FALSE(whole) << index;
+  }
+  EXPECT_EQ(100, f.read_at(-1, rec, &whole).dos);
+}
+
 TEST(RecordFile, OpenAndCreateGiveDosErrors) {
   TempDir dir;
   dir.write("RO.DAT", "data");

@@ -83,16 +83,18 @@ void Console::note_screen(bool cursor_shape) {
 
 void Console::write(std::string_view cp437) {
   if (translate_) {
-    append(text::cp437_to_utf8(cp437));
+    shown_.clear();
+    text::append_cp437_as_utf8(&shown_, cp437);
+    append(shown_);
   } else {
     append(cp437);
   }
 }
 
 void Console::write_caller_text(std::string_view cp437) {
-  std::string shown;
-  text::append_safe_text(&shown, cp437, text::Charset::kCp437, translate_);
-  append(shown);
+  shown_.clear();
+  text::append_safe_text(&shown_, cp437, text::Charset::kCp437, translate_);
+  append(shown_);
 }
 
 void Console::write_raw(std::string_view bytes) { append(bytes); }

@@ -93,6 +93,7 @@ class Console {
   std::unique_ptr<PlainLines> lines_;  // plain mode only
   int is_terminal_ = -1;               // not yet asked
   std::string pending_;
+  std::string shown_;  // text as shown, made here before it is appended: no allocation a write
 };
 
 }  // namespace terminal

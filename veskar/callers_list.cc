@@ -1,5 +1,7 @@
 #include "veskar/callers_list.h"
 
+#include <charconv>
+
 #include "board/avatar.h"
 #include "board/call_scan.h"
 #include "board/caller_text.h"
@@ -45,6 +47,24 @@ std::string_view caller_name(std::string_view line) {
   return copy_text(line, p + 5, q - p - 6);
 }
 
+// Appends caller text with its controls blanked, then blanks to `width`
+// columns; a longer text is never cut.
+void append_shown(std::string* out, std::string_view text, size_t width) {
+  const size_t start = out->size();
+  board::append_blanked(out, text);
+  const size_t shown = out->size() - start;
+  if (shown < width) out->append(width - shown, ' ');
+}
+
+// Appends the decimal text of `value`, blanks in front to end at `width`.
+void append_number(std::string* out, int64_t value, size_t width) {
+  char digits[24];
+  const auto [end, failed] = std::to_chars(digits, digits + sizeof digits, value);
+  const size_t length = static_cast<size_t>(end - digits);
+  if (length < width) out->append(width - length, ' ');
+  out->append(digits, length);
+}
+
 // Returns the record number (from 1) of the caller's user number, or 0 when
 // the line holds none.
 uint16_t user_record_number(std::string_view line) {
@@ -80,14 +100,18 @@ std::string callers_list_head(std::string_view board_name) {
   return out;
 }
 
-std::string call_row(std::string_view caller, const UserRecord& user, std::string_view logon,
-                     int32_t minutes) {
-  using board::blank_controls;
-  std::string row = avatar_colour(11) + pad_right(blank_controls(caller), 27);
-  row += avatar_colour(14) + pad_right(blank_controls(user.location), 28);
-  row += avatar_colour(15) + pad_right(blank_controls(logon), 10);
-  row += pad_left(decimal(minutes), 5) + "   " + pad_left(decimal(user.call_count), 6) + "\r\n";
-  return row;
+void append_call_row(std::string* row, std::string_view caller, const UserRecord& user,
+                     std::string_view logon, int32_t minutes) {
+  board::append_avatar_colour(row, 11);
+  append_shown(row, caller, 27);
+  board::append_avatar_colour(row, 14);
+  append_shown(row, user.location, 28);
+  board::append_avatar_colour(row, 15);
+  append_shown(row, logon, 10);
+  append_number(row, minutes, 5);
+  row->append("   ");
+  append_number(row, user.call_count, 6);
+  row->append("\r\n");
 }
 
 namespace {
@@ -149,13 +173,19 @@ class TodaysCallRules : public CallRules {
 
  private:
   void write_row(std::string_view line, std::string_view logon, int32_t minutes) {
+    // The user file is opened at the first listed call and kept for the run.
+    if (!users_opened_) users_.open(in_.user_file);
+    users_opened_ = true;
     // A record that can't be read counts as empty, never as the last caller's.
-    UserRecord user;
-    read_user_record(in_.user_file, &user, user_record_number(line), latch_);
-    if (latch_->take() != 0) user = UserRecord{};
-    console_.progress(7, "Processing Maximus LOG file -> ",
-                      pad_right(board::blank_controls(user.name), 35));
-    list_.write(call_row(caller_name(line), user, logon, minutes));
+    // The record and the two texts are kept between rows for their buffers.
+    users_.read(&user_, user_record_number(line), latch_);
+    if (latch_->take() != 0) user_ = UserRecord{};
+    text_.clear();
+    append_shown(&text_, user_.name, 35);
+    console_.progress(7, "Processing Maximus LOG file -> ", text_);
+    text_.clear();
+    append_call_row(&text_, caller_name(line), user_, logon, minutes);
+    list_.write(text_);
   }
 
   const ScanInput& in_;
@@ -163,6 +193,10 @@ class TodaysCallRules : public CallRules {
   platform::DisplayFile& list_;
   terminal::Console& console_;
   IoLatch* latch_;
+  UserFile users_;
+  bool users_opened_ = false;
+  UserRecord user_;
+  std::string text_;
 };
 
 }  // namespace

@@ -34,10 +34,10 @@ std::string title_lines(std::string_view title);
 
 // Returns lines 1 to 7 of the list for the board `board_name`.
 std::string callers_list_head(std::string_view board_name);
-// Returns the row of one listed call; texts from the log and the user file
-// come in as they stand and are cleaned here.
-std::string call_row(std::string_view caller, const UserRecord& user, std::string_view logon,
-                     int32_t minutes);
+// Appends the row of one listed call to *row; texts from the log and the
+// user file come in as they stand and are cleaned here.
+void append_call_row(std::string* row, std::string_view caller, const UserRecord& user,
+                     std::string_view logon, int32_t minutes);
 // The bytes that end the list: an empty line and the byte 1.
 inline std::string callers_list_tail() { return "\r\n\x01"; }
 

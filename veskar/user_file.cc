@@ -30,12 +30,13 @@ constexpr size_t kCallCountAt = 128;
 constexpr size_t kWords130At = 130;
 constexpr size_t kWords162At = 162;
 
-std::string zero_cut(const unsigned char* field, size_t width, size_t keep) {
+// Sets *text to the field's text; assigned, so a record read again keeps its buffers.
+void zero_cut(const unsigned char* field, size_t width, size_t keep, std::string* text) {
   const void* zero = std::memchr(field, 0, width);
   // A field without a zero byte counts as empty.
   size_t length = zero ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - field) : 0;
   if (length > keep) length = keep;
-  return std::string(reinterpret_cast<const char*>(field), length);
+  text->assign(reinterpret_cast<const char*>(field), length);
 }
 
 template <size_t N>
@@ -51,7 +52,9 @@ void encode_words(unsigned char* at, const std::array<uint16_t, N>& words) {
 }  // namespace
 
 void unpack_user_record(const unsigned char* raw, UserRecord* dst) {
-  for (const TextField& f : kTextFields) dst->*f.text = zero_cut(raw + f.at, f.width, f.width - 1);
+  for (const TextField& f : kTextFields) {
+    zero_cut(raw + f.at, f.width, f.width - 1, &(dst->*f.text));
+  }
   decode_words(raw + kItemsAt, &dst->items);
   dst->call_count = static_cast<int16_t>(decode_fixed16(raw + kCallCountAt));
   decode_words(raw + kWords130At, &dst->words_130);
@@ -85,25 +88,28 @@ std::string user_record_bytes(const UserRecord& src) {
   return bytes;
 }
 
-void read_user_record(std::string_view file_name, UserRecord* dst, uint16_t n, IoLatch* latch) {
+platform::IoStatus UserFile::open(std::string_view file_name) {
+  platform::IoStatus opened = file_.open(file_name, platform::RecordFile::Mode::kRead);
+  open_code_ = opened.dos;
+  return opened;
+}
+
+void UserFile::read(UserRecord* dst, uint16_t n, IoLatch* latch) const {
   latch->clear();
-  platform::RecordFile file(kUserRecordSize);
-  latch->note(file.open(file_name, platform::RecordFile::Mode::kRead).dos);
-  if (!file.is_open()) return;
-  int64_t records = 0;
-  latch->note(file.size(&records).dos);
-  if (n == 0 || n > records) {
-    latch->clear();
-    latch->note(kNoSuchRecord);
-    file.close();
-    return;
-  }
+  int code = open_code_;
   unsigned char raw[kUserRecordSize];
-  latch->note(file.seek(n - 1).dos);
-  int read_code = file.read(raw).dos;
-  latch->note(read_code);
-  file.close();
-  if (read_code == 0) unpack_user_record(raw, dst);
+  bool whole = false;
+  if (code == 0 && n == 0) code = kNoSuchRecord;
+  if (code == 0) code = file_.read_at(n - 1, raw, &whole).dos;
+  if (code == 0 && !whole) code = kNoSuchRecord;
+  latch->note(code);
+  if (code == 0) unpack_user_record(raw, dst);
+}
+
+void read_user_record(std::string_view file_name, UserRecord* dst, uint16_t n, IoLatch* latch) {
+  UserFile file;
+  file.open(file_name);
+  file.read(dst, n, latch);
 }
 
 platform::IoStatus probe_user_file(std::string_view file_name) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/dos_error.h"
+#include "platform/record_file.h"
 #include "veskar/io_latch.h"
 
 namespace veskar {
@@ -46,10 +47,28 @@ void pack_user_record(const UserRecord& src, unsigned char* raw);
 // Returns the 180 bytes of `src`, as they stand in the file.
 std::string user_record_bytes(const UserRecord& src);
 
-// Reads record `n` (counted from 1) of the user file `file_name` into `dst`.
-// The outcome is in `latch`, cleared first: the system's code when the file
-// can't be opened, 220 when n is 0 or beyond the last whole record; `dst` is
-// then unchanged. The file is opened for reading only and closed again.
+// The user file held open for a run of reads (today's callers list reads one
+// record a call): opened once for reading, by the path rules and checks of
+// every open, then each record read with one read of the system, so a record
+// that the board adds meanwhile is found. Not safe to share between threads.
+class UserFile {
+ public:
+  // Opens the user file `file_name` for reading. Returns how the open ended;
+  // when it failed, every read gives its code.
+  platform::IoStatus open(std::string_view file_name);
+  // Reads record `n` (counted from 1) into `dst`. The outcome is in `latch`,
+  // cleared first: the open's code when the file could not be opened, the
+  // system's when the read fails, 220 when n is 0 or beyond the last whole
+  // record; `dst` is then unchanged.
+  void read(UserRecord* dst, uint16_t n, IoLatch* latch) const;
+
+ private:
+  platform::RecordFile file_{kUserRecordSize};
+  int open_code_ = platform::kDosFileNotOpen;
+};
+
+// Reads record `n` of the user file `file_name` as UserFile::read does,
+// the file opened for that read only and closed again.
 void read_user_record(std::string_view file_name, UserRecord* dst, uint16_t n, IoLatch* latch);
 
 // Returns how opening the user file `file_name` for reading ends, without

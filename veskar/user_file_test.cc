@@ -139,5 +139,41 @@ TEST(UserRecord, ReadCountsWholeRecordsAndLatchesFailures) {
   EXPECT_EQ("User 2", r.name);
 }
 
+// The callers list opens the user file once and reads a record a call: what
+// the board appends meanwhile is found, and the open's failure is every read's.
+TEST(UserFile, OpenedOnceForEveryRead) {
+  TempDir dir;
+  dir.write("User.BBS", user_bytes("A Much Longer Caller Name", "Far Away", 4, "") +
+                            user_bytes("Bo", "Lund", 3, ""));
+  UserFile file;
+  ASSERT_EQ(0, file.open(dir.path() + "\\USER.BBS").dos);
+  UserRecord r;
+  IoLatch latch;
+  file.read(&r, 1, &latch);
+  file.read(&r, 2, &latch);
+  EXPECT_EQ(0, latch.take());
+  EXPECT_EQ("Bo", r.name) << "nothing of the longer name before it is left";
+  EXPECT_EQ("Lund", r.location);
+  file.read(&r, 3, &latch);
+  EXPECT_EQ(kNoSuchRecord, latch.take());
+  EXPECT_EQ("Bo", r.name) << "left as it was";
+
+  dir.write("User.BBS", user_bytes("A", "", 1, "") + user_bytes("B", "", 2, "") +
+                            user_bytes("Cy New", "Here", 1, "") + "partial");
+  file.read(&r, 3, &latch);
+  EXPECT_EQ(0, latch.take());
+  EXPECT_EQ("Cy New", r.name) << "a record added after the open is read";
+  file.read(&r, 4, &latch);
+  EXPECT_EQ(kNoSuchRecord, latch.take()) << "an incomplete record is none";
+
+  UserFile missing;
+  EXPECT_EQ(2, missing.open(dir.file("missing.BBS")).dos);
+  for (uint16_t n : {uint16_t{1}, uint16_t{0}, uint16_t{1}}) {
+    missing.read(&r, n, &latch);
+    EXPECT_EQ(2, latch.take()) << n;
+  }
+  EXPECT_EQ("Cy New", r.name);
+}
+
 }  // namespace
 }  // namespace veskar
