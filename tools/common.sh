@@ -68,7 +68,11 @@ from_disk() {
 as_appended() {
   sync --data "$1"
   dd if="$1" iflag=nocache count=0 status=none
-  dd if="$1" of="$1" iflag=direct ibs=1M obs=4K conv=notrunc status=none
+  if ! dd if="$1" of="$1" iflag=direct ibs=1M obs=4K conv=notrunc status=none 2>/dev/null; then
+    echo "(no O_DIRECT reads of $1 here: its pages are left as read from disk)" >&2
+    from_disk "$1"
+    return
+  fi
   sync --data "$1"
 }
 
