@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Benchmark of veskar: a run on a 1 GiB system log whose saved position is
-# today's first call (only the tail is read) against the same run on a 1 MiB
-# log; a first run over the whole 1 GiB against "grep -c calling"; peak
-# resident size of each. Medians of several runs after a warm-up.
+# Benchmark of veskar, each log read from disk (from_disk) before its runs:
+# - a quiet day: a run on a 1 GiB system log whose saved position is today's
+#   first call (only the tail is read) against the same run on a 1 MiB log,
+#   and a first run over the whole 1 GiB against `rg -c calling`;
+# - a busy day: a first run over 1 GiB whose last 10,000 calls are today's,
+#   against `rg -c calling`;
+# - the sample board's 1 GiB log of `make bench` (four years) when it is
+#   there: a first run with the clock at its last line against `rg -c
+#   calling`, then the run after it from the position it saved, against the
+#   same tail alone in a log of about 1 MiB.
+# Peak resident size of each; medians of RUNS runs taking turns after a
+# warm-up; the machine's load before and after.
 #
 #   tools/bench_veskar.sh BUILD_DIR
 set -euo pipefail
@@ -11,8 +19,9 @@ export LC_ALL=C
 build=$(cd "$1" && pwd)
 veskar=$build/bin/veskar
 work=$build/bench-veskar
-runs=${BENCH_RUNS:-5}
-mkdir -p "$work/big" "$work/small"
+runs=${RUNS:-7}
+load_before=$(load_average)
+mkdir -p "$work/big" "$work/small" "$work/busy"
 
 today=$(LC_ALL=C date +'%d %b')
 # A month that is not this one, so the old calls never count as today's.
@@ -40,31 +49,42 @@ if [ ! -f "$work/old.chunk" ]; then
     i=$((i + 1))
   done >"$work/old.chunk"
 fi
-for ((i = 0; i < 150; i++)); do
-  block "$today" "$(printf '%02d:%02d:%02d' $((i / 10)) $((i % 60)) 7)" "Today Caller$i" $((i % 200))
-done >"$work/today.tail"
+# today_calls N: N of today's calls, spread over the day.
+today_calls() {
+  local i s
+  for ((i = 0; i < $1; i++)); do
+    s=$((i * 86000 / $1))
+    block "$today" "$(printf '%02d:%02d:%02d' $((s / 3600)) $((s / 60 % 60)) $((s % 60)))" \
+      "Today Caller$i" $((i % 200))
+  done
+}
+today_calls 150 >"$work/today.tail"
+busy_calls=10000
+today_calls "$busy_calls" >"$work/busy.tail"
 
 chunk_size=$(stat -c %s "$work/old.chunk")
 chunks=$(( (1024 * 1024 * 1024) / chunk_size ))
 for ((i = 0; i < chunks; i++)); do cat "$work/old.chunk"; done >"$work/big/MAX.LOG"
 cat "$work/today.tail" >>"$work/big/MAX.LOG"
 cat "$work/old.chunk" "$work/today.tail" >"$work/small/MAX.LOG"
+for ((i = 0; i < chunks; i++)); do cat "$work/old.chunk"; done >"$work/busy/MAX.LOG"
+cat "$work/busy.tail" >>"$work/busy/MAX.LOG"
 "$build/bin/make-maximus-users" --force "$work/big/User.BBS" 200
 cp "$work/big/User.BBS" "$work/small/User.BBS"
+cp "$work/big/User.BBS" "$work/busy/User.BBS"
+for log in big small busy; do from_disk "$work/$log/MAX.LOG"; done
 
 write_cfg() {  # dir log_offset; the runs are made in dir, so both directories are it
   veskar_cfg "$build" "$1/VESKAR.CFG" "$2" "Sysop" "Bench Board" "" "" MAX.LOG TODAY USERLIST
 }
 
-now() { echo "${EPOCHREALTIME/[.,]/}"; }
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 # Times one run of "$2" after running "$1" (the setup, not timed), in microseconds.
 time_one() {
   $1
   local t0 t1
-  t0=$(now)
+  t0=$(now_us)
   $2 >/dev/null
-  t1=$(now)
+  t1=$(now_us)
   echo $((t1 - t0))
 }
 # Times two commands taking turns, so a change in the machine's load hits
@@ -93,26 +113,38 @@ first_big() { write_cfg "$work/big" 0; }
 none() { :; }
 in_big() { (cd "$work/big" && "$veskar"); }
 in_small() { (cd "$work/small" && "$veskar"); }
-grep_big() { grep -c calling "$work/big/MAX.LOG" >"$work/grep.out"; }
+rg_big() { rg -c calling "$work/big/MAX.LOG" >"$work/rg.out"; }
+first_busy() { write_cfg "$work/busy" 0; }
+in_busy() { (cd "$work/busy" && "$veskar"); }
+rg_busy() { rg -c calling "$work/busy/MAX.LOG" >"$work/rg.out"; }
 
 read -r t_tail_big t_tail_small < <(time_pair tail_big in_big tail_small in_small)
-read -r t_first_big t_grep < <(time_pair first_big in_big none grep_big)
+read -r t_first_big t_rg < <(time_pair first_big in_big none rg_big)
 check=$(od -An -td4 -j1792 -N4 "$work/big/VESKAR.CFG" | tr -d ' ')
 rows=$(grep -ac 'Today Caller' "$work/big/TODAY.BBS" || true)
+read -r t_first_busy t_rg_busy < <(time_pair first_busy in_busy none rg_busy)
+rows_busy=$(grep -ac 'Today Caller' "$work/busy/TODAY.BBS" || true)
 
 rss_tail=$(peak_kib tail_big "$work/big")
 rss_first=$(peak_kib first_big "$work/big")
+rss_busy=$(peak_kib first_busy "$work/busy")
 
 ms() { awk -v us="$1" 'BEGIN {printf "%.1f ms", us / 1000}'; }
-echo "veskar benchmark ($runs runs each, medians after a warm-up)"
-echo "  log sizes: $(stat -c %s "$work/big/MAX.LOG") and $(stat -c %s "$work/small/MAX.LOG") bytes; today's calls: 150 (listed: $rows)"
-echo "  tail run, 1 GiB log:  $(ms "$t_tail_big")"
-echo "  tail run, 1 MiB log:  $(ms "$t_tail_small")"
-echo "  ratio 1 GiB / 1 MiB:  $(awk -v a="$t_tail_big" -v b="$t_tail_small" 'BEGIN {printf "%.2f", a / b}') (target at most 1.5)"
-echo "  first run, 1 GiB log: $(ms "$t_first_big") (saved position $check, expected $big_offset)"
-echo "  grep -c calling:      $(ms "$t_grep")"
-echo "  ratio veskar / grep:  $(awk -v a="$t_first_big" -v b="$t_grep" 'BEGIN {printf "%.2f", a / b}') (target at most 1)"
-echo "  peak RSS: tail run $rss_tail KiB, first run $rss_first KiB (target at most 8192 KiB)"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+echo "veskar benchmark ($runs runs each, medians taken in turns after a warm-up; logs read from disk)"
+echo "load before: $load_before"
+echo "  a quiet day: logs of $(stat -c %s "$work/big/MAX.LOG") and $(stat -c %s "$work/small/MAX.LOG") bytes; today's calls: 150 (listed: $rows)"
+echo "    tail run, 1 GiB log:  $(ms "$t_tail_big")"
+echo "    tail run, 1 MiB log:  $(ms "$t_tail_small")"
+echo "    ratio 1 GiB / 1 MiB:  $(ratio "$t_tail_big" "$t_tail_small") (target at most 1.5: as fast)"
+echo "    first run, 1 GiB log: $(ms "$t_first_big") (saved position $check, expected $big_offset)"
+echo "    rg -c calling:        $(ms "$t_rg")"
+echo "    ratio veskar / rg:    $(ratio "$t_first_big" "$t_rg")"
+echo "  a busy day: a log of $(stat -c %s "$work/busy/MAX.LOG") bytes; today's calls: $busy_calls (listed: $rows_busy)"
+echo "    first run:            $(ms "$t_first_busy")"
+echo "    rg -c calling:        $(ms "$t_rg_busy")"
+echo "    ratio veskar / rg:    $(ratio "$t_first_busy" "$t_rg_busy") (target at most 0.7)"
+echo "  peak RSS: quiet tail run $rss_tail KiB, quiet first run $rss_first KiB, busy first run $rss_busy KiB (target at most 8192 KiB)"
 
 # The sample board's log of `make bench` (years of calls) when it is there:
 # a first run with the clock at its last call, then the run after it.
@@ -131,8 +163,9 @@ if [ -f "$sample" ] && fake_lib=$(faketime_library "$build"); then
   }
   in_sample() { (cd "$work/sample" && FAKETIME="$clock" LD_PRELOAD="$fake_lib" "$veskar"); }
   first_sample() { sample_cfg 0; }
-  grep_sample() { grep -c calling "$sample" >"$work/grep.out"; }
-  read -r t_first_sample t_grep_sample < <(time_pair first_sample in_sample none grep_sample)
+  rg_sample() { rg -c calling "$sample" >"$work/rg.out"; }
+  from_disk "$sample"
+  read -r t_first_sample t_rg_sample < <(time_pair first_sample in_sample none rg_sample)
   sample_offset=$(od -An -td4 -j1792 -N4 "$work/sample/VESKAR.CFG" | tr -d ' ')
   tail_sample() { sample_cfg "$sample_offset"; }
   # The same tail alone: the last MiB before the saved position on, in a log
@@ -142,15 +175,20 @@ if [ -f "$sample" ] && fake_lib=$(faketime_library "$build"); then
   tail -c +$((cut_from + 1)) "$sample" | { IFS= read -r first; cat; } >"$work/sample-tail/max/MAX.LOG"
   tail_offset=$((sample_offset - ($(stat -c %s "$sample") - $(stat -c %s "$work/sample-tail/max/MAX.LOG"))))
   cp "$work/sample/max/User.BBS" "$work/sample-tail/max/User.BBS"
+  from_disk "$work/sample-tail/max/MAX.LOG"
   tail_alone() {
     (cd "$work/sample-tail" && veskar_cfg "$build" VESKAR.CFG "$tail_offset" "Sysop Sam" \
       "Bench Board" "max/" "" MAX.LOG TODAY USERLIST)
   }
   in_tail() { (cd "$work/sample-tail" && FAKETIME="$clock" LD_PRELOAD="$fake_lib" "$veskar"); }
   read -r t_tail_sample t_tail_alone < <(time_pair tail_sample in_sample tail_alone in_tail)
-  echo "  sample board log ($(stat -c %s "$sample") bytes, clock at $clock):"
-  echo "    first run $(ms "$t_first_sample"), grep -c calling $(ms "$t_grep_sample"), ratio $(awk -v a="$t_first_sample" -v b="$t_grep_sample" 'BEGIN {printf "%.2f", a / b}')"
+  same=""
+  cmp -s "$work/sample/TODAY.BBS" "$work/sample-tail/TODAY.BBS" || same="    the two lists differ!"
+  rss_sample=$(peak_kib first_sample "$work/sample")
+  echo "  the sample board's log, four years ($(stat -c %s "$sample") bytes, clock at $clock):"
+  echo "    first run $(ms "$t_first_sample"), rg -c calling $(ms "$t_rg_sample"), ratio $(ratio "$t_first_sample" "$t_rg_sample") (target at most 0.5); peak RSS $rss_sample KiB"
   echo "    saved position $sample_offset (this year's first call of today)"
-  echo "    the run after it $(ms "$t_tail_sample"); the same tail as a log of $(stat -c %s "$work/sample-tail/max/MAX.LOG") bytes $(ms "$t_tail_alone"); ratio $(awk -v a="$t_tail_sample" -v b="$t_tail_alone" 'BEGIN {printf "%.2f", a / b}') (target at most 1.5)"
-  cmp -s "$work/sample/TODAY.BBS" "$work/sample-tail/TODAY.BBS" || echo "    the two lists differ!"
+  echo "    the run after it $(ms "$t_tail_sample"); the same tail as a log of $(stat -c %s "$work/sample-tail/max/MAX.LOG") bytes $(ms "$t_tail_alone"); ratio $(ratio "$t_tail_sample" "$t_tail_alone") (target at most 1.5: as fast)"
+  [ -z "$same" ] || echo "$same"
 fi
+echo "load after: $(load_average)"

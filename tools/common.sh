@@ -37,3 +37,59 @@ veskar_cfg() {
     "board_name=$5" "maximus_dir=$6" "output_dir=$7" "log_file_name=$8" \
     "callers_file_name=$9" "userlist_file_name=${10}"
 }
+
+# now_us prints the wall clock in microseconds, without starting a process.
+now_us() { echo "${EPOCHREALTIME/[.,]/}"; }
+
+# median prints the middle one of the numbers on its input, one a line.
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+
+# load_average prints the machine's load averages of 1, 5 and 15 minutes.
+load_average() { cut -d' ' -f1-3 /proc/loadavg; }
+
+# from_disk FILE leaves the file's pages in the page cache as a log read
+# from disk has them: written out, dropped, then read once, so the kernel
+# reads it ahead in large pieces (folios of up to some MiB).
+from_disk() {
+  sync --data "$1"
+  dd if="$1" iflag=nocache count=0 status=none
+  cat "$1" >/dev/null
+}
+
+# as_appended FILE leaves the file's pages in the page cache as a board
+# that appends its log line by line leaves them: in 4 KiB pieces. The pages
+# are dropped, then the file is written over in place with its own bytes,
+# 4 KiB a write: dd reads it a MiB at a time with O_DIRECT, past the page
+# cache (a buffered read would bring the large pieces of read-ahead back),
+# and each buffered write of 4 KiB makes one page of its own, as the
+# board's small appends do. Rewriting in place needs no second copy on the
+# disk, and the bytes never change, so reading ahead of the writes is safe.
+# Written out at the end, so no writeback runs with the timing.
+as_appended() {
+  sync --data "$1"
+  dd if="$1" iflag=nocache count=0 status=none
+  if ! dd if="$1" of="$1" iflag=direct ibs=1M obs=4K conv=notrunc status=none 2>/dev/null; then
+    echo "(no O_DIRECT reads of $1 here: its pages are left as read from disk)" >&2
+    from_disk "$1"
+    return
+  fi
+  sync --data "$1"
+}
+
+# with_cache MODE FILE puts the file in the page cache the way MODE names:
+# disk (from_disk) or appended (as_appended).
+with_cache() {
+  case $1 in
+    disk) from_disk "$2" ;;
+    appended) as_appended "$2" ;;
+    *) echo "unknown page cache mode $1 (disk or appended)" >&2; return 1 ;;
+  esac
+}
+
+# cache_words MODE prints how the page cache holds a file in MODE, for the tables.
+cache_words() {
+  case $1 in
+    disk) echo "read from disk (the kernel's read-ahead: large pieces)" ;;
+    appended) echo "as the board appends it (4 KiB pieces)" ;;
+  esac
+}
