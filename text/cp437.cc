@@ -63,15 +63,19 @@ int cp437_from_unicode(uint32_t code_point) {
 std::string cp437_to_utf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 2);
+  append_cp437_utf8(&out, text);
+  return out;
+}
+
+void append_cp437_utf8(std::string* out, std::string_view text) {
   for (char ch : text) {
     unsigned char b = static_cast<unsigned char>(ch);
     if (b < 0x80) {
-      out.push_back(ch);
+      out->push_back(ch);
     } else {
-      append_utf8(&out, kHighHalf[b - 0x80]);
+      append_utf8(out, kHighHalf[b - 0x80]);
     }
   }
-  return out;
 }
 
 std::string utf8_to_cp437(std::string_view text) {
