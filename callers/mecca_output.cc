@@ -112,8 +112,7 @@ void MeccaOutput::write_row(const CallRow& row) {
   file_.write(text_);
 }
 
-void MeccaOutput::write_console_row(const CallRow& row, size_t name, size_t calls,
-                                    size_t online) {
+void MeccaOutput::write_console_row(const CallRow& row, size_t name, size_t calls, size_t online) {
   // The row's own text is ASCII, the same bytes on every console; the
   // caller's goes through the console's rule (bytes 128-159 of it are C1
   // controls to a terminal that is not UTF-8) after its controls are blanked.

@@ -93,24 +93,29 @@ const Case kCases[] = {
     {{9, "Mar", 9, 9, "Ann", "12345678", "1234567"},
      "[green] 9-Mar  9:09  [lightgreen]Ann                                   [green]12345678"
      "       1234567\r\n",
-     " 9-Mar  9:09  Ann                                   12345678       1234567\n", nullptr},
+     " 9-Mar  9:09  Ann                                   12345678       1234567\n",
+     nullptr},
     {{10, "Mar", 10, 10, "Ann", "", ""},
      "[green]10-Mar 10:10  [lightgreen]Ann                                   [green]        "
      "              \r\n",
-     "10-Mar 10:10  Ann                                                         \n", nullptr},
+     "10-Mar 10:10  Ann                                                         \n",
+     nullptr},
     {{99, "Dec", 99, 99, kName36, "7", "60"},
      "[green]99-Dec 99:99  [lightgreen]A Caller With A Name Of Thirty-Six C  [green]       7"
      "            60\r\n",
-     "99-Dec 99:99  A Caller With A Name Of Thirty-Six C         7            60\n", nullptr},
+     "99-Dec 99:99  A Caller With A Name Of Thirty-Six C         7            60\n",
+     nullptr},
     // A column of "-9" in the log; wider numbers than the log's columns hold keep every digit.
     {{-9, "Mar", -9, -9, "Ann", "1", "0"},
      "[green]-9-Mar -9:-9  [lightgreen]Ann                                   [green]       1"
      "             0\r\n",
-     "-9-Mar -9:-9  Ann                                          1             0\n", nullptr},
+     "-9-Mar -9:-9  Ann                                          1             0\n",
+     nullptr},
     {{100, "Mar", -10, 5, "Ann", "1", "0"},
      "[green]100-Mar -10:05  [lightgreen]Ann                                   [green]       1"
      "             0\r\n",
-     "100-Mar -10:05  Ann                                          1             0\n", nullptr},
+     "100-Mar -10:05  Ann                                          1             0\n",
+     nullptr},
     {{-2147483647 - 1, "Mar", 2147483647, -2147483647 - 1, "Ann", "1", "0"},
      "[green]-2147483648-Mar 2147483647:-2147483648  [lightgreen]Ann                          "
      "         [green]       1             0\r\n",
@@ -128,18 +133,28 @@ const Case kCases[] = {
     {{5, "[ar", 14, 32, "[hangup] Eve", "[12]", "[5"},
      "[green] 5-[[ar 14:32  [lightgreen][[hangup] Eve                          [green]    [[12]"
      "            [[5\r\n",
-     " 5-[ar 14:32  [hangup] Eve                              [12]            [5\n", nullptr},
+     " 5-[ar 14:32  [hangup] Eve                              [12]            [5\n",
+     nullptr},
     // Control bytes are blanks on both outputs.
-    {{5, "M\x1b\x7f", 14, 32, "\x1b[2J\x07" "Bob\r\n", "1\t2", std::string("5\0", 2)},
+    {{5, "M\x1b\x7f", 14, 32,
+      "\x1b[2J\x07"
+      "Bob\r\n",
+      "1\t2", std::string("5\0", 2)},
      "[green] 5-M   14:32  [lightgreen] [[2J Bob                              [green]     1 2"
      "            5 \r\n",
-     " 5-M   14:32   [2J Bob                                   1 2            5 \n", nullptr},
+     " 5-M   14:32   [2J Bob                                   1 2            5 \n",
+     nullptr},
     // Bytes 128-159 are C1 controls off UTF-8; on UTF-8 every byte is its glyph.
-    {{5, "M\x84r", 14, 32, "J\x81rgen \x9b" "2J\xe1\xff", "\x80", "\xc4\x9f"},
-     "[green] 5-M\x84r 14:32  [lightgreen]J\x81rgen \x9b" "2J\xe1\xff"
+    {{5, "M\x84r", 14, 32,
+      "J\x81rgen \x9b"
+      "2J\xe1\xff",
+      "\x80", "\xc4\x9f"},
+     "[green] 5-M\x84r 14:32  [lightgreen]J\x81rgen \x9b"
+     "2J\xe1\xff"
      "                          [green]       \x80            \xc4\x9f\r\n",
      " 5-M?r 14:32  J?rgen ?2J\xe1\xff                                 ?            \xc4?\n",
-     " 5-M\xc3\xa4r 14:32  J\xc3\xbcrgen \xc2\xa2" "2J\xc3\x9f\xc2\xa0"
+     " 5-M\xc3\xa4r 14:32  J\xc3\xbcrgen \xc2\xa2"
+     "2J\xc3\x9f\xc2\xa0"
      "                                 \xc3\x87            \xe2\x94\x80\xc6\x92\n"},
 };
 

@@ -209,7 +209,7 @@ TEST(ConsoleVerbs, PlainCountsAUtf8GlyphAsOneColumn) {
   // The rest of a glyph with no glyph before it on the row takes no cell.
   EXPECT_EQ("ab\n" + two_lines + "\n",
             shown(platform::ConsoleMode::kPlain, true, [&two_lines](Console& c) {
-              c.write_raw("\x80" "ab\n" + two_lines + "\n");
+              c.write_raw(std::string(1, '\x80') + "ab\n" + two_lines + "\n");
             }));
 }
 

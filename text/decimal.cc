@@ -13,7 +13,8 @@ void append_decimal(std::string* out, int value, int width, char fill) {
   } while (magnitude != 0);
   size_t count = static_cast<size_t>(digits + sizeof digits - first);
   size_t used = count + (value < 0 ? 1 : 0);
-  size_t pad = width > 0 && static_cast<size_t>(width) > used ? width - used : 0;
+  size_t pad =
+      width > 0 && static_cast<size_t>(width) > used ? static_cast<size_t>(width) - used : 0;
   if (fill != '0') out->append(pad, ' ');
   if (value < 0) out->push_back('-');
   if (fill == '0') out->append(pad, '0');

@@ -21,8 +21,9 @@ namespace {
 // Rows as a board's log gives them: short and long names, a few with a
 // bracket or a byte above 127, every day, hour and minute.
 std::vector<callers::CallRow> sample_rows(int count) {
-  const char* const kNames[] = {"A. User", "Jo", "Sysop's Best Friend From Far Away",
-                                "J\x81rgen M\x94ller", "[Eve]", "Theodora Quill"};
+  const char* const kNames[] = {
+      "A. User",       "Jo", "Sysop's Best Friend From Far Away", "J\x81rgen M\x94ller", "[Eve]",
+      "Theodora Quill"};
   const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun"};
   std::vector<callers::CallRow> rows;
   rows.reserve(static_cast<size_t>(count));
