@@ -1,10 +1,9 @@
 #include "callers/mecca_output.h"
 
-#include <cstdio>
-
 #include "board/caller_text.h"
 #include "platform/display_file.h"
 #include "terminal/console.h"
+#include "text/decimal.h"
 
 namespace callers {
 namespace {
@@ -21,6 +20,23 @@ constexpr const char* kColumnTitles =
 
 std::string token(std::string_view colour) { return "[" + std::string(colour) + "]"; }
 std::string blink_token(std::string_view colour) { return "[" + std::string(colour) + " blink]"; }
+
+// The day of a call and the time of day, as " 5-" and " 9:05".
+void append_when(std::string* out, int day) {
+  text::append_decimal(out, day, 2);
+  out->push_back('-');
+}
+void append_at(std::string* out, int hour, int minute) {
+  out->push_back(' ');
+  text::append_decimal(out, hour, 2);
+  out->push_back(':');
+  text::append_decimal(out, minute, 2, '0');
+}
+
+// Blanks up to `width` columns after text that shows `visible` of them.
+void pad(std::string* out, size_t visible, size_t width) {
+  if (visible < width) out->append(width - visible, ' ');
+}
 
 std::string rule_line() {
   return std::string(12, kRule) + "  " + std::string(36, kRule) + "  " + std::string(13, kRule) +
@@ -65,53 +81,20 @@ void MeccaOutput::write_header() {
 }
 
 void MeccaOutput::write_row(const CallRow& row) {
-  const ControlSettings& s = settings_;
-  // The row is made in two reused buffers, one per output, and handed on
-  // whole; the outputs write it in large blocks off a terminal. The console
-  // gets the caller's text with control bytes blanked; the file also gets
-  // each `[` doubled. Widths count what is shown.
-  char when[16], at[32];
-  std::snprintf(when, sizeof when, "%2d-", row.day);
-  std::snprintf(at, sizeof at, " %2d:%02d", row.hour, row.minute);
+  // Each output's row is made in a reused buffer and handed on whole, the
+  // file's with each `[` of the caller's text doubled. Widths count what is shown.
   const size_t name = row.user_name.size(), calls = row.calls_to_date.size();
   const size_t online = row.time_online.size();
-  auto pad = [](std::string* out, size_t visible, size_t width) {
-    if (visible < width) out->append(width - visible, ' ');
-  };
+  write_console_row(row, name, calls, online);
 
-  // Caller text apart: bytes 128-159 of it are C1 controls to a terminal that is not UTF-8.
-  console_.write(when);
-  caller_text_.clear();
-  board::append_blanked(&caller_text_, row.month);
-  console_.write_caller_text(caller_text_);
-  console_.write(at);
-  console_.write("  ");
-  caller_text_.clear();
-  board::append_blanked(&caller_text_, row.user_name);
-  console_.write_caller_text(caller_text_);
-  text_.clear();
-  pad(&text_, name, 36);
-  text_ += "  ";
-  pad(&text_, calls, 8);
-  console_.write(text_);
-  caller_text_.clear();
-  board::append_blanked(&caller_text_, row.calls_to_date);
-  console_.write_caller_text(caller_text_);
-  text_.assign("       ");
-  pad(&text_, online, 7);
-  console_.write(text_);
-  caller_text_.clear();
-  board::append_blanked(&caller_text_, row.time_online);
-  console_.write_caller_text(caller_text_);
-  console_.write(kConsoleEnd);
-
+  const ControlSettings& s = settings_;
   text_.clear();
   text_ += '[';
   text_ += s.c_data;
   text_ += ']';
-  text_ += when;
+  append_when(&text_, row.day);
   board::append_escaped_mecca(&text_, row.month);
-  text_ += at;
+  append_at(&text_, row.hour, row.minute);
   text_ += "  [";
   text_ += s.c_name;
   text_ += ']';
@@ -127,7 +110,34 @@ void MeccaOutput::write_row(const CallRow& row) {
   board::append_escaped_mecca(&text_, row.time_online);
   text_ += kFileEnd;
   file_.write(text_);
+}
+
+void MeccaOutput::write_console_row(const CallRow& row, size_t name, size_t calls, size_t online) {
+  // The row's own text is ASCII, the same bytes on every console; the
+  // caller's goes through the console's rule (bytes 128-159 of it are C1
+  // controls to a terminal that is not UTF-8) after its controls are blanked.
+  console_text_.clear();
+  append_when(&console_text_, row.day);
+  append_caller_text(row.month);
+  append_at(&console_text_, row.hour, row.minute);
+  console_text_ += "  ";
+  append_caller_text(row.user_name);
+  pad(&console_text_, name, 36);
+  console_text_ += "  ";
+  pad(&console_text_, calls, 8);
+  append_caller_text(row.calls_to_date);
+  console_text_ += "       ";
+  pad(&console_text_, online, 7);
+  append_caller_text(row.time_online);
+  console_text_ += kConsoleEnd;
+  console_.write_raw(console_text_);
   console_.flush_if_terminal();
+}
+
+void MeccaOutput::append_caller_text(std::string_view text) {
+  caller_text_.clear();
+  board::append_blanked(&caller_text_, text);
+  console_.append_shown_caller_text(&console_text_, caller_text_);
 }
 
 void MeccaOutput::write_no_callers() {

@@ -1,8 +1,9 @@
 // What `callers` writes: the MECCA display file the board shows, and the same
-// list as plain text on the console, piece by piece in step.
+// list as plain text on the console, row by row in step.
 #ifndef CALLERS_MECCA_OUTPUT_H_
 #define CALLERS_MECCA_OUTPUT_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -35,13 +36,18 @@ class MeccaOutput {
 
  private:
   void both(std::string_view console_text, std::string_view file_text);
+  // The console's row; `name`, `calls`, `online`: the widths the caller's text shows.
+  void write_console_row(const CallRow& row, size_t name, size_t calls, size_t online);
+  // Appends a value of the caller's to the console's row, blanked and made safe.
+  void append_caller_text(std::string_view text);
   std::string period() const;  // "24 hours" or "N days"
 
   const ControlSettings& settings_;
   terminal::Console& console_;
   platform::DisplayFile& file_;
-  std::string text_;         // the row as it is made, reused
-  std::string caller_text_;  // one value of the caller's, blanked
+  std::string text_;          // the file's row as it is made, reused
+  std::string console_text_;  // the console's row as it is made, reused
+  std::string caller_text_;   // one value of the caller's, blanked
 };
 
 }  // namespace callers

@@ -81,20 +81,29 @@ void Console::note_screen(bool cursor_shape) {
   if (fd_ == STDOUT_FILENO) note_screen_output(cursor_shape);
 }
 
-void Console::write(std::string_view cp437) {
+void Console::append_shown(std::string* out, std::string_view cp437) const {
   if (translate_) {
-    shown_.clear();
-    text::append_cp437_as_utf8(&shown_, cp437);
-    append(shown_);
+    text::append_cp437_utf8(out, cp437);
   } else {
-    append(cp437);
+    out->append(cp437);
   }
 }
 
+void Console::append_shown_caller_text(std::string* out, std::string_view cp437) const {
+  text::append_safe_text(out, cp437, text::Charset::kCp437, translate_);
+}
+
+void Console::write(std::string_view cp437) {
+  if (!translate_) return append(cp437);
+  converted_.clear();
+  append_shown(&converted_, cp437);
+  append(converted_);
+}
+
 void Console::write_caller_text(std::string_view cp437) {
-  shown_.clear();
-  text::append_safe_text(&shown_, cp437, text::Charset::kCp437, translate_);
-  append(shown_);
+  converted_.clear();
+  append_shown_caller_text(&converted_, cp437);
+  append(converted_);
 }
 
 void Console::write_raw(std::string_view bytes) { append(bytes); }

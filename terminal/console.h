@@ -50,6 +50,10 @@ class Console {
   // Writes `bytes` as they are, never translated: text already as it is
   // shown (UTF-8 when translated), or a page of ANSI that a viewer renders.
   void write_raw(std::string_view bytes);
+  // Append to `*out` the bytes that write() and write_caller_text() send,
+  // for a line made in one buffer and handed on whole by write_raw().
+  void append_shown(std::string* out, std::string_view cp437) const;
+  void append_shown_caller_text(std::string* out, std::string_view cp437) const;
 
   // Places the cursor at (column, row), both counted from 1.
   void place(int column, int row, Placement form = Placement::kDosConsole);
@@ -93,7 +97,7 @@ class Console {
   std::unique_ptr<PlainLines> lines_;  // plain mode only
   int is_terminal_ = -1;               // not yet asked
   std::string pending_;
-  std::string shown_;  // text as shown, made here before it is appended: no allocation a write
+  std::string converted_;  // the text of one write as it is sent, reused
 };
 
 }  // namespace terminal

@@ -182,6 +182,10 @@ TEST(ConsoleVerbs, PlainPlacements) {
        "ab\n"},
       {"a bell still rings", {"\aSomething wrong! \n"}, "\aSomething wrong! \n"},
       {"code page 437 bytes take a column each", {"\xc4\xc4", At{3, 1}, "x"}, "\xc4\xc4x\n"},
+      {"whole lines go out as written", {"ab\ncd  \n\n"}, "ab\ncd  \n\n"},
+      {"a whole line after a placement on the row", {At{3, 1}, "ab\n"}, "  ab\n"},
+      {"a whole line over an unended row", {"abc", At{1, 1}, "x\n", "y\n"}, "xbc\ny\n"},
+      {"a bell in a whole line rings before it", {"a\ab\n"}, "\aab\n"},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(c.want, plain([&c](Console& console) {
@@ -202,6 +206,11 @@ TEST(ConsoleVerbs, PlainCountsAUtf8GlyphAsOneColumn) {
   };
   EXPECT_EQ(two_lines + "x\n", shown(platform::ConsoleMode::kPlain, true, box_then_x_at(3)));
   EXPECT_EQ(two_lines + " x\n", shown(platform::ConsoleMode::kPlain, true, box_then_x_at(4)));
+  // The rest of a glyph with no glyph before it on the row takes no cell.
+  EXPECT_EQ("ab\n" + two_lines + "\n",
+            shown(platform::ConsoleMode::kPlain, true, [&two_lines](Console& c) {
+              c.write_raw(std::string(1, '\x80') + "ab\n" + two_lines + "\n");
+            }));
 }
 
 TEST(ConsoleVerbs, NoColourDropsOnlyColour) {

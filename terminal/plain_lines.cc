@@ -10,8 +10,28 @@ constexpr int kFarthest = 9999;
 
 }  // namespace
 
+bool PlainLines::goes_out_as_written(std::string_view line) const {
+  if (!cells_.empty() || column_ != 1) return false;
+  if (utf8_ && !line.empty() && (static_cast<unsigned char>(line[0]) & 0xc0) == 0x80) return false;
+  for (char ch : line.substr(0, line.size() - 1)) {
+    auto byte = static_cast<unsigned char>(ch);
+    if (byte < 32 || byte == 127) return false;
+  }
+  return true;
+}
+
 void PlainLines::text(std::string_view bytes, std::string* out) {
-  for (char ch : bytes) character(ch, out);
+  while (!bytes.empty()) {
+    size_t end = bytes.find('\n');
+    std::string_view line = bytes.substr(0, end == std::string_view::npos ? end : end + 1);
+    bytes.remove_prefix(line.size());
+    if (end != std::string_view::npos && goes_out_as_written(line)) {
+      out->append(line);  // what the cells would hold, one byte or glyph each in order
+      ++row_;
+    } else {
+      for (char ch : line) character(ch, out);
+    }
+  }
 }
 
 void PlainLines::place(int column, int row, std::string* out) {

@@ -43,6 +43,9 @@ class PlainLines {
 
  private:
   void character(char ch, std::string* out);
+  // Whether `line`, which ends with the line end, would come out as it is:
+  // it starts an empty row and holds no control byte.
+  bool goes_out_as_written(std::string_view line) const;
   std::string row_text() const;
 
   bool utf8_;

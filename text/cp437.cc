@@ -63,11 +63,11 @@ int cp437_from_unicode(uint32_t code_point) {
 std::string cp437_to_utf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 2);
-  append_cp437_as_utf8(&out, text);
+  append_cp437_utf8(&out, text);
   return out;
 }
 
-void append_cp437_as_utf8(std::string* out, std::string_view text) {
+void append_cp437_utf8(std::string* out, std::string_view text) {
   for (char ch : text) {
     unsigned char b = static_cast<unsigned char>(ch);
     if (b < 0x80) {

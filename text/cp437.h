@@ -13,8 +13,8 @@ namespace text {
 // Returns `text` (code page 437) as UTF-8; bytes below 128 stay as they are,
 // so control bytes and ANSI sequences pass untouched.
 std::string cp437_to_utf8(std::string_view text);
-// The same, appended to *out: for output made in one reused buffer.
-void append_cp437_as_utf8(std::string* out, std::string_view text);
+// The same, appended to `*out`: for output made in a buffer that is reused.
+void append_cp437_utf8(std::string* out, std::string_view text);
 
 // Returns the Unicode code point of the glyph that code page 437 shows for
 // `byte`, the control bytes' glyphs (1 is U+263A) included; 0 gives a blank.
