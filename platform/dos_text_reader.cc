@@ -264,32 +264,10 @@ int64_t DosTextReader::read_at(int64_t offset, char* out, size_t n) const {
 
 int64_t DosTextReader::find_end_of_text(int64_t from, int64_t to) {
   if (fd_ < 0 || from < 0 || to < from) return -1;
-  if (map_ != nullptr && static_cast<uint64_t>(to) <= map_size_) {
-    // An area at a time, populated in one call and let go behind.
-    for (size_t at = static_cast<size_t>(from); at < static_cast<size_t>(to);) {
-      const size_t area_end = std::min(static_cast<size_t>(to), (at / area_ + 1) * area_);
-#ifdef MADV_POPULATE_READ
-      const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-      const size_t first = at & ~(page - 1);
-      if (madvise(map_ + first, area_end - first, MADV_POPULATE_READ) != 0 && errno == EFAULT) {
-        error_ = EIO;
-        return -1;
-      }
-#endif
-      const void* z = std::memchr(map_ + at, kEndOfText, area_end - at);
-      if (mapping_failed()) {
-        error_ = EIO;
-        return -1;
-      }
-      const size_t whole = at / area_ * area_;
-      if (area_end % area_ == 0 && whole >= released_) {
-        madvise(map_ + whole, area_end - whole, MADV_DONTNEED);
-      }
-      if (z != nullptr) return static_cast<int64_t>(static_cast<const char*>(z) - map_);
-      at = area_end;
-    }
-    return to;
-  }
+  // By read() also where the file is mapped: a copy out of the page cache
+  // costs the same whatever pieces the cache holds the file in, where
+  // mapping pieces of 4 KiB (a log appended line by line) costs three times
+  // as much.
   std::vector<char> block(1 << 20);
   for (int64_t at = from; at < to;) {
     const size_t want = static_cast<size_t>(std::min<int64_t>(to - at, 1 << 20));

@@ -124,9 +124,9 @@ class DosTextReader {
   int64_t read_at(int64_t offset, char* out, size_t n) const;
 
   // Returns the offset of the first byte 26 in [from, to) of the file, or
-  // `to` when there is none, reading through the mapping where there is one
-  // and letting its pages go again. -1 on a read failure, which status()
-  // then reports.
+  // `to` when there is none, read a MiB at a time, the reader left where it
+  // is. -1 on a read failure (or a file now shorter than `to`), which
+  // status() then reports.
   int64_t find_end_of_text(int64_t from, int64_t to);
 
   // Ends the text at `offset` at the latest: what is written after a first

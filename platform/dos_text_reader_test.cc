@@ -44,6 +44,35 @@ TEST(DosTextReader, DropsCrAndEndsAtByte26) {
   EXPECT_EQ(V{}, pieces_of("\r", 254));
 }
 
+// The byte 26 search and the reads at an offset leave the reader where it
+// stands, mapped or not; a file shorter than the stretch asked for is a read
+// failure, which the status then tells.
+TEST(DosTextReader, FindsTheEndOfTextAndReadsAtAnOffsetInPlace) {
+  TempDir dir;
+  std::string bytes(3 << 20, 'x');  // across the search's MiB blocks
+  bytes[5] = '\x1a';
+  bytes[(2 << 20) + 7] = '\x1a';
+  dir.write("t.txt", bytes);
+  const int64_t size = static_cast<int64_t>(bytes.size());
+  for (bool mapped : {false, true}) {
+    DosTextReader reader(64);
+    ASSERT_TRUE(reader.open(dir.file("t.txt")).ok());
+    EXPECT_EQ(mapped, mapped && reader.read_by_mapping());
+    EXPECT_EQ(5, reader.find_end_of_text(0, size));
+    EXPECT_EQ((2 << 20) + 7, reader.find_end_of_text(6, size));
+    EXPECT_EQ(5, reader.find_end_of_text(5, 6));
+    EXPECT_EQ(4, reader.find_end_of_text(0, 4));  // none before the end asked for
+    char got[4];
+    EXPECT_EQ(4, reader.read_at(3, got, sizeof got));
+    EXPECT_EQ(std::string("xx\x1ax"), std::string(got, 4));
+    EXPECT_EQ(0, reader.position());
+    EXPECT_EQ('x', reader.get());  // read from where it stood
+    EXPECT_TRUE(reader.status().ok());
+    EXPECT_EQ(-1, reader.find_end_of_text(6, size + 10));
+    EXPECT_FALSE(reader.status().ok());
+  }
+}
+
 TEST(DosTextReader, PiecesCountTheLineEnd) {
   const std::string a253(253, 'a'), a254(254, 'a'), a255(255, 'a');
   using V = std::vector<std::string>;
