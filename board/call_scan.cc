@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 #include <cstring>
 
 namespace board::call_scan {
@@ -49,41 +50,64 @@ class YearPass : public platform::DosTextReader::LinePass {
   size_t since_ = 0;
 };
 
-// The latest start point of each of the last few year indexes: a window
-// reaches back a year at most, so the one to begin at is among them.
+// The start points the light pass noted, each with the months of the dated
+// lines between the point before and it. Thinned to every other point when
+// there are many, so memory stays small, whatever the length of the log.
 class StartPoints {
  public:
-  void note(int64_t offset, const LogYears& years) {
-    if (count_ > 0 && points_[count_ - 1].years.boundaries() == years.boundaries()) {
-      points_[count_ - 1] = {offset, years};
-      return;
+  explicit StartPoints(const StartPoint& first) { points_.push_back({first, 0}); }
+
+  void note(int64_t offset, LogYears* years) {
+    if (offset == points_.back().point.offset) {
+      points_.back().months_before |= years->months_seen();
+    } else {
+      if (points_.size() == kMost) thin();
+      points_.push_back({{offset, *years}, years->months_seen()});
     }
-    if (count_ == points_.size()) {
-      for (size_t i = 1; i < count_; ++i) points_[i - 1] = points_[i];
-      --count_;
-    }
-    points_[count_++] = {offset, years};
+    years->start_months_seen();
   }
 
-  // The latest point before which every line has a year index below
-  // `first`, or `origin` when none is known.
-  const StartPoint& before(int64_t first, const StartPoint& origin) const {
-    for (size_t i = count_; i-- > 0;) {
-      if (points_[i].years.boundaries() < first) return points_[i];
+  // The latest point before which no line can be listed: each line lies
+  // in a year before the year index `first`, or names none of the months
+  // `wanted` (bit m for month m).
+  const StartPoint& before(int64_t first, uint32_t wanted) const {
+    size_t at = 0;
+    while (at + 1 < points_.size()) {
+      const Noted& next = points_[at + 1];
+      if (next.point.years.boundaries() >= first && (next.months_before & wanted) != 0) break;
+      ++at;
     }
-    return origin;
+    return points_[at].point;
   }
 
  private:
-  std::array<StartPoint, 4> points_{};
-  size_t count_ = 0;
+  struct Noted {
+    StartPoint point;
+    uint32_t months_before;  // of the lines between the point before and this one
+  };
+  static constexpr size_t kMost = 4096;
+
+  // Keeps the first point and every other one after it; the months of the
+  // stretches joined are joined too.
+  void thin() {
+    size_t kept = 1;
+    for (size_t i = 1; i < points_.size(); i += 2) {
+      Noted n = points_[i];
+      if (i + 1 < points_.size()) {
+        n = points_[i + 1];
+        n.months_before |= points_[i].months_before;
+      }
+      points_[kept++] = n;
+    }
+    points_.resize(kept);
+  }
+
+  std::vector<Noted> points_;
 };
 
-}  // namespace
-
-namespace {
 constexpr int32_t kLowestStamp =  // of a line of January, every column -9
     maximus_log::kYearMinutes / 12 - 9 * maximus_log::kDayMinutes - 9 * 60 - 9;
+
 }  // namespace
 
 bool starts_the_count_afresh(std::string_view head) {
@@ -208,14 +232,14 @@ Taken scan_calls(platform::DosTextReader& reader, const maximus_log::CallingFilt
     // The light pass: every line from `from` to the year count, to the end of the text.
     if (!reader.seek(from)) return taken;
     LogYears years;
-    StartPoints points;
+    StartPoints points({from, LogYears()});
     // A point a MiB or so: the scan proper reads no more than that of a year it does not list.
     YearPass pass(years, piece, path == ScanPath::kFastFine ? 64 : size_t{1} << 20);
     std::string line;
     for (;;) {
       if (path != ScanPath::kPlain) {
         reader.pass_lines(pass);
-        points.note(reader.position(), years);
+        points.note(reader.position(), &years);
       }
       if (!reader.read_line_cut(&line, piece)) break;
       years.see(line);
@@ -232,11 +256,13 @@ Taken scan_calls(platform::DosTextReader& reader, const maximus_log::CallingFilt
     }
 
     // The scan proper, over the same text (the lines written since are not
-    // counted), from the last start point before the first year it may list.
+    // counted), from the last start point before which no line can be
+    // listed: none of a year it lists names a month it wants.
     reader.end_text_at(reader.position());
     const StartPoint first{from, LogYears()};
     const StartPoint& start =
-        path != ScanPath::kPlain ? points.before(known.first_index_of(first_year), first) : first;
+        path != ScanPath::kPlain ? points.before(known.first_index_of(first_year), wanted.months)
+                                 : first;
     if (!reader.seek(start.offset)) return taken;
     ScanLog log(reader, wanted, piece, start.years, known);
     for (;;) {

@@ -60,6 +60,7 @@ int32_t stamp_in_year(std::string_view line, int month) {
 bool LogYears::see_month(std::string_view line) {
   int month = month_number(line.substr(kMonthIndex, kMonthSize));
   if (month == kNoMonth) return false;
+  months_seen_ |= uint32_t{1} << month;
   constexpr int kNewYearFall = 6;
   if (month_ != 0 && month - month_ >= kNewYearFall) {
     int32_t behind = stamp_in_year(std::string_view(last_head_, last_size_), month_) -

@@ -116,6 +116,12 @@ class LogYears {
   // the last one, bar those of the year before.
   int64_t boundaries() const { return boundaries_; }
 
+  // Bit m set: a dated line of month m was seen since the last call of
+  // start_months_seen (or the first line), counting the month the lines
+  // that follow repeat at that call.
+  uint32_t months_seen() const { return months_seen_; }
+  void start_months_seen() { months_seen_ = month_ != 0 ? uint32_t{1} << month_ : 0; }
+
   // Returns the year of the lines of `index` for the local time `now`, once
   // every line of the log has been seen.
   int year_of(int64_t index, const std::tm& now) const;
@@ -140,6 +146,7 @@ class LogYears {
   char month_text_[kMonthSize] = {};
   char last_head_[kHeadSize] = {};  // the last dated line's first columns
   size_t last_size_ = 0;
+  uint32_t months_seen_ = 0;
 };
 
 // The years of a log once it has been read to its end: the year of every
