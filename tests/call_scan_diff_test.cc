@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/simd.h"
 #include "terminal/console.h"
+#include "testing/log_maker.h"
 #include "testing/scan_reader.h"
 #include "testing/short_reads.h"
 #include "testing/simd_level.h"
@@ -36,155 +35,8 @@ namespace {
 
 using platform::simd::Level;
 
-// Writes logs of a few years in log order, each line drawn from the kinds a
-// real log holds and the odd ones a damaged or hand-edited log may hold.
-class LogMaker {
- public:
-  explicit LogMaker(uint32_t seed) : rng_(seed) {}
-
-  std::string make(int lines) {
-    std::string log;
-    for (int i = 0; i < lines; ++i) {
-      advance_clock();
-      log += one_line();
-      if (pick(400) == 0) log += '\x1a';  // the end of the text, wherever it falls
-    }
-    return log;
-  }
-
-  // A clock near the end of the log, so that its last calls fall in the window.
-  std::tm now() {
-    std::tm t{};
-    t.tm_year = 126;
-    t.tm_mon = month_;
-    t.tm_mday = day_ + static_cast<int>(pick(3));
-    bool late = pick(4) != 0;  // else some of the last day's calls lie ahead of it
-    t.tm_hour = late ? 23 : static_cast<int>(pick(24));
-    t.tm_min = late ? 59 : static_cast<int>(pick(60));
-    return t;
-  }
-
- private:
-  uint32_t pick(uint32_t n) { return static_cast<uint32_t>(rng_() % n); }
-
-  // Mostly the same day, at times the next, at times a jump to a later
-  // month, a fall into a new year or a clock set back a month.
-  void advance_clock() {
-    uint32_t r = pick(200);
-    if (r < 8 && ++day_ > 31) {
-      day_ = 1;
-      month_ = (month_ + 1) % 12;
-    }
-    if (r == 30) month_ = (month_ + 1 + static_cast<int>(pick(4))) % 12;
-    if (r == 31) {  // a new year
-      month_ = static_cast<int>(pick(3));
-      day_ = 1 + static_cast<int>(pick(2));
-    }
-    if (r == 32) month_ = (month_ + 11) % 12;
-  }
-
-  std::string month_text() {
-    static const char* const kNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    if (late_node_) return "Dec";
-    std::string m = kNames[month_];
-    switch (pick(30)) {
-      case 0:
-        for (char& c : m) c = static_cast<char>(c & ~0x20);
-        return m;
-      case 1:
-        for (char& c : m) c = static_cast<char>(c | 0x20);
-        return m;
-      case 2:
-        return "Foo";
-      case 3:
-        return "M\rr";
-      default:
-        return m;
-    }
-  }
-
-  std::string two(int value, bool odd) {
-    static const char* const kOdd[] = {"  ", "-1", "99", "x5", " +", "7 ", "\r5"};
-    if (odd) return kOdd[pick(7)];
-    char buf[8];
-    std::snprintf(buf, sizeof buf, pick(2) ? "%2d" : "%02d", value);
-    return buf;
-  }
-
-  // "P dd Mon hh:mm:ss NODE " with the priority, the columns and the node's
-  // length (which moves the message off column 24) sometimes odd.
-  std::string head() {
-    static const char kPriority[] = {'+', '+', '+', '+', '+', '+', '+', '+', '=', '!'};
-    static const char* const kNode[] = {"MAX1 ", "MAX1 ", "MAX1 ", "MAX1 ",  "MAX1 ",
-                                        "MAX1 ", "MAX1 ", "MAX ",  "MAX12 ", "M "};
-    bool odd = pick(20) == 0;
-    // Early in a year, now and then a line of a node whose clock is still
-    // in the last one: 31 December, late, about a day behind the others.
-    late_node_ = month_ == 0 && day_ <= 2 && pick(3) == 0;
-    int day = late_node_ ? 31 : day_;
-    int hour = late_node_ ? 18 + static_cast<int>(pick(6)) : static_cast<int>(pick(24));
-    return std::string(1, kPriority[pick(10)]) + " " + two(day, odd && pick(2)) + " " +
-           month_text() + " " + two(hour, odd && pick(2)) + ":" +
-           two(static_cast<int>(pick(60)), odd && pick(2)) + ":00 " + kNode[pick(10)];
-  }
-
-  std::string name() {
-    static const char* const kNames[] = {"Ann Lee", "sysop",   "SYSOP Two", "Bob",
-                                         "Cy [x]",  "Dee\x9b", "ann lee",   "Eve Ng"};
-    return kNames[pick(8)];
-  }
-
-  std::string message() {
-    std::string who = name();
-    switch (pick(14)) {
-      case 0:
-      case 1:
-      case 2:
-      case 3:
-        caller_ = who;
-        return who + " calling (U#=" + std::to_string(pick(99)) + ")";
-      case 4:
-      case 5:
-      case 6:
-        if (pick(4) != 0) who = caller_;
-        return who + " off-line. Calls=" + std::to_string(pick(500)) +
-               ", Len=" + std::to_string(pick(60)) + ", Today=" + std::to_string(pick(60));
-      case 7:
-        return pick(2) ? "Begin, v3.01" : "Event 1";
-      case 8:  // "calling" pushed to or across the end of the first piece
-        return std::string(220 + pick(40), 'x') + " calling";
-      case 9:
-        return who + " calling" + std::string(pick(2) ? 240 + pick(20) : 1000 + pick(3000), '.');
-      case 10:
-        return "recalling nothing, calling nobody";
-      default:
-        return "Event " + std::to_string(pick(1000));
-    }
-  }
-
-  std::string one_line() {
-    std::string text;
-    uint32_t kind = pick(30);
-    if (kind == 0) {
-      text = "";
-    } else if (kind == 1) {
-      text = std::string(253 + pick(4), pick(2) ? 'y' : ' ');  // around the piece size
-    } else if (kind == 2) {
-      text = "calling at column one";
-    } else {
-      text = head() + message();
-    }
-    if (pick(25) == 0 && !text.empty()) text.insert(pick(static_cast<uint32_t>(text.size())), "\r");
-    return text + (pick(8) == 0 ? "\n" : "\r\n");
-  }
-
-  std::mt19937 rng_;
-  int month_ = 0;
-  int day_ = 1;
-  bool late_node_ = false;
-  std::string caller_ = "Bob";
-};
+// Logs of a few years, their clock moving on from 1 January.
+constexpr testing_support::LogPlan kYearsOfLog{1, 1, testing_support::LogClock::kOverYears};
 
 struct Result {
   int32_t count = 0;
@@ -252,7 +104,7 @@ TEST(LogScanDiff, FastScanListsWhatThePlainReadingLists) {
   const std::string disturbed = dir.file(std::string(testing_support::kDisturbed) + ".log");
   int listed = 0;
   for (uint32_t seed = 1; seed <= 1500; ++seed) {
-    LogMaker maker(seed);
+    testing_support::LogMaker maker(seed, kYearsOfLog);
     std::string log = maker.make(40 + static_cast<int>(seed % 160));
     std::tm now = maker.now();
     // Now and then the log's last line lies more than a day after now.
@@ -407,122 +259,12 @@ namespace {
 
 constexpr char kSysop[] = "Sys Op";
 constexpr int kToday = 14;  // of March
-// Now and then another month, or one that starts a new year.
-const char* const kOtherMonths[] = {"Feb", "Apr", "MAR", "Dec", "Jan"};
-
-class LogMaker {
- public:
-  // A byte 26 ends the text: only one log in four holds any, so that the
-  // others are read to their last lines.
-  explicit LogMaker(uint32_t seed) : rng_(seed), end_of_text_(pick(4) == 0) {}
-
-  std::string make(int lines) {
-    std::string log;
-    for (int i = 0; i < lines; ++i) log += line();
-    if (pick(2) == 0) log += tail();
-    return log;
-  }
-
- private:
-  size_t pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng_); }
-
-  // Columns 2-4: the day as veskar and the pass read it, at times odd.
-  std::string day() {
-    static const char* const kOdd[] = {"  5", " 5 ", "+14", "014", "114", " 1x", "-14", "\r14"};
-    if (pick(12) == 0) return kOdd[pick(8)];
-    char buf[8];
-    int d = pick(3) == 0 ? 13 + static_cast<int>(pick(3)) : kToday;
-    std::snprintf(buf, sizeof buf, pick(2) ? " %2d" : " %02d", d);
-    return buf;
-  }
-
-  // A line shorter than a date, one that holds only part of a date or a date
-  // a node's clock put ahead, stray CRs and control bytes: the year count
-  // must take each as reading every line does.
-  std::string broken_line() {
-    static const char* const kBroken[] = {
-        "a",
-        "ab",
-        "+",
-        "abcd",
-        " 14 Mar",
-        "+ 14 Mar",
-        "+ 14 Ma",
-        "+ 16 Mar 10",
-        "= 31 Mar 23:00:00 MAX2 ahead",
-        "\r \001\r Dec",
-        "\r+ 14 Mar 10:00:00 MAX1 ",
-        " \001\002 Dec\177",
-        "+ 14\rMar",
-        "\001\002\r",
-    };
-    return kBroken[pick(std::size(kBroken))];
-  }
-
-  // The last lines of a log, where the last dated line decides the year of
-  // the whole log: a date a node's clock put ahead, one that is not, then
-  // lines shorter than a date, each followed by a line that holds only part
-  // of one where a whole date's month would stand, and broken lines.
-  std::string tail() {
-    std::string out = "\r\n";  // the empty line after a call
-    if (pick(2) == 0) out += "= 31 Mar 23:00:00 MAX2 ahead\r\n";
-    if (pick(2) == 0) out += std::string("+ 14 Mar") + (pick(2) ? " 10:00:00 MAX1 x" : "") + "\r\n";
-    for (size_t i = pick(4); i > 0; --i) {
-      if (pick(2) == 0) {
-        const size_t size = 1 + pick(4);
-        out += std::string(size, 'a') + "\n" + std::string(4 - size, ' ') + "Mar\n";
-      } else {
-        out += broken_line() + (pick(3) == 0 ? "\n" : "\r\n");
-      }
-    }
-    return out;
-  }
-
-  std::string line() {
-    static const char kPriority[] = {'+', '+', '+', '=', '!', ' ', '#', ':'};
-    static const char* const kNames[] = {"Ann Lee", "Sys Op", "Bob Ray", "Cy [x]"};
-    std::string head = std::string(1, kPriority[pick(8)]) + day() + " " +
-                       (pick(30) == 0 ? kOtherMonths[pick(5)] : "Mar") + " 1" +
-                       std::to_string(pick(10)) + ":2" + std::to_string(pick(10)) + ":00 MAX1 ";
-    std::string name = kNames[pick(4)];
-    std::string text;
-    switch (pick(13)) {
-      case 0:
-      case 1:
-      case 2:
-        text = head + name + " calling (U#=" + std::to_string(pick(4)) + ")";
-        break;
-      case 3:
-        text = head + name + " not in userlist";
-        break;
-      case 4:
-        text = head + name + " off-line. Calls=3, Len=4, Today=1";
-        break;
-      case 5:
-        text = "";  // the empty line between calls
-        break;
-      case 6:  // "calling" about the cut at 255 characters, or early in a line
-        text = head + std::string(220 + pick(40), 'x') + " calling (U#=1)";
-        break;
-      case 7:
-        text = pick(2) ? "calling" : " 14 Mar calling";
-        break;
-      case 8:  // a stray CR, or the end of the text
-        text = head + name + (pick(3) == 0 ? " cal\rling" : " calling\r x");
-        if (end_of_text_ && pick(6) == 0) text += '\x1a';
-        break;
-      case 9:
-        text = broken_line();
-        break;
-      default:
-        text = head + "Read messages in area " + std::to_string(pick(9));
-    }
-    return text + (pick(15) == 0 ? "\n" : "\r\n");
-  }
-
-  std::mt19937 rng_;
-  const bool end_of_text_;
-};
+// Logs crowded around today: 14 March, or New Year's Day, when nodes still
+// in the old year write lines of 31 December among today's.
+using testing_support::LogClock;
+using testing_support::LogPlan;
+constexpr LogPlan kAroundToday{3, kToday, LogClock::kAroundTheDay};
+constexpr LogPlan kAroundNewYear{1, 1, LogClock::kAroundTheDay};
 
 struct Found {
   std::string list;
@@ -614,13 +356,17 @@ std::string last_years_today() {
 }
 
 TEST(VeskarLogScanDiff, FastScanListsWhatReadingEveryLineLists) {
-  const std::tm now = march(kToday, 23);
   testing_support::SimdLevelGuard guard;
   testing_support::TempDir dir;
   dir.write("User.BBS", std::string(4 * kUserRecordSize, 'u'));
   int listed = 0;
   for (uint32_t seed = 1; seed <= 200; ++seed) {
-    std::string log = LogMaker(seed).make(100 + static_cast<int>(seed % 400));
+    const LogPlan& plan = seed % 4 == 0 ? kAroundNewYear : kAroundToday;
+    std::tm now = march(kToday, 23);
+    now.tm_mon = plan.month - 1;
+    now.tm_mday = plan.day;
+    const int lines = 100 + static_cast<int>(seed % 400);
+    std::string log = testing_support::LogMaker(seed, plan).make(lines);
     // Today a year before: the sysop's call, and calls the scan must not follow.
     if (seed % 3 == 0) log = last_years_today() + log;
     if (seed % 5 == 0) log += "+ 14 Mar 11:00:00 MAX1 Ann Lee calling (U#=1)";  // unfinished
