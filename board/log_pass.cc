@@ -375,7 +375,88 @@ inline int folded_month(const char* p) {
   return number != 0 && kMonthKeys[static_cast<size_t>(number - 1)] == key ? number : kNoMonth;
 }
 
+// The lower-case names of the months of `months`, at most four; false for more.
+bool month_keys_of(uint32_t months, char (*keys)[3], int* count) {
+  *count = 0;
+  for (int m = 1; m <= 12; ++m) {
+    if ((months >> m & 1) == 0) continue;
+    if (*count == 4) return false;
+    for (size_t k = 0; k < kMonthSize; ++k) {
+      keys[*count][k] = static_cast<char>(kMonthNames[m - 1][k] | 0x20);
+    }
+    ++*count;
+  }
+  return true;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) inline uint32_t eq_bits_avx2(__m256i x, __m256i y) {
+  return static_cast<uint32_t>(bits_avx2(_mm256_cmpeq_epi8(x, y)));
+}
+
+__attribute__((target("avx2"))) bool may_name_months_avx2(const char* p, size_t n,
+                                                          const char (*keys)[3], int count) {
+  const __m256i lf = set1_avx2('\n'), cr = set1_avx2('\r'), fold = set1_avx2(0x20);
+  for (size_t j = 0; j < n; j += 32) {
+    const uint32_t valid = n - j >= 32 ? ~uint32_t{0} : (uint32_t{1} << (n - j)) - 1;
+    const __m256i a = load_avx2(p + j), a1 = load_avx2(p + j + 1), a2 = load_avx2(p + j + 2);
+    uint32_t odd = eq_bits_avx2(a, cr) & ~eq_bits_avx2(a1, lf);
+    const uint32_t starts = eq_bits_avx2(load_avx2(p + j - 6), lf);
+    const __m256i f0 = _mm256_or_si256(a, fold), f1 = _mm256_or_si256(a1, fold);
+    const __m256i f2 = _mm256_or_si256(a2, fold);
+    for (int k = 0; k < count; ++k) {
+      odd |= starts & eq_bits_avx2(f0, set1_avx2(keys[k][0])) &
+             eq_bits_avx2(f1, set1_avx2(keys[k][1])) & eq_bits_avx2(f2, set1_avx2(keys[k][2]));
+    }
+    if ((odd & valid) != 0) return true;
+  }
+  return false;
+}
+
+__attribute__((target("avx512f,avx512bw"))) bool may_name_months_avx512(const char* p, size_t n,
+                                                                        const char (*keys)[3],
+                                                                        int count) {
+  const __m512i lf = _mm512_set1_epi8('\n'), cr = _mm512_set1_epi8('\r');
+  const __m512i fold = _mm512_set1_epi8(0x20);
+  for (size_t j = 0; j < n; j += 64) {
+    const uint64_t valid = n - j >= 64 ? ~uint64_t{0} : (uint64_t{1} << (n - j)) - 1;
+    const __m512i a = _mm512_loadu_si512(p + j), a1 = _mm512_loadu_si512(p + j + 1);
+    const __m512i a2 = _mm512_loadu_si512(p + j + 2);
+    uint64_t odd = _mm512_cmpeq_epi8_mask(a, cr) & ~_mm512_cmpeq_epi8_mask(a1, lf);
+    const uint64_t starts = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + j - 6), lf);
+    const __m512i f0 = _mm512_or_si512(a, fold), f1 = _mm512_or_si512(a1, fold);
+    const __m512i f2 = _mm512_or_si512(a2, fold);
+    for (int k = 0; k < count; ++k) {
+      odd |= starts & _mm512_cmpeq_epi8_mask(f0, _mm512_set1_epi8(keys[k][0])) &
+             _mm512_cmpeq_epi8_mask(f1, _mm512_set1_epi8(keys[k][1])) &
+             _mm512_cmpeq_epi8_mask(f2, _mm512_set1_epi8(keys[k][2]));
+    }
+    if ((odd & valid) != 0) return true;
+  }
+  return false;
+}
+#endif
+
 }  // namespace
+
+bool may_name_months(const char* p, size_t n, uint32_t months) {
+  char keys[4][3];
+  int count = 0;
+  if (!month_keys_of(months, keys, &count)) return true;
+#if defined(__x86_64__)
+  switch (platform::simd::level()) {
+    case platform::simd::Level::kAvx512:
+      return may_name_months_avx512(p, n, keys, count);
+    case platform::simd::Level::kAvx2:
+      return may_name_months_avx2(p, n, keys, count);
+    case platform::simd::Level::kSse2:
+      break;
+  }
+#endif
+  (void)p;
+  (void)n;
+  return true;
+}
 
 size_t CallingLinePass::lines(const char* p, size_t n, bool* stop) {
   LogYears& y = years_;

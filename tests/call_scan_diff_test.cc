@@ -153,13 +153,13 @@ TEST(LogScanDiff, FastScanListsWhatThePlainReadingLists) {
 // apart for the new years before it reads. Around each new year a node a
 // little behind writes lines of 31 December; a year before `end` the sysop
 // calls on the window's days and never logs off.
-std::string years_of_calls(std::time_t end) {
+std::string years_of_calls(std::time_t end, int days = 1280, int every = 600) {
   static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   std::string log;
   char text[160];
   int n = 0;
-  for (std::time_t t = end - 1280 * 86400; t < end; t += 600, ++n) {
+  for (std::time_t t = end - std::time_t{days} * 86400; t < end; t += every, ++n) {
     std::tm at{};
     localtime_r(&t, &at);
     const bool sysop = t > end - 368 * 86400 && t < end - 362 * 86400 && n % 40 == 0;
@@ -190,10 +190,18 @@ TEST(LogScanDiff, LongLogsOfManyYears) {
     const char* what;
     int year, month, day;
     int32_t days;
+    int span_days, every;  // the log: calls every `every` seconds over the span
+    const char* early;     // a line at the log's start, naming a month the window wants
   } kCases[] = {
-      {"in the middle of a year", 2026, 6, 15, 7},
-      {"across the new year", 2027, 1, 3, 7},
-      {"on the first of January", 2027, 1, 1, 1},
+      {"in the middle of a year", 2026, 6, 15, 7, 1280, 600, ""},
+      {"across the new year", 2027, 1, 3, 7, 1280, 600, ""},
+      {"on the first of January", 2027, 1, 1, 1, 1280, 600, ""},
+      // Less than a year: the light pass begins after the months the
+      // window wants only where no line before names one.
+      {"five months", 2026, 9, 20, 7, 150, 75, ""},
+      {"five months, the first call a clock set ahead", 2026, 9, 20, 7, 150, 75,
+       "+ 15 Sep 10:00:00 MAX1 Early Bird calling (U#=1)\r\n"
+       "+ 15 Sep 10:05:00 MAX1 Early Bird off-line. Calls=1, Len=5, Today=5\r\n\r\n"},
   };
   for (const Case& c : kCases) {
     std::tm now{};
@@ -203,9 +211,12 @@ TEST(LogScanDiff, LongLogsOfManyYears) {
     now.tm_hour = 12;
     now.tm_isdst = -1;
     const std::time_t end = std::mktime(&now);
-    dir.write("max.log", years_of_calls(end));
+    dir.write("max.log", c.early + years_of_calls(end, c.span_days, c.every));
     const Result plain = scan_file(path, now, c.days, ScanPath::kPlain, 64 * 1024);
     EXPECT_GT(plain.count, 100) << c.what;
+    if (*c.early != '\0') {
+      EXPECT_EQ("15 Sep 10:5 Early Bird|1|5", plain.rows.front()) << c.what;
+    }
     for (size_t buffer : {platform::DosTextReader::kDefaultBufferSize, size_t{0}}) {
       EXPECT_EQ(plain.rows, scan_file(path, now, c.days, ScanPath::kFast, buffer).rows)
           << c.what << ", buffer " << buffer;
