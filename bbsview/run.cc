@@ -321,6 +321,7 @@ const terminal::Program kProgram = {
     terminal::OptionCheck::kChecked,
     {{"--check"}, {"--html"}, {"--avatar"}, {"--mecca"}, {"-v"}, {"--verbose"},
      {"-o", true}, {"--output", true}},
+    true,
     run};
 
 }  // namespace bbsview

@@ -95,7 +95,7 @@ int run(const std::vector<std::string>& /*args*/) {
 }
 
 constexpr char kHelp[] =
-    "Usage: callers [-q] [--color=WHEN]\n"
+    "Usage: callers [-q]\n"
     "Writes the calls of the last 24 hours, or of the last 2 to 7 days, from the\n"
     "Maximus system log as a MECCA display file, and shows the same list on the\n"
     "console.\n"
@@ -106,8 +106,6 @@ constexpr char kHelp[] =
     "comment syntax: a keyword takes effect wherever it stands.\n"
     "\n"
     "  -q, --quiet     nothing on standard output, only errors on standard error\n"
-    "  --color=WHEN    colours on the console: auto (on a terminal unless\n"
-    "                  NO_COLOR is set), always or never\n"
     "  -h, --help, /?  show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
@@ -118,6 +116,6 @@ constexpr char kHelp[] =
 
 }  // namespace
 
-const terminal::Program kProgram = {"callers", kHelp, "", terminal::OptionCheck::kChecked, {}, run};
+const terminal::Program kProgram = {"callers", kHelp, "", terminal::OptionCheck::kChecked, {}, false, run};
 
 }  // namespace callers

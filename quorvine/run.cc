@@ -226,6 +226,6 @@ constexpr char kHelp[] =
 }  // namespace
 
 const terminal::Program kProgram = {
-    "quorvine", kHelp, kVersion, terminal::OptionCheck::kChecked, {{"--install"}}, run};
+    "quorvine", kHelp, kVersion, terminal::OptionCheck::kChecked, {{"--install"}}, true, run};
 
 }  // namespace quorvine

@@ -128,7 +128,7 @@ int program_main(int argc, char** argv, const Program& program) {
 
   std::vector<Option> known = program.options;
   for (std::string_view common : {"-q", "--quiet"}) known.push_back({common, false});
-  known.push_back({"--color", true});
+  if (program.colours) known.push_back({"--color", true});
   CommonOptions common;
   std::optional<std::string> refused = refused_option(program.name, args, known);
   if (!refused) refused = take_common_options(program.name, &args, &common);

@@ -50,7 +50,8 @@ std::optional<std::string> refused_option(std::string_view program,
                                           const std::vector<Option>& options);
 
 // The options that program_main takes for every program, out of its
-// arguments: -q/--quiet, and --color=auto|always|never (also --color WHEN).
+// arguments: -q/--quiet, and for a program that colours
+// --color=auto|always|never (also --color WHEN).
 struct CommonOptions {
   bool quiet = false;
   std::string colour = "auto";
@@ -69,7 +70,7 @@ enum class OptionCheck { kChecked, kOwn };
 
 // What a program or tool hands to program_main: its name, its --help text,
 // the version its banner shows (empty for a tool), how its options are
-// checked, its own options, and the run that takes its arguments (the
+// checked, its own options, whether it colours, and the run that takes its arguments (the
 // common options taken out) and returns the exit code.
 struct Program {
   std::string_view name;
@@ -77,6 +78,7 @@ struct Program {
   std::string_view own_version;
   OptionCheck check;
   std::vector<Option> options;
+  bool colours;  // its console shows colours: it takes --color
   int (*run)(const std::vector<std::string>& args);
 };
 

@@ -193,12 +193,9 @@ std::optional<std::string> take_value(const std::string& name, const std::string
 }
 
 // Reads the command line into `o`; returns the refusal of a wrong one
-// (an unknown option, a value that is not what the option takes).
+// (an argument that is no option, a value that is not what the option takes).
+// REQUIRES: refused_option() found none in `args`.
 std::optional<std::string> parse(const std::vector<std::string>& args, Options* o) {
-  if (std::optional<std::string> refused =
-          terminal::refused_option("make-sample-board", args, kOptions)) {
-    return refused;
-  }
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--force") {
@@ -222,6 +219,11 @@ int main(int argc, char** argv) {
   if (terminal::answer_usage(terminal::usage_request(args), "make-sample-board", help)) return 0;
   Options o;
   o.end = std::time(nullptr);
+  if (std::optional<std::string> refused =
+          terminal::refused_option("make-sample-board", args, kOptions)) {
+    return platform::finish(
+        platform::RunEnd::Failure(*refused, static_cast<int>(platform::ExitCode::kUsage)));
+  }
   if (std::optional<std::string> refused = parse(args, &o)) {
     return platform::finish(tools::bad_argument("make-sample-board", *refused));
   }

@@ -301,6 +301,6 @@ constexpr char kHelp[] =
 }  // namespace
 
 const terminal::Program kProgram = {"veskar",   kHelp, kVersion, terminal::OptionCheck::kChecked,
-                                    {{"--setup"}, {"--ulist"}}, run};
+                                    {{"--setup"}, {"--ulist"}}, true, run};
 
 }  // namespace veskar
