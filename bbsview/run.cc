@@ -314,14 +314,19 @@ int run(const std::vector<std::string>& args) { return platform::finish(view(arg
 
 }  // namespace
 
-const terminal::Program kProgram = {
-    kProgramName,
-    kHelp,
-    "",
-    terminal::OptionCheck::kChecked,
-    {{"--check"}, {"--html"}, {"--avatar"}, {"--mecca"}, {"-v"}, {"--verbose"},
-     {"-o", true}, {"--output", true}},
-    true,
-    run};
+const terminal::Program kProgram = {kProgramName,
+                                    kHelp,
+                                    "",
+                                    terminal::OptionCheck::kChecked,
+                                    {{"--check"},
+                                     {"--html"},
+                                     {"--avatar"},
+                                     {"--mecca"},
+                                     {"-v"},
+                                     {"--verbose"},
+                                     {"-o", true},
+                                     {"--output", true}},
+                                    true,
+                                    run};
 
 }  // namespace bbsview

@@ -116,6 +116,7 @@ constexpr char kHelp[] =
 
 }  // namespace
 
-const terminal::Program kProgram = {"callers", kHelp, "", terminal::OptionCheck::kChecked, {}, false, run};
+const terminal::Program kProgram = {"callers", kHelp, "", terminal::OptionCheck::kChecked,
+                                    {},        false, run};
 
 }  // namespace callers

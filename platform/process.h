@@ -22,8 +22,8 @@
 
 namespace platform {
 
-// The exit codes of the suite (kUsage: an argument refused, nothing done). A run that ends with the run-time error
-// report exits with the report's DOS error number instead.
+// The exit codes of the suite (kUsage: an argument refused, nothing done). A run that ends with the
+// run-time error report exits with the report's DOS error number instead.
 enum class ExitCode : int { kOk = 0, kFailure = 1, kUsage = 2 };
 
 // Call first in main, before any file is opened. A program started set-ID

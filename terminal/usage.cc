@@ -94,8 +94,7 @@ std::optional<std::string> refused_option(std::string_view program,
 }
 
 std::optional<std::string> take_common_options(std::string_view program,
-                                               std::vector<std::string>* args,
-                                               CommonOptions* out) {
+                                               std::vector<std::string>* args, CommonOptions* out) {
   std::vector<std::string> kept;
   size_t i = 0;
   for (; i < args->size(); ++i) {
@@ -132,7 +131,9 @@ int program_main(int argc, char** argv, const Program& program) {
   CommonOptions common;
   std::optional<std::string> refused = refused_option(program.name, args, known);
   if (!refused) refused = take_common_options(program.name, &args, &common);
-  if (refused) return platform::finish(platform::RunEnd::Failure(*refused, static_cast<int>(platform::ExitCode::kUsage)));
+  if (refused)
+    return platform::finish(
+        platform::RunEnd::Failure(*refused, static_cast<int>(platform::ExitCode::kUsage)));
   platform::set_colour_request(*colour_request_named(common.colour));
   if (common.quiet) platform::silence_standard_output();
   return program.run(args);

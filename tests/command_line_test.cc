@@ -39,8 +39,8 @@ std::vector<std::string> listing(const std::string& dir) {
 
 struct Program {
   const char* name;
-  const ProgramBoard* board;  // the board where a run would write; none for a tool
-  const char* settings;       // a text of the help: where the settings are
+  const ProgramBoard* board;     // the board where a run would write; none for a tool
+  const char* settings;          // a text of the help: where the settings are
   const char* own_version = "";  // the program's own, beside the suite's
 };
 
@@ -119,10 +119,10 @@ TEST(CommandLine, HelpAndVersionAnswerAndTouchNothing) {
       EXPECT_FALSE(w.changed) << what;
       EXPECT_FALSE(w.read) << what << ": read the board";
       if (args.back() == "--version") {
-        EXPECT_TRUE(std::regex_match(
-            r.out, std::regex(std::string(p.name) + "( " + p.own_version +
-                              ")? \\(board tools [0-9]+\\.[0-9]+\\.[0-9]+\\)\n"
-                              "Copyright \\(c\\) [0-9]{4} .+\nLicense: MIT\n")))
+        EXPECT_TRUE(
+            std::regex_match(r.out, std::regex(std::string(p.name) + "( " + p.own_version +
+                                               ")? \\(board tools [0-9]+\\.[0-9]+\\.[0-9]+\\)\n"
+                                               "Copyright \\(c\\) [0-9]{4} .+\nLicense: MIT\n")))
             << what << ": " << r.out;
         if (*p.own_version != '\0') {
           EXPECT_EQ(0u, r.out.find(std::string(p.name) + " " + p.own_version + " (")) << r.out;
@@ -151,7 +151,9 @@ TEST(CommandLine, AnArgumentTheProgramDoesNotTakeIsRefused) {
       {"callers", {"--hlep"}, "callers: unknown option --hlep (see callers --help)\n"},
       {"callers", {"-x"}, "callers: unknown option -x (see callers --help)\n"},
       {"callers", {"--quiet=yes"}, "callers: unknown option --quiet=yes (see callers --help)\n"},
-      {"callers", {"--color=always"}, "callers: unknown option --color=always (see callers --help)\n"},
+      {"callers",
+       {"--color=always"},
+       "callers: unknown option --color=always (see callers --help)\n"},
       {"veskar",
        {"--color=sometimes"},
        "veskar: --color takes auto, always or never, not sometimes (see veskar --help)\n"},
@@ -160,9 +162,12 @@ TEST(CommandLine, AnArgumentTheProgramDoesNotTakeIsRefused) {
       {"veskar", {"--setup=yes"}, "veskar: unknown option --setup=yes (see veskar --help)\n"},
       {"quorvine", {"--instal"}, "quorvine: unknown option --instal (see quorvine --help)\n"},
       {"quorvine", {"-i"}, "quorvine: unknown option -i (see quorvine --help)\n"},
-      {"bbsview", {"--frobnicate", "x"}, "bbsview: unknown option --frobnicate (see bbsview --help)\n"},
+      {"bbsview",
+       {"--frobnicate", "x"},
+       "bbsview: unknown option --frobnicate (see bbsview --help)\n"},
       {"bbsview", {"x", "--html", "-o"}, "bbsview: -o needs a value (see bbsview --help)\n"},
-      {"bbsview", {"--color=on", "x"},
+      {"bbsview",
+       {"--color=on", "x"},
        "bbsview: --color takes auto, always or never, not on (see bbsview --help)\n"},
       {"bbsview", {"--html", "x"}, "bbsview: --html needs -o DIR (see bbsview --help)\n"},
       {"make-maximus-users",
@@ -256,7 +261,11 @@ TEST(CommandLine, QuietColourAndTheLinuxSpellingsChangeTheRunAsAsked) {
       {quorvine, {"--color", "always"}, {"NO_COLOR=1"}, kColoured, {"Misc/TOP10.BBS"}},
       {quorvine, {"--color=always"}, {"TERM"}, kColoured, {"Misc/TOP10.BBS"}},
       {veskar, {"--ulist"}, {}, kColoured, {"Misc/TODAY.BBS", "Misc/USERLIST.BBS"}},
-      {veskar, {"--color=never", "--ulist"}, {}, kPlainText, {"Misc/TODAY.BBS", "Misc/USERLIST.BBS"}},
+      {veskar,
+       {"--color=never", "--ulist"},
+       {},
+       kPlainText,
+       {"Misc/TODAY.BBS", "Misc/USERLIST.BBS"}},
       {veskar, {"-q", "/ulist"}, {}, kEmpty, {"Misc/TODAY.BBS", "Misc/USERLIST.BBS"}},
       {veskar, {}, {}, kColoured, {"Misc/TODAY.BBS"}},
       {quorvine, {"-q"}, {}, kEmpty, {"Misc/TOP10.BBS"}},
@@ -294,8 +303,12 @@ TEST(CommandLine, QuietRefusesTheForms) {
   const Case kCases[] = {
       {&veskar_board(), {"-q", "--setup"}, "veskar: the setup form is not shown under --quiet"},
       {&veskar_board(), {"/SETUP", "-q"}, "veskar: the setup form is not shown under --quiet"},
-      {&quorvine_board(), {"--install", "-q"}, "quorvine: the install form is not shown under --quiet"},
-      {&quorvine_board(), {"-q", "INSTALL"}, "quorvine: the install form is not shown under --quiet"},
+      {&quorvine_board(),
+       {"--install", "-q"},
+       "quorvine: the install form is not shown under --quiet"},
+      {&quorvine_board(),
+       {"-q", "INSTALL"},
+       "quorvine: the install form is not shown under --quiet"},
   };
   for (const Case& c : kCases) {
     TempDir dir;
@@ -328,7 +341,10 @@ TEST(CommandLine, BbsviewColourAndItsHtmlOutput) {
       {{"-q", "a.BBS"}, {}, false, ""},
       {{"--html", "a.BBS", "-o", "web1"}, {}, false, ""},
       {{"--html", "a.BBS", "--output=web2"}, {}, false, ""},
-      {{"--html", "-v", "a.BBS", "--output", "web3"}, {}, false, "bbsview: pages written to web3\n"},
+      {{"--html", "-v", "a.BBS", "--output", "web3"},
+       {},
+       false,
+       "bbsview: pages written to web3\n"},
       {{"--html", "--verbose", "-q", "a.BBS", "-o", "web4"}, {}, false, ""},
   };
   for (const Case& c : kCases) {
@@ -369,8 +385,8 @@ TEST(CommandLine, GeneratorsTakeSizesAndBothOrdersOfTheUserFiles) {
     size_t bytes;
   };
   for (const Size& s : {Size{"64KiB", 64 * 1024}, Size{"20000", 20000}, Size{"1M", 1 << 20}}) {
-    make("make-sample-board", {"--log", "S.LOG", "--force", "--size", s.given,
-                               "--end=2026-03-15 10:00:30"});
+    make("make-sample-board",
+         {"--log", "S.LOG", "--force", "--size", s.given, "--end=2026-03-15 10:00:30"});
     size_t made = dir.read("S.LOG").size();
     EXPECT_LE(made, s.bytes) << s.given;
     EXPECT_GT(made, s.bytes - 1024) << s.given;

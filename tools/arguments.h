@@ -41,9 +41,9 @@ inline std::optional<int64_t> size_in_bytes(std::string_view text) {
     std::string_view name;
     int64_t bytes;
   };
-  constexpr Unit kUnits[] = {{"", 1},          {"B", 1},          {"K", 1LL << 10},
-                             {"KiB", 1LL << 10}, {"M", 1LL << 20}, {"MiB", 1LL << 20},
-                             {"G", 1LL << 30},   {"GiB", 1LL << 30}};
+  constexpr Unit kUnits[] = {
+      {"", 1},          {"B", 1},           {"K", 1LL << 10}, {"KiB", 1LL << 10},
+      {"M", 1LL << 20}, {"MiB", 1LL << 20}, {"G", 1LL << 30}, {"GiB", 1LL << 30}};
   constexpr int64_t kMost = 1LL << 40;
   std::optional<long long> number = number_in_range(text.substr(0, digits), 0, kMost);
   if (!number) return std::nullopt;

@@ -145,9 +145,9 @@ void line(std::string* out, char priority, std::time_t t, const std::string& tex
 
 // The options that take a value; --force takes none.
 const std::vector<terminal::Option> kOptions = {
-    {"--force"},          {"--log", true},   {"--size", true},  {"--calls", true},
-    {"--end", true},      {"--span-days", true}, {"--users", true}, {"--seed", true},
-    {"--sysop", true},    {"--window-days", true}};
+    {"--force"},       {"--log", true},        {"--size", true},  {"--calls", true},
+    {"--end", true},   {"--span-days", true},  {"--users", true}, {"--seed", true},
+    {"--sysop", true}, {"--window-days", true}};
 
 // Returns the whole number `v` of option `name` from `least` to `most` into
 // `*out`, or the refusal.

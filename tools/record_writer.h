@@ -1,6 +1,6 @@
 // What the user file generators share: their start (--help, --force, the
-// usage line and their arguments, read strictly), and writing a file of fixed-size records (each packed by its
-// file's codec), each ending through platform::RunEnd.
+// usage line and their arguments, read strictly), and writing a file of fixed-size records (each
+// packed by its file's codec), each ending through platform::RunEnd.
 #ifndef TOOLS_RECORD_WRITER_H_
 #define TOOLS_RECORD_WRITER_H_
 
@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -94,7 +94,8 @@ inline std::optional<platform::RunEnd> start_generator(int argc, char** argv, co
   }
   if (operands.size() < 2 || operands.size() > 3 + most_more) return usage_end(usage);
   constexpr long long kMostRecords = INT32_MAX;
-  if (number_in_range(operands[0], 0, kMostRecords) && !number_in_range(operands[1], 0, kMostRecords)) {
+  if (number_in_range(operands[0], 0, kMostRecords) &&
+      !number_in_range(operands[1], 0, kMostRecords)) {
     std::swap(operands[0], operands[1]);  // the older order, COUNT FILE
   }
   line->file = operands[0];
@@ -113,7 +114,9 @@ inline std::optional<platform::RunEnd> start_generator(int argc, char** argv, co
     }
     line->seed = static_cast<unsigned>(*given);
   }
-  line->more.assign(operands.begin() + std::min<std::ptrdiff_t>(3, static_cast<std::ptrdiff_t>(operands.size())), operands.end());
+  line->more.assign(
+      operands.begin() + std::min<std::ptrdiff_t>(3, static_cast<std::ptrdiff_t>(operands.size())),
+      operands.end());
   return std::nullopt;
 }
 

@@ -58,7 +58,8 @@ inline std::string for_printing(std::string_view text) { return text::safe_cp437
 template <platform::RunEnd (*Steps)(const std::vector<std::string>&)>
 int settings_tool_main(int argc, char** argv, std::string_view program, std::string_view help) {
   auto run = [](const std::vector<std::string>& args) { return platform::finish(Steps(args)); };
-  return terminal::program_main(argc, argv, {program, help, "", terminal::OptionCheck::kOwn, {}, false, run});
+  return terminal::program_main(argc, argv,
+                                {program, help, "", terminal::OptionCheck::kOwn, {}, false, run});
 }
 
 }  // namespace tools

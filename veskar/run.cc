@@ -300,7 +300,8 @@ constexpr char kHelp[] =
 
 }  // namespace
 
-const terminal::Program kProgram = {"veskar",   kHelp, kVersion, terminal::OptionCheck::kChecked,
-                                    {{"--setup"}, {"--ulist"}}, true, run};
+const terminal::Program kProgram = {
+    "veskar", kHelp, kVersion, terminal::OptionCheck::kChecked, {{"--setup"}, {"--ulist"}},
+    true,     run};
 
 }  // namespace veskar
