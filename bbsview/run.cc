@@ -23,7 +23,7 @@
 namespace bbsview {
 namespace {
 
-constexpr char kProgram[] = "bbsview";
+constexpr char kProgramName[] = "bbsview";
 
 constexpr char kHelp[] =
     "Usage: bbsview [--avatar | --mecca] FILE...\n"
@@ -43,19 +43,25 @@ constexpr char kHelp[] =
     "                   carries a command beyond colours, blink, repeats, clear\n"
     "                   screen and the closing pause\n"
     "  --html           write a web page per file, FILE.html in DIR\n"
-    "  -o, --output DIR the directory of the pages (made when missing)\n"
+    "  -o, --output DIR the directory of the pages (made when missing); also\n"
+    "                   --output=DIR\n"
     "  --avatar         read every file as a compiled display file\n"
     "  --mecca          read every file as MECCA source\n"
+    "  -v, --verbose    with --html, say where the pages went\n"
+    "  -q, --quiet      nothing on standard output, only errors on standard error\n"
+    "  --color=WHEN     colours on the terminal: auto (the default: on a terminal\n"
+    "                   unless NO_COLOR is set), always or never\n"
     "  -h, --help       this text\n"
     "  --version        the version\n"
     "\n"
-    "Exit codes: 0 done; 1 a file could not be read or written, a problem\n"
-    "found by --check, or wrong arguments.\n";
+    "Exit codes: 0 done; 1 a file could not be read or written, or a problem\n"
+    "found by --check; 2 wrong arguments, nothing read or written.\n";
 
 enum class Mode { kShow, kCheck, kHtml };
 
 struct Options {
   Mode mode = Mode::kShow;
+  bool verbose = false;
   Language language = Language::kDetect;
   std::string output_dir;
   std::vector<std::string> files;
@@ -65,7 +71,8 @@ struct Options {
 // the rule for unsafe bytes (text/safe_text.h): names as the system's
 // text, problems as code page 437.
 platform::RunEnd usage_error(const std::string& what) {
-  return platform::RunEnd::Failure(what + " (see " + kProgram + " --help)");
+  return platform::RunEnd::Failure(what + " (see " + std::string(kProgramName) + " --help)",
+                                   static_cast<int>(platform::ExitCode::kUsage));
 }
 
 void file_error(const std::string& file, const std::string& reason) {
@@ -98,9 +105,14 @@ std::optional<std::string> parse(const std::vector<std::string>& args, Options* 
       o->language = Language::kDisplayFile;
     } else if (a == "--mecca") {
       o->language = Language::kMecca;
+    } else if (a == "-v" || a == "--verbose") {
+      o->verbose = true;
     } else if (a == "-o" || a == "--output") {
       if (i + 1 >= args.size()) return a + " needs a directory";
       o->output_dir = args[++i];
+    } else if (a.rfind("--output=", 0) == 0) {
+      o->output_dir = a.substr(9);
+      if (o->output_dir.empty()) return std::string("--output= needs a directory");
     } else {
       return "unknown option " + a;
     }
@@ -274,9 +286,6 @@ bool do_file(const Options& o, const std::string& file, terminal::Console* out,
 // Shows, checks or publishes every file the arguments name; a file that
 // fails is told at once and the others follow.
 platform::RunEnd view(const std::vector<std::string>& args) {
-  if (terminal::answer_usage(terminal::usage_request(args), kProgram, kHelp)) {
-    return platform::RunEnd::Ok();
-  }
   Options o;
   if (std::optional<std::string> error = parse(args, &o)) return usage_error(*error);
   if (o.mode == Mode::kHtml) {
@@ -295,14 +304,29 @@ platform::RunEnd view(const std::vector<std::string>& args) {
   for (const std::string& file : o.files) {
     if (!do_file(o, file, &out, style)) failed = true;
   }
-  if (o.mode == Mode::kHtml && !failed) {
-    std::printf("%s: pages written to %s\n", kProgram, text::safe_name(o.output_dir).c_str());
+  if (o.mode == Mode::kHtml && !failed && o.verbose) {
+    std::printf("%s: pages written to %s\n", kProgramName, text::safe_name(o.output_dir).c_str());
   }
   return failed ? platform::RunEnd::Failure() : platform::RunEnd::Ok();
 }
 
+int run(const std::vector<std::string>& args) { return platform::finish(view(args)); }
+
 }  // namespace
 
-int run(const std::vector<std::string>& args) { return platform::finish(view(args)); }
+const terminal::Program kProgram = {kProgramName,
+                                    kHelp,
+                                    "",
+                                    terminal::OptionCheck::kChecked,
+                                    {{"--check"},
+                                     {"--html"},
+                                     {"--avatar"},
+                                     {"--mecca"},
+                                     {"-v"},
+                                     {"--verbose"},
+                                     {"-o", true},
+                                     {"--output", true}},
+                                    true,
+                                    run};
 
 }  // namespace bbsview

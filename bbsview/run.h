@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "platform/run_end.h"
+#include "terminal/usage.h"
 
 namespace bbsview {
 
-// Returns the exit code, as finish (platform/run_end.h) gives it at the end
-// of the run; a run-time error ends the program there instead.
-int run(const std::vector<std::string>& args);
+// The program as main hands it to program_main: its name, its --help text
+// and its options. The run returns the exit code, as finish
+// (platform/run_end.h) gives it at the end of the run: 2 for arguments it
+// refuses; a run-time error ends the program there instead.
+extern const terminal::Program kProgram;
 
 }  // namespace bbsview
 

@@ -95,7 +95,7 @@ int run(const std::vector<std::string>& /*args*/) {
 }
 
 constexpr char kHelp[] =
-    "Usage: callers\n"
+    "Usage: callers [-q]\n"
     "Writes the calls of the last 24 hours, or of the last 2 to 7 days, from the\n"
     "Maximus system log as a MECCA display file, and shows the same list on the\n"
     "console.\n"
@@ -105,15 +105,18 @@ constexpr char kHelp[] =
     "it the defaults apply (max.log, misccallers.mec, 24 hours). The file has no\n"
     "comment syntax: a keyword takes effect wherever it stands.\n"
     "\n"
+    "  -q, --quiet     nothing on standard output, only errors on standard error\n"
     "  -h, --help, /?  show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
     "Exit status: 0 when the list was written; 1 when the log cannot be read or\n"
     "the display file cannot be written (the file and the reason on standard\n"
-    "error). See man callers.\n";
+    "error); 2 for an option it does not take, nothing read or written. See\n"
+    "man callers.\n";
 
 }  // namespace
 
-const terminal::Program kProgram = {"callers", kHelp, terminal::OptionHints::kAtStart, run};
+const terminal::Program kProgram = {"callers", kHelp, "", terminal::OptionCheck::kChecked,
+                                    {},        false, run};
 
 }  // namespace callers

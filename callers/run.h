@@ -12,8 +12,8 @@
 namespace callers {
 
 // The program as main hands it to program_main: its name, its --help text,
-// when it hints at misspelt options, and its run. The run does not use the
-// arguments after the program name. A log that cannot be opened or read, or
+// its options (none beyond the common ones), and its run. The run does not
+// use the arguments after the program name. A log that cannot be opened or read, or
 // a display file that cannot be created or written, ends with "PATH: system
 // text" on standard error and exit code 1; the previous display file then
 // stays. So does a display file that is the log or the control file ("PATH:

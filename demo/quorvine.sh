@@ -13,7 +13,7 @@ board=$(cd "$board" && pwd)
 misc=$(find "$board" -maxdepth 1 -type d -iname misc | head -n 1)
 [ -n "$misc" ] || { misc="$board/Misc"; mkdir -p "$misc"; }
 
-"$build/bin/make-opus-users" --force 250 "$board/USER.DAT"
+"$build/bin/make-opus-users" --force "$board/USER.DAT" 250
 cp "$build/bin/quorvine" "$board/quorvine"
 # Paths relative to the board directory keep within the 50 characters a path
 # setting holds; the program runs there.

@@ -10,6 +10,7 @@ namespace platform {
 namespace {
 
 volatile sig_atomic_t decided_mode = -1;
+ColourRequest requested = ColourRequest::kAuto;
 
 }  // namespace
 
@@ -27,5 +28,25 @@ ConsoleMode console_mode() {
   }
   return static_cast<ConsoleMode>(decided_mode);
 }
+
+ConsoleMode apply_colour_request(ConsoleMode found, ColourRequest request) {
+  switch (request) {
+    case ColourRequest::kAuto:
+      return found;
+    case ColourRequest::kAlways:
+      return ConsoleMode::kTerminal;
+    case ColourRequest::kNever:
+      return found == ConsoleMode::kTerminal ? ConsoleMode::kNoColour : found;
+  }
+  return found;
+}
+
+void set_colour_request(ColourRequest request) {
+  requested = request;
+  decided_mode = -1;
+  decided_mode = static_cast<int>(apply_colour_request(console_mode(), request));
+}
+
+ColourRequest colour_request() { return requested; }
 
 }  // namespace platform

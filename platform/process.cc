@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 
@@ -23,6 +24,7 @@ ExitHook hooks[kMaxHooks];
 volatile sig_atomic_t hook_count = 0;
 bool started = false;
 bool was_set_id = false;
+bool silenced = false;
 
 // A program started set-user-ID or set-group-ID takes on the real user's
 // and group's rights for good, before it opens anything: what it reads and
@@ -115,6 +117,18 @@ bool started_set_id() { return was_set_id; }
 std::vector<std::string> arguments(int argc, char** argv) {
   return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
 }
+
+bool silence_standard_output() {
+  std::fflush(stdout);
+  int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null < 0) return false;
+  bool moved = null == STDOUT_FILENO || dup2(null, STDOUT_FILENO) == STDOUT_FILENO;
+  if (null != STDOUT_FILENO) close(null);
+  silenced = silenced || moved;
+  return moved;
+}
+
+bool output_silenced() { return silenced; }
 
 void add_exit_hook(ExitHook hook) {
   for (int i = 0; i < hook_count; ++i) {

@@ -11,7 +11,7 @@
 // Usage (a program with --help goes through program_main, terminal/usage.h):
 //   int main(int argc, char** argv) {
 //     platform::start_program();
-//     return bbsview::run(platform::arguments(argc, argv));
+//     return read_pass(platform::arguments(argc, argv));
 //   }
 #ifndef PLATFORM_PROCESS_H_
 #define PLATFORM_PROCESS_H_
@@ -22,9 +22,9 @@
 
 namespace platform {
 
-// The exit codes of the suite. A run that ends with the run-time error
-// report exits with the report's DOS error number instead.
-enum class ExitCode : int { kOk = 0, kFailure = 1 };
+// The exit codes of the suite (kUsage: an argument refused, nothing done). A run that ends with the
+// run-time error report exits with the report's DOS error number instead.
+enum class ExitCode : int { kOk = 0, kFailure = 1, kUsage = 2 };
 
 // Call first in main, before any file is opened. A program started set-ID
 // first gives up those rights for the real user's and group's (see
@@ -43,6 +43,14 @@ bool started_set_id();
 
 // Returns the arguments after the program name.
 std::vector<std::string> arguments(int argc, char** argv);
+
+// For --quiet: points standard output at /dev/null for the rest of the run,
+// so that nothing but standard error's lines leaves it. Returns false (and
+// leaves standard output alone) when /dev/null cannot be opened.
+bool silence_standard_output();
+
+// Returns true once silence_standard_output() has silenced the run.
+bool output_silenced();
 
 // Work to undo at the end of a run. REQUIRES: async-signal-safe and
 // idempotent (it may run from a signal handler, and more than once).

@@ -258,7 +258,7 @@ TEST(Quorvine, AFirstArgumentBeginningWithIIsTheInstallMode) {
   TempDir dir;
   std::string program = program_copy(dir, block_for(dir));
   dir.write("USER.DAT", user_file({{"Ann", 1, 1, 1}}));
-  for (const char* report : {"", "/I", "-i", "report", "x install"}) {
+  for (const char* report : {"", "/I", "report", "x install"}) {
     unlink(dir.file("TOP10.BBS").c_str());
     std::vector<std::string> args;
     if (*report) args = {report, "install"};

@@ -123,6 +123,10 @@ RunEnd install(terminal::Screen* screen, SettingsBlock* settings) {
         "install refused: started set-user-ID or set-group-ID, whose rights it gave "
         "up; run \"quorvine install\" as the user who owns the program file");
   }
+  if (platform::output_silenced()) {
+    return RunEnd::Failure(
+        "the install form is not shown under --quiet; run \"quorvine install\" without it");
+  }
   if (std::string small = terminal::Screen::terminal_too_small(); !small.empty()) {
     return RunEnd::Failure("the install form cannot be shown: " + small +
                            "; make the window larger, or set the fields with set-quorvine-block");
@@ -152,6 +156,9 @@ RunEnd install(terminal::Screen* screen, SettingsBlock* settings) {
 }  // namespace
 
 bool wants_install_mode(const std::vector<std::string>& args) {
+  for (const std::string& a : args) {
+    if (a == "--install") return true;
+  }
   char first = !args.empty() && !args[0].empty() ? args[0][0] : ' ';
   return first == 'I' || first == 'i';
 }
@@ -190,13 +197,18 @@ int run(const std::vector<std::string>& args) {
 }
 
 constexpr char kHelp[] =
-    "Usage: quorvine [install]\n"
+    "Usage: quorvine [-q] [--color=WHEN] [install | --install]\n"
     "Writes the ranking report of an Opus-CBCS 1.10 board: the ten leading\n"
     "callers, uploaders and downloaders of its user file, with the totals, as an\n"
     "AVATAR display file.\n"
     "\n"
-    "  install         edit the settings in the install form (any first argument\n"
-    "                  that starts with I or i)\n"
+    "  install, --install\n"
+    "                  edit the settings in the install form (install: any\n"
+    "                  first argument that starts with I or i)\n"
+    "  -q, --quiet     nothing on standard output, only errors on standard error\n"
+    "                  (the install form is then refused)\n"
+    "  --color=WHEN    colours on the console: auto (on a terminal unless\n"
+    "                  NO_COLOR is set), always or never\n"
     "  -h, --help, /?  show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
@@ -206,12 +218,14 @@ constexpr char kHelp[] =
     "\n"
     "Off a terminal with TERM unset (cron), the console is plain lines; NO_COLOR\n"
     "drops colours. Exit status: 0 when the report was written or the install\n"
-    "form ended, 1 when a file cannot be opened or written, N after \"Runtime\n"
-    "error N at ...\" (a DOS error number); the file and the reason go to\n"
-    "standard error. See man quorvine.\n";
+    "form ended, 1 when a file cannot be opened or written, 2 for an option it\n"
+    "does not take (nothing read or written), N after \"Runtime error N at ...\"\n"
+    "(a DOS error number); the file and the reason go to standard error. See\n"
+    "man quorvine.\n";
 
 }  // namespace
 
-const terminal::Program kProgram = {"quorvine", kHelp, terminal::OptionHints::kAtExit, run};
+const terminal::Program kProgram = {
+    "quorvine", kHelp, kVersion, terminal::OptionCheck::kChecked, {{"--install"}}, true, run};
 
 }  // namespace quorvine

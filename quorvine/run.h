@@ -13,8 +13,8 @@
 
 namespace quorvine {
 
-// Returns true when the first argument asks for the install mode: its first
-// character, upper-cased, is "I".
+// Returns true when the arguments ask for the install mode: one is
+// --install, or the first one's first character, upper-cased, is "I".
 bool wants_install_mode(const std::vector<std::string>& args);
 
 // Returns the run-time line that ends a report run, from "Run time:" to the
@@ -22,7 +22,7 @@ bool wants_install_mode(const std::vector<std::string>& args);
 std::string run_time_line(int code, int64_t centiseconds);
 
 // The program as main hands it to program_main: its name, its --help text,
-// when it hints at misspelt options, and its run. The run takes the
+// the version its banner shows, its options, and its run. The run takes the
 // arguments after the program name (REQUIRES: platform::start_program() has
 // been called, as program_main does first).
 // Returns the exit code, as finish (platform/run_end.h) gives it at the end

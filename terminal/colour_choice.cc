@@ -5,9 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/console_mode.h"
+
 namespace terminal {
 
 bool colours_wanted(int fd) {
+  platform::ColourRequest request = platform::colour_request();
+  if (request != platform::ColourRequest::kAuto) return request == platform::ColourRequest::kAlways;
   if (isatty(fd) == 0) return false;
   const char* no_colour = std::getenv("NO_COLOR");
   if (no_colour != nullptr && *no_colour != '\0') return false;

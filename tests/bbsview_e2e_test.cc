@@ -174,9 +174,9 @@ TEST(BbsviewTool, ProblemsAndFailures) {
       {{"--check", "--mecca", "text.BBS"}, 0, "", ""},
       {{"missing.BBS"}, 1, "", "bbsview: missing.BBS: No such file or directory\n"},
       {{"--check", "."}, 1, "", "bbsview: .: Is a directory\n"},
-      {{"--html", "text.BBS"}, 1, "", "bbsview: --html needs -o DIR (see bbsview --help)\n"},
+      {{"--html", "text.BBS"}, 2, "", "bbsview: --html needs -o DIR (see bbsview --help)\n"},
       {{"--frobnicate", "text.BBS"},
-       1,
+       2,
        "",
        "bbsview: unknown option --frobnicate (see bbsview --help)\n"},
   };

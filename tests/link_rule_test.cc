@@ -214,7 +214,7 @@ TEST(LinkRule, ToolsRefuseTheUsersLink) {
   };
   const Case kCases[] = {
       {BIN_MAKE_MAXIMUS_USERS, "make-maximus-users", {"--force", "Max/USER.BBS", "3"}},
-      {BIN_MAKE_OPUS_USERS, "make-opus-users", {"--force", "3", "Max/USER.BBS"}},
+      {BIN_MAKE_OPUS_USERS, "make-opus-users", {"--force", "Max/USER.BBS", "3"}},
       {BIN_MAKE_SAMPLE_BOARD, "make-sample-board", {"--force", "--log", "Max/USER.BBS"}},
       {BIN_VESKAR_SETTINGS, "veskar-settings", {"-f", "Max/USER.BBS"}},
       {BIN_VESKAR_SETTINGS, "veskar-settings", {"--new", "--force", "-f", "Max/USER.BBS"}},

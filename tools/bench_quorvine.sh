@@ -11,7 +11,7 @@ mkdir -p "$work"
 bench_one() {  # name, users
   local dir="$work/$1"
   mkdir -p "$dir"
-  [ -f "$dir/USER.DAT" ] || "$build/bin/make-opus-users" "$2" "$dir/USER.DAT"
+  [ -f "$dir/USER.DAT" ] || "$build/bin/make-opus-users" "$dir/USER.DAT" "$2"
   cp "$build/bin/quorvine" "$dir/quorvine"
   "$build/bin/set-quorvine-block" "$dir/quorvine" user_file=USER.DAT output_file=TOP10.BBS
   (cd "$dir" && ./quorvine >/dev/null)  # warm-up: the file in the page cache

@@ -4,8 +4,8 @@
 // is a file of lines "USER-NUMBER NAME" (numbers from 0) whose names the
 // records take, so that a sample log and its user file agree.
 //
-//   make-maximus-users [--force] FILE N [SEED [NAMES]]
-// An existing FILE is refused unless --force.
+//   make-maximus-users [--force] FILE COUNT [SEED [NAMES]]
+// An existing FILE is refused unless --force; COUNT FILE is taken too.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,26 +48,27 @@ std::map<long, std::string> read_names(const char* path) {
 
 }  // namespace
 
-constexpr char kUsage[] = "usage: make-maximus-users [--force] FILE N [SEED [NAMES]]\n";
+constexpr char kUsage[] = "usage: make-maximus-users [--force] FILE COUNT [SEED [NAMES]]\n";
 constexpr char kAbout[] =
-    "Writes a Maximus user file (User.BBS) of N made-up users, the same for the\n"
-    "same SEED; NAMES is a file of lines \"USER-NUMBER NAME\" whose names the\n"
-    "records take.\n"
+    "Writes a Maximus user file (User.BBS) of COUNT made-up users, the same for\n"
+    "the same SEED (whole numbers); NAMES is a file of lines \"USER-NUMBER NAME\"\n"
+    "whose names the records take. The order COUNT FILE is taken too, as\n"
+    "make-opus-users once had it, when FILE is no whole number.\n"
+    "  --force         overwrite an existing FILE\n"
     "  -h, --help, /?  show this help and exit\n"
     "  --version       show the version and exit\n";
 
 int main(int argc, char** argv) {
-  bool force = false;
-  if (auto code =
-          tools::start_generator(&argc, argv, "make-maximus-users", kUsage, kAbout, &force)) {
-    return platform::finish(*code);
+  tools::GeneratorLine line;
+  if (auto end = tools::start_generator(argc, argv, "make-maximus-users", kUsage, kAbout, 1988, 1,
+                                        &line)) {
+    return platform::finish(*end);
   }
-  long count = std::strtol(argv[2], nullptr, 10);
-  std::mt19937 rng(static_cast<unsigned>(tools::number_argument(argc, argv, 3, 1988)));
+  std::mt19937 rng(line.seed);
   std::map<long, std::string> names;
-  if (argc > 4) names = read_names(argv[4]);
+  if (!line.more.empty()) names = read_names(line.more[0].c_str());
   return platform::finish(tools::write_records(
-      argv[1], count, veskar::kUserRecordSize, force, [&](long i, unsigned char* rec) {
+      line.file, line.count, veskar::kUserRecordSize, line.force, [&](long i, unsigned char* rec) {
         // One draw after the other, so that every compiler makes the same
         // records.
         const char* last = pick(kLast, rng);

@@ -2,8 +2,9 @@
 // for the demo, the tests and the benchmark: made-up names, calls, upload
 // and download totals, the same for the same seed.
 //
-//   make-opus-users [--force] COUNT PATH [SEED]
-// An existing PATH is refused unless --force.
+//   make-opus-users [--force] FILE COUNT [SEED]
+// An existing FILE is refused unless --force; the older COUNT FILE is taken
+// too when FILE is no whole number.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -27,24 +28,26 @@ const char* const kLast[] = {"Aalders",     "Brink",    "Claassen",  "Dijkstra",
 
 }  // namespace
 
-constexpr char kUsage[] = "usage: make-opus-users [--force] COUNT PATH [SEED]\n";
+constexpr char kUsage[] = "usage: make-opus-users [--force] FILE COUNT [SEED]\n";
 constexpr char kAbout[] =
     "Writes an Opus-CBCS 1.10 user file (USER.DAT) of COUNT made-up users of 1024\n"
-    "bytes each, the same for the same SEED.\n"
+    "bytes each, the same for the same SEED (whole numbers). The older order\n"
+    "COUNT FILE is taken too when FILE is no whole number.\n"
+    "  --force         overwrite an existing FILE\n"
     "  -h, --help, /?  show this help and exit\n"
     "  --version       show the version and exit\n";
 
 int main(int argc, char** argv) {
-  bool force = false;
-  if (auto code = tools::start_generator(&argc, argv, "make-opus-users", kUsage, kAbout, &force)) {
-    return platform::finish(*code);
+  tools::GeneratorLine line;
+  if (auto end =
+          tools::start_generator(argc, argv, "make-opus-users", kUsage, kAbout, 1990, 0, &line)) {
+    return platform::finish(*end);
   }
-  long count = std::strtol(argv[1], nullptr, 10);
-  std::mt19937 random(static_cast<unsigned>(tools::number_argument(argc, argv, 3, 1990)));
+  std::mt19937 random(line.seed);
   std::geometric_distribution<int> calls(0.01);
   std::geometric_distribution<int> kilobytes(0.0005);
   return platform::finish(tools::write_records(
-      argv[2], count, quorvine::kRecordSize, force, [&](long i, unsigned char* record) {
+      line.file, line.count, quorvine::kRecordSize, line.force, [&](long i, unsigned char* record) {
         std::string name = "Kelbo Urvind";  // the sysop, left out by default
         if (i > 0) {
           // One draw after the other, so that every compiler makes the same records.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,14 +23,16 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: make-sample-board [--log PATH] [--size BYTES | --calls N]\n"
-    "         [--end 'YYYY-MM-DD HH:MM'] [--span-days D] [--users N] [--seed S]\n"
+    "         [--end 'YYYY-MM-DD HH:MM[:SS]'] [--span-days D] [--users N] [--seed S]\n"
     "         [--sysop NAME] [--window-days D] [--force]\n";
 constexpr char kAbout[] =
     "Writes a sample Maximus system log (default MAX.LOG, 200 calls over the 7\n"
     "days before now, 120 regular callers) for demos, tests and benchmarks. An\n"
     "existing log is refused unless --force. With --window-days, prints the\n"
     "clock of the log's last line and the rows that a listing of the D days\n"
-    "before it holds.\n"
+    "before it holds. Every option also takes its value after \"=\" (--calls=500);\n"
+    "numbers are whole numbers, --size takes B, KiB, MiB or GiB (also K, M, G),\n"
+    "and --end a day and clock that exist.\n"
     "  -h, --help, /?  show this help and exit\n"
     "  --version       show the version and exit\n";
 
@@ -140,52 +143,72 @@ void line(std::string* out, char priority, std::time_t t, const std::string& tex
   *out += "\r\n";
 }
 
-bool parse_time(const char* text, std::time_t* out) {
-  std::tm tm{};
-  if (std::sscanf(text, "%d-%d-%d %d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
-                  &tm.tm_min) < 3) {
-    return false;
+// The options that take a value; --force takes none.
+const std::vector<terminal::Option> kOptions = {
+    {"--force"},       {"--log", true},        {"--size", true},  {"--calls", true},
+    {"--end", true},   {"--span-days", true},  {"--users", true}, {"--seed", true},
+    {"--sysop", true}, {"--window-days", true}};
+
+// Returns the whole number `v` of option `name` from `least` to `most` into
+// `*out`, or the refusal.
+template <typename T>
+std::optional<std::string> number(const std::string& name, const std::string& v, long long least,
+                                  long long most, T* out) {
+  std::optional<long long> n = tools::number_in_range(v, least, most);
+  if (!n) {
+    return name + " takes a whole number from " + std::to_string(least) + " to " +
+           std::to_string(most) + ", not " + v;
   }
-  tm.tm_year -= 1900;
-  tm.tm_mon -= 1;
-  tm.tm_isdst = -1;
-  *out = std::mktime(&tm);
-  return true;
+  *out = static_cast<T>(*n);
+  return std::nullopt;
 }
 
-// Reads the command line into `o`; false when it is not the usage.
-bool parse(int argc, char** argv, Options* out) {
-  Options& o = *out;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
+// Reads the value of option `name` into `o`; returns the refusal of a bad one.
+std::optional<std::string> take_value(const std::string& name, const std::string& v, Options* o) {
+  constexpr long long kMost = 1000000000;
+  if (name == "--log") {
+    o->log = v;
+  } else if (name == "--size") {
+    std::optional<int64_t> size = tools::size_in_bytes(v);
+    if (!size) return "--size takes bytes, as 5000000, 512KiB, 64MiB or 1GiB, not " + v;
+    o->size = *size;
+  } else if (name == "--calls") {
+    return number(name, v, 0, kMost, &o->calls);
+  } else if (name == "--end") {
+    std::optional<std::time_t> end = tools::local_date_time(v);
+    if (!end) return "--end takes a date and time that exist, as 'YYYY-MM-DD HH:MM[:SS]', not " + v;
+    o->end = *end;
+  } else if (name == "--span-days") {
+    return number(name, v, 1, 36500, &o->span_days);
+  } else if (name == "--users") {
+    return number(name, v, 1, 1000000, &o->users);
+  } else if (name == "--seed") {
+    return number(name, v, 0, UINT32_MAX, &o->seed);
+  } else if (name == "--sysop") {
+    o->sysop = v;
+  } else if (name == "--window-days") {
+    return number(name, v, 0, 36500, &o->window_days);
+  }
+  return std::nullopt;
+}
+
+// Reads the command line into `o`; returns the refusal of a wrong one
+// (an argument that is no option, a value that is not what the option takes).
+// REQUIRES: refused_option() found none in `args`.
+std::optional<std::string> parse(const std::vector<std::string>& args, Options* o) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
     if (a == "--force") {
-      o.force = true;
+      o->force = true;
       continue;
     }
-    if (i + 1 >= argc) return false;
-    const char* v = argv[++i];
-    if (a == "--log")
-      o.log = v;
-    else if (a == "--size")
-      o.size = std::strtoll(v, nullptr, 10);
-    else if (a == "--calls")
-      o.calls = std::strtoll(v, nullptr, 10);
-    else if (a == "--end") {
-      if (!parse_time(v, &o.end)) return false;
-    } else if (a == "--span-days")
-      o.span_days = std::atoi(v);
-    else if (a == "--users")
-      o.users = std::atoi(v);
-    else if (a == "--seed")
-      o.seed = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
-    else if (a == "--sysop")
-      o.sysop = v;
-    else if (a == "--window-days")
-      o.window_days = std::atoi(v);
-    else
-      return false;
+    size_t equals = a.find('=');
+    if (a.empty() || a[0] != '-' || a == "--") return "unexpected argument " + a;
+    std::string name = a.substr(0, equals);
+    std::string value = equals == std::string::npos ? args[++i] : a.substr(equals + 1);
+    if (std::optional<std::string> refused = take_value(name, value, o)) return refused;
   }
-  return o.users >= 1 && o.span_days >= 1;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -196,7 +219,14 @@ int main(int argc, char** argv) {
   if (terminal::answer_usage(terminal::usage_request(args), "make-sample-board", help)) return 0;
   Options o;
   o.end = std::time(nullptr);
-  if (!parse(argc, argv, &o)) return platform::finish(tools::usage_end(kUsage));
+  if (std::optional<std::string> refused =
+          terminal::refused_option("make-sample-board", args, kOptions)) {
+    return platform::finish(
+        platform::RunEnd::Failure(*refused, static_cast<int>(platform::ExitCode::kUsage)));
+  }
+  if (std::optional<std::string> refused = parse(args, &o)) {
+    return platform::finish(tools::bad_argument("make-sample-board", *refused));
+  }
 
   std::mt19937 rng(o.seed);
   std::vector<std::string> names;

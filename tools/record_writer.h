@@ -1,6 +1,6 @@
-// What the user file generators share: their start (--help, --force and the
-// usage line), their number arguments, and writing a file of fixed-size records (each packed by its
-// file's codec), each ending through platform::RunEnd.
+// What the user file generators share: their start (--help, --force, the
+// usage line and their arguments, read strictly), and writing a file of fixed-size records (each
+// packed by its file's codec), each ending through platform::RunEnd.
 #ifndef TOOLS_RECORD_WRITER_H_
 #define TOOLS_RECORD_WRITER_H_
 
@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -24,30 +24,9 @@
 #include "platform/process.h"
 #include "platform/run_end.h"
 #include "terminal/usage.h"
+#include "tools/arguments.h"
 
 namespace tools {
-
-// Returns argument `index` read as a decimal number, or `fallback` when the
-// command line is shorter.
-inline unsigned long number_argument(int argc, char** argv, int index, unsigned long fallback) {
-  return index < argc ? std::strtoul(argv[index], nullptr, 10) : fallback;
-}
-
-// Takes every "--force" out of the arguments (argc shrinks); returns true
-// when there was one: the generator may then overwrite an existing file.
-inline bool take_force(int* argc, char** argv) {
-  bool force = false;
-  int kept = 1;
-  for (int i = 1; i < *argc; ++i) {
-    if (std::strcmp(argv[i], "--force") == 0) {
-      force = true;
-    } else {
-      argv[kept++] = argv[i];
-    }
-  }
-  *argc = kept;
-  return force;
-}
 
 // The end of a tool whose command line is wrong: `usage` (its lines, each
 // with its line end) on stderr, exit code 2.
@@ -66,20 +45,78 @@ inline platform::RunEnd file_failure(const std::string& path) {
   return platform::RunEnd::FailureLine(path + ": " + platform::system_text(errno));
 }
 
+// The end of a tool that refuses an argument: "PROGRAM: WHAT (see PROGRAM
+// --help)" on stderr, exit code 2.
+inline platform::RunEnd bad_argument(std::string_view program, const std::string& what) {
+  return platform::RunEnd::Failure(what + " (see " + std::string(program) + " --help)",
+                                   static_cast<int>(platform::ExitCode::kUsage));
+}
+
+// What a user file generator's command line gives: FILE COUNT [SEED
+// [MORE...]], and --force.
+struct GeneratorLine {
+  bool force = false;
+  std::string file;
+  long count = 0;
+  unsigned seed = 0;
+  std::vector<std::string> more;  // the arguments after SEED
+};
+
 // Starts a generator `name`: answers --help (`usage`, then `about`) and
-// --version, takes --force out (take_force, into `force`), and refuses fewer
-// than two arguments left with `usage` on stderr. Returns the end when the
-// run ends here (exit code 0 or 2), or none to go on.
-inline std::optional<platform::RunEnd> start_generator(int* argc, char** argv, const char* name,
+// --version; refuses an option other than --force, and a COUNT or SEED
+// that is no whole number; then reads FILE COUNT [SEED] and at most
+// `most_more` arguments after them into `*line` (SEED `seed` when not
+// given). The order COUNT FILE is taken too when the first is a whole
+// number and the second is not. Returns the end when the run ends here
+// (exit code 0 or 2, nothing written), or none to go on.
+inline std::optional<platform::RunEnd> start_generator(int argc, char** argv, const char* name,
                                                        const char* usage, const char* about,
-                                                       bool* force) {
+                                                       unsigned seed, size_t most_more,
+                                                       GeneratorLine* line) {
+  std::vector<std::string> args = platform::arguments(argc, argv);
   std::string help = std::string(usage) + about;
-  if (terminal::answer_usage(terminal::usage_request(platform::arguments(*argc, argv)), name,
-                             help)) {
+  if (terminal::answer_usage(terminal::usage_request(args), name, help)) {
     return platform::RunEnd::Ok();
   }
-  *force = take_force(argc, argv);
-  if (*argc < 3) return usage_end(usage);
+  if (std::optional<std::string> refused = terminal::refused_option(name, args, {{"--force"}})) {
+    return platform::RunEnd::Failure(*refused, static_cast<int>(platform::ExitCode::kUsage));
+  }
+  std::vector<std::string> operands;
+  bool options_end = false;
+  for (const std::string& a : args) {
+    if (!options_end && a == "--force") {
+      line->force = true;
+    } else if (!options_end && a == "--") {
+      options_end = true;
+    } else {
+      operands.push_back(a);
+    }
+  }
+  if (operands.size() < 2 || operands.size() > 3 + most_more) return usage_end(usage);
+  constexpr long long kMostRecords = INT32_MAX;
+  if (number_in_range(operands[0], 0, kMostRecords) &&
+      !number_in_range(operands[1], 0, kMostRecords)) {
+    std::swap(operands[0], operands[1]);  // the older order, COUNT FILE
+  }
+  line->file = operands[0];
+  std::optional<long long> count = number_in_range(operands[1], 0, kMostRecords);
+  if (!count) {
+    return bad_argument(name, "COUNT takes a whole number from 0 to " +
+                                  std::to_string(kMostRecords) + ", not " + operands[1]);
+  }
+  line->count = static_cast<long>(*count);
+  line->seed = seed;
+  if (operands.size() > 2) {
+    std::optional<long long> given = number_in_range(operands[2], 0, UINT32_MAX);
+    if (!given) {
+      return bad_argument(name, "SEED takes a whole number from 0 to " +
+                                    std::to_string(UINT32_MAX) + ", not " + operands[2]);
+    }
+    line->seed = static_cast<unsigned>(*given);
+  }
+  line->more.assign(
+      operands.begin() + std::min<std::ptrdiff_t>(3, static_cast<std::ptrdiff_t>(operands.size())),
+      operands.end());
   return std::nullopt;
 }
 

@@ -1,13 +1,11 @@
 // What the two settings tools (veskar-settings, set-quorvine-block) share:
 // their exit statuses, the end told by one line on standard error, texts
 // between the command line (UTF-8 on a UTF-8 locale) and code page 437,
-// numbers read from it, and the main() around their steps.
+// and the main() around their steps (numbers: arguments.h).
 #ifndef TOOLS_SETTINGS_TOOL_H_
 #define TOOLS_SETTINGS_TOOL_H_
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +18,7 @@
 #include "terminal/usage.h"
 #include "text/cp437.h"
 #include "text/safe_text.h"
+#include "tools/arguments.h"
 
 namespace tools {
 
@@ -53,25 +52,14 @@ inline std::string from_command_line(std::string_view text) {
 }
 inline std::string for_printing(std::string_view text) { return text::safe_cp437(text); }
 
-// Returns `text` read as a decimal number from `least` to `most`, or none
-// when it is empty, holds anything else, or lies outside.
-inline std::optional<long long> number_in_range(const std::string& text, long long least,
-                                                long long most) {
-  if (text.empty()) return std::nullopt;
-  errno = 0;
-  char* end = nullptr;
-  long long value = std::strtoll(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || value < least || value > most) return std::nullopt;
-  return value;
-}
-
 // The whole of a settings tool's main(): --help and --version answered, no
 // hints at misspelt options (the tool refuses unknown ones itself), then
 // `Steps` on the arguments, its end told and turned into the exit code.
 template <platform::RunEnd (*Steps)(const std::vector<std::string>&)>
 int settings_tool_main(int argc, char** argv, std::string_view program, std::string_view help) {
   auto run = [](const std::vector<std::string>& args) { return platform::finish(Steps(args)); };
-  return terminal::program_main(argc, argv, {program, help, terminal::OptionHints::kNone, run});
+  return terminal::program_main(argc, argv,
+                                {program, help, "", terminal::OptionCheck::kOwn, {}, false, run});
 }
 
 }  // namespace tools

@@ -39,7 +39,7 @@ LC_ALL=C sed -nE 's/^.{23}(.*) calling .*U#=([0-9]+)\).*/\2 \1/p' "$board/MAX.LO
 printf 'maxlog MAX.LOG\r\ncallers Misc\\recent.mec\r\ndays 7\r\n' >"$board/callers.ctl"
 (cd "$board" && veskar_cfg "$build" "$work/VESKAR.CFG" 0 "Sysop Sam" "Sample Board" "" "Misc/" \
   MAX.LOG TODAY USERLIST)
-"$bin/make-opus-users" 32767 "$board/USER.DAT"
+"$bin/make-opus-users" "$board/USER.DAT" 32767
 cp "$bin/quorvine" "$work/quorvine"
 "$bin/set-quorvine-block" "$work/quorvine" "user_file=USER.DAT" "output_file=Misc\\TOP10.BBS" \
   "append_file="

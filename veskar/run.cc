@@ -31,8 +31,11 @@ namespace {
 
 using platform::RunEnd;
 
+// The program's own version, on the banner and in --version.
+constexpr char kVersion[] = "1.2";
+
+// The banner's lines below "Veskar version N".
 constexpr char kBanner[] =
-    "Veskar version 1.2\n"
     "Written for Maximus sysops by the board tools team\n"
     "Home board: the Vardeloon System, somewhere on the net\n"
     "Net addresses: 2:000/000 and 99:000/000\n"
@@ -66,11 +69,24 @@ std::string argument(const std::string& arg) {
   return upper_case(text::locale_is_utf8() ? text::utf8_to_cp437(arg) : arg);
 }
 
+// The Linux spellings --setup and --ulist count wherever they stand; the
+// DOS ones by their place among the other arguments: /SETUP first, /ULIST
+// first or second.
 Arguments parse_arguments(const std::vector<std::string>& args) {
   Arguments a;
-  if (!args.empty()) a.setup = argument(args[0]) == "/SETUP";
-  for (size_t i = 0; i < args.size() && i < 2; ++i) {
-    if (argument(args[i]) == "/ULIST") a.user_list = true;
+  std::vector<std::string> dos;
+  for (const std::string& arg : args) {
+    if (arg == "--setup") {
+      a.setup = true;
+    } else if (arg == "--ulist") {
+      a.user_list = true;
+    } else {
+      dos.push_back(argument(arg));
+    }
+  }
+  if (!dos.empty() && dos[0] == "/SETUP") a.setup = true;
+  for (size_t i = 0; i < dos.size() && i < 2; ++i) {
+    if (dos[i] == "/ULIST") a.user_list = true;
   }
   return a;
 }
@@ -79,6 +95,10 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
 // follow are made on the shell's screen. A terminal too small for the form
 // stops the run before anything is drawn or written.
 RunEnd run_setup(Devices& d, Settings* s, SettingsFile* file) {
+  if (platform::output_silenced()) {
+    return RunEnd::Failure(std::string("the setup form is not shown under --quiet; run \"veskar ") +
+                           "--setup\" without it, or set the fields with veskar-settings");
+  }
   if (std::string small = terminal::Screen::terminal_too_small(); !small.empty()) {
     return RunEnd::Failure("the setup form cannot be shown: " + small +
                            "; make the window larger, or set the fields with veskar-settings");
@@ -231,6 +251,7 @@ RunEnd run_steps(const Arguments& a, Devices& d) {
   if (o.ok() && a.setup) o = run_setup(d, &s, &file);
   if (!o.ok()) return o;
   d.console.clear();
+  d.console.write(std::string("Veskar version ") + kVersion + "\n");
   d.console.write(kBanner);
 
   o = check_display_files(s, a.user_list, d.console);
@@ -252,13 +273,18 @@ int run(const std::vector<std::string>& args) {
 }
 
 constexpr char kHelp[] =
-    "Usage: veskar [/SETUP] [/ULIST]\n"
+    "Usage: veskar [-q] [--color=WHEN] [/SETUP | --setup] [/ULIST | --ulist]\n"
     "Writes today's callers list of a Maximus board from its system log and\n"
     "User.BBS, and on request the list of all users, as AVATAR display files.\n"
     "Each run reads the log from today's first call on.\n"
     "\n"
-    "  /SETUP          run the setup form first (first argument only)\n"
-    "  /ULIST          also write the user list (first or second argument)\n"
+    "  /SETUP, --setup run the setup form first (/SETUP: first argument only)\n"
+    "  /ULIST, --ulist also write the user list (/ULIST: first or second\n"
+    "                  argument)\n"
+    "  -q, --quiet     nothing on standard output, only errors on standard error\n"
+    "                  (the setup form is then refused)\n"
+    "  --color=WHEN    colours on the console: auto (on a terminal unless\n"
+    "                  NO_COLOR is set), always or never\n"
     "  -h, --help, /?  show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
@@ -268,11 +294,14 @@ constexpr char kHelp[] =
     "\n"
     "Off a terminal with TERM unset (cron), the console is plain lines; NO_COLOR\n"
     "drops colours. Exit status: 0 when the lists were written, 1 for a failure\n"
-    "it reports, N after \"Runtime error N at ...\" (a DOS error number); the file\n"
-    "and the reason go to standard error. See man veskar.\n";
+    "it reports, 2 for an option it does not take (nothing read or written), N\n"
+    "after \"Runtime error N at ...\" (a DOS error number); the file and the\n"
+    "reason go to standard error. See man veskar.\n";
 
 }  // namespace
 
-const terminal::Program kProgram = {"veskar", kHelp, terminal::OptionHints::kAtExit, run};
+const terminal::Program kProgram = {
+    "veskar", kHelp, kVersion, terminal::OptionCheck::kChecked, {{"--setup"}, {"--ulist"}},
+    true,     run};
 
 }  // namespace veskar

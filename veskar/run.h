@@ -12,7 +12,7 @@
 namespace veskar {
 
 // The program as main hands it to program_main: its name, its --help text,
-// when it hints at misspelt options, and its run. The run takes the
+// the version its banner shows, its options, and its run. The run takes the
 // arguments after the program name and is the one place that writes the
 // fixed messages and picks the exit code. A file failure the program does
 // not handle ends the process there with the run-time error report.
