@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "bbsview/html_page.h"
+#include "bbsview/named_files.h"
 #include "bbsview/terminal_view.h"
 #include "bbsview/view_file.h"
 #include "platform/atomic_file.h"
@@ -193,11 +194,11 @@ std::string problem_line(const std::string& file, const Problem& p) {
          ": " + text::safe_cp437(p.what);
 }
 
-// Writes the page of `file`, read through `source`, into `dir`, keeping the
-// mode, owner and group of the page it replaces; false (reported) when it
-// can't.
+// Writes the page of `file`, read through `source` (whose reading ends with
+// `read`), into `dir`, keeping the mode, owner and group of the page it
+// replaces; false (reported) when it can't.
 bool write_page(const std::string& dir, const std::string& file, Language language,
-                FileSource* source) {
+                ByteSource* source, const platform::IoStatus& read) {
   std::string path = page_path(dir, file);
   platform::KeptAttributes kept;
   platform::AtomicFile page;
@@ -209,11 +210,11 @@ bool write_page(const std::string& dir, const std::string& file, Language langua
   }
   PageWriter writer(base_name(file), [&](std::string_view piece) { page.write(piece); });
   ScreenGrid grid(&writer);
-  render(source, language, &grid, [](const Problem&) {});
+  render(source, language, &grid, [](const Problem&) {}, files_named_in(file));
   writer.finish();
-  if (!source->status().ok()) {
+  if (!read.ok()) {
     page.abandon();
-    file_error(file, source->status());
+    file_error(file, read);
     return false;
   }
   s = page.commit();
@@ -230,15 +231,11 @@ bool do_file(const Options& o, const std::string& file, terminal::Console* out,
     return false;
   }
   Language language = o.language;
-  if (language == Language::kDetect) {
-    FileSource whole(&input);
-    language = detect_language(&whole);
-    if (!whole.status().ok()) {
-      file_error(file, whole.status());
-      return false;
-    }
-  }
-  FileSource source(&input);
+  if (language == Language::kDetect) language = language_by_name(file);
+  FileSource file_source(&input);
+  std::string kept;
+  if (language == Language::kDetect) language = detect_language_keeping(&file_source, &kept);
+  PrefixedSource source(kept, &file_source);
   bool found = false;
   switch (o.mode) {
     case Mode::kCheck: {
@@ -247,11 +244,11 @@ bool do_file(const Options& o, const std::string& file, terminal::Console* out,
       render(&source, language, &grid, [&](const Problem& p) {
         std::printf("%s\n", problem_line(file, p).c_str());
         found = true;
-      });
+      }, files_named_in(file));
       break;
     }
     case Mode::kHtml:
-      return write_page(o.output_dir, file, language, &source);
+      return write_page(o.output_dir, file, language, &source, file_source.status());
     case Mode::kShow: {
       std::fflush(stdout);
       TerminalRows rows(out, style,
@@ -259,13 +256,13 @@ bool do_file(const Options& o, const std::string& file, terminal::Console* out,
       ScreenGrid grid(&rows);
       render(&source, language, &grid, [&](const Problem& p) {
         if (language == Language::kMecca) platform::warn_line(problem_line(file, p));
-      });
+      }, files_named_in(file));
       rows.flush();
       break;
     }
   }
-  if (!source.status().ok()) {
-    file_error(file, source.status());
+  if (!file_source.status().ok()) {
+    file_error(file, file_source.status());
     return false;
   }
   return !found;
@@ -283,7 +280,7 @@ platform::RunEnd view(const std::vector<std::string>& args) {
     if (std::optional<std::string> clash = same_page(o.files, o.output_dir)) {
       return platform::RunEnd::Failure(*clash);
     }
-    if (platform::IoStatus s = platform::make_directory(o.output_dir); !s.ok()) {
+    if (platform::IoStatus s = platform::make_directories(o.output_dir); !s.ok()) {
       return platform::RunEnd::ForFailure(
           s, platform::RunEnd::Failure(o.output_dir + ": " + s.text()));
     }
