@@ -1,6 +1,7 @@
 #include "bbsview/run.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@
 #include "platform/run_end.h"
 #include "terminal/colour_choice.h"
 #include "terminal/console.h"
+#include "terminal/pager.h"
+#include "terminal/terminal.h"
 #include "terminal/usage.h"
 #include "text/safe_text.h"
 
@@ -45,6 +48,7 @@ constexpr char kHelp[] =
     "                   screen and the closing pause\n"
     "  --html           write a web page per file, FILE.html in DIR\n"
     "  -o, --output DIR the directory of the pages (made when missing)\n"
+    "  --no-pager       on a terminal too, write everything straight out\n"
     "  --avatar         read every file as a compiled display file\n"
     "  --mecca          read every file as MECCA source\n"
     "  -h, --help       this text\n"
@@ -60,6 +64,7 @@ struct Options {
   Language language = Language::kDetect;
   std::string output_dir;
   std::vector<std::string> files;
+  bool pager = true;
 };
 
 // Every text that names a file or carries a file's bytes goes out through
@@ -99,6 +104,8 @@ std::optional<std::string> parse(const std::vector<std::string>& args, Options* 
       o->language = Language::kDisplayFile;
     } else if (a == "--mecca") {
       o->language = Language::kMecca;
+    } else if (a == "--no-pager") {
+      o->pager = false;
     } else if (a == "-o" || a == "--output") {
       if (i + 1 >= args.size()) return a + " needs a directory";
       o->output_dir = args[++i];
@@ -143,7 +150,7 @@ class NoRows : public RowSink {
 // wanted, in pieces of a bounded size.
 class TerminalRows : public RowSink {
  public:
-  TerminalRows(terminal::Console* out, const ViewStyle& style, std::string header)
+  TerminalRows(terminal::PagedOutput* out, const ViewStyle& style, std::string header)
       : out_(out), style_(style), text_(std::move(header)) {}
 
   bool row(const Row& cells) override {
@@ -152,14 +159,13 @@ class TerminalRows : public RowSink {
     return true;
   }
   void flush() {
-    out_->write_raw(text_);
-    out_->flush();
+    out_->write(text_);
     text_.clear();
   }
 
  private:
   static constexpr size_t kPiece = 64 * 1024;
-  terminal::Console* out_;
+  terminal::PagedOutput* out_;
   ViewStyle style_;
   std::string text_;
 };
@@ -223,7 +229,7 @@ bool write_page(const std::string& dir, const std::string& file, Language langua
 }
 
 // Shows, checks or publishes one file; false when it fails or --check finds a problem.
-bool do_file(const Options& o, const std::string& file, terminal::Console* out,
+bool do_file(const Options& o, const std::string& file, terminal::PagedOutput* out,
              const ViewStyle& style) {
   platform::InputFile input;
   if (platform::IoStatus s = input.open(file); !s.ok()) {
@@ -268,6 +274,14 @@ bool do_file(const Options& o, const std::string& file, terminal::Console* out,
   return !found;
 }
 
+// Returns the rows of the screen past which the text shown goes through the
+// pager: 0 (never) off a terminal, with --no-pager, --check or --html.
+int pager_rows(const Options& o) {
+  if (o.mode != Mode::kShow || !o.pager) return 0;
+  std::optional<terminal::TerminalSize> size = terminal::terminal_size();
+  return size ? size->rows : 0;
+}
+
 // Shows, checks or publishes every file the arguments name; a file that
 // fails is told at once and the others follow.
 platform::RunEnd view(const std::vector<std::string>& args) {
@@ -286,11 +300,21 @@ platform::RunEnd view(const std::vector<std::string>& args) {
     }
   }
 
-  terminal::Console out(1, false);
+  terminal::Console console(1, false);
+  terminal::PagedOutput out(
+      [&](std::string_view text) {
+        console.write_raw(text);
+        console.flush();
+      },
+      pager_rows(o), terminal::pager_command(std::getenv("PAGER")));
   ViewStyle style{terminal::colours_wanted(1), text::locale_is_utf8()};
   bool failed = false;
   for (const std::string& file : o.files) {
     if (!do_file(o, file, &out, style)) failed = true;
+  }
+  if (std::string pager_failure = out.finish(); !pager_failure.empty()) {
+    platform::warn(pager_failure);
+    failed = true;
   }
   if (o.mode == Mode::kHtml && !failed) {
     std::printf("%s: pages written to %s\n", kProgram, text::safe_name(o.output_dir).c_str());

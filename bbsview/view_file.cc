@@ -87,12 +87,13 @@ Language detect_language_keeping(ByteSource* source, std::string* kept) {
   while (kept->size() <= kMeccaSourceLimit) {
     if (!source->read_more(kept)) break;
     // A control byte decides at once: what follows need not be read yet.
-    auto control = std::find_if(kept->begin() + static_cast<std::ptrdiff_t>(scanned), kept->end(),
+    auto end = kept->begin() + static_cast<std::ptrdiff_t>(std::min(kept->size(), kMeccaSourceLimit + 1));
+    auto control = std::find_if(kept->begin() + static_cast<std::ptrdiff_t>(scanned), end,
                                 [](char c) {
                                   unsigned char b = static_cast<unsigned char>(c);
                                   return b < 32 && !is_text_control(b);
                                 });
-    if (control != kept->end()) return Language::kDisplayFile;
+    if (control != end) return Language::kDisplayFile;
     scanned = kept->size();
   }
   return detect_language(std::string_view(*kept).substr(0, kMeccaSourceLimit + 1));
