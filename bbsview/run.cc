@@ -30,7 +30,7 @@ namespace {
 constexpr char kProgram[] = "bbsview";
 
 constexpr char kHelp[] =
-    "Usage: bbsview [--avatar | --mecca] FILE...\n"
+    "Usage: bbsview [--no-pager] [--avatar | --mecca] FILE...\n"
     "       bbsview --check [--avatar | --mecca] FILE...\n"
     "       bbsview --html [--avatar | --mecca] FILE... -o DIR\n"
     "\n"
@@ -39,7 +39,8 @@ constexpr char kHelp[] =
     "own control bytes) and MECCA source (.mec). What the board carries out\n"
     "instead of showing (a pause, a data code, a privilege test, a command)\n"
     "stands as a marker between guillemets. The language is told by the\n"
-    "content unless --avatar or --mecca names it.\n"
+    "name (.mec, .bbs), else by the content, unless --avatar or --mecca names it.\n"
+    "On a terminal, text longer than the screen goes through $PAGER (less -R).\n"
     "\n"
     "Options:\n"
     "  --check          print each problem as FILE:LINE:COLUMN: what; exit 1 when\n"
