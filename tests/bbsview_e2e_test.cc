@@ -226,9 +226,14 @@ TEST(BbsviewHostile, CursorMovesDownStayOnOneScreenInEveryMode) {
 TEST(BbsviewHostile, ManyCommandsAreEachPlacedRight) {
   TempDir dir;
   std::string bells(20000, '\x07');
+  std::string moves;
   std::string clears;
-  for (int i = 0; i < 5000; ++i) clears += "\x1b[2J";
-  dir.write("MANY.BBS", bells + "\r\n" + clears + "\r\nx");
+  for (int i = 0; i < 5000; ++i) {
+    moves += "\x1b[1B";
+    clears += "\x1b[2J";
+  }
+  dir.write("MANY.BBS", bells + "\r\n" + moves + "\r\nx");
+  dir.write("CLEARS.BBS", bells + "\r\n" + clears + "\r\nx");
   std::string want;
   for (int i = 1; i <= 20000; ++i) {
     want += "MANY.BBS:1:" + std::to_string(i) + ": the board carries out: bell\n";
@@ -240,7 +245,7 @@ TEST(BbsviewHostile, ManyCommandsAreEachPlacedRight) {
   RunResult checked = bbsview_in(dir, {"--check", "MANY.BBS"});
   EXPECT_EQ(1, checked.exit_code);
   EXPECT_TRUE(checked.out == want) << checked.out.substr(0, 200);
-  RunResult shown = bbsview_in(dir, {"MANY.BBS"});
+  RunResult shown = bbsview_in(dir, {"CLEARS.BBS"});
   EXPECT_EQ("\nx\n", shown.out);  // the clears leave the empty row and the last line
 }
 
