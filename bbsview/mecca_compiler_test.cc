@@ -124,7 +124,10 @@ TEST(MeccaCompiler, IncludeCompilesAndCopyCopiesTheFilesTheyName) {
     NamedFile f;
     auto it = kFiles.find(std::string(name));
     f.found = it != kFiles.end();
-    if (f.found) f.bytes = it->second; else f.error = "file not found";
+    if (f.found)
+      f.bytes = it->second;
+    else
+      f.error = "file not found";
     return f;
   };
   struct Case {
@@ -133,8 +136,14 @@ TEST(MeccaCompiler, IncludeCompilesAndCopyCopiesTheFilesTheyName) {
     std::vector<Problem> problems;
   };
   const Case kCases[] = {
-      {"a[include head.mec]b", "a\x16\x01\x10\x8f" "Hib", {}},
-      {"a[copy raw.bbs]b", "a[white]\x01" "b", {}},
+      {"a[include head.mec]b",
+       "a\x16\x01\x10\x8f"
+       "Hib",
+       {}},
+      {"a[copy raw.bbs]b",
+       "a[white]\x01"
+       "b",
+       {}},
       {"a[include none.mec]", "a", {{1, 11, "cannot read none.mec: file not found"}}},
       {"a[copy none.bbs]", "a", {{1, 8, "cannot read none.bbs: file not found"}}},
       {"a[copy]", "a", {{1, 3, "copy without a file name"}}},

@@ -39,8 +39,8 @@ NamedFileReader files_named_in(const std::string& source_path) {
       file.bytes.clear();
       if (read_bounded(platform::resolve_dos_path(tries[i]), &file.bytes, &error)) {
         if (file.bytes.size() > kMeccaSourceLimit) {
-          file.error = "larger than the " + std::to_string(kMeccaSourceLimit / 1024) +
-                       " KB bbsview reads";
+          file.error =
+              "larger than the " + std::to_string(kMeccaSourceLimit / 1024) + " KB bbsview reads";
           return file;
         }
         file.found = true;

@@ -217,7 +217,8 @@ bool write_page(const std::string& dir, const std::string& file, Language langua
   }
   PageWriter writer(base_name(file), [&](std::string_view piece) { page.write(piece); });
   ScreenGrid grid(&writer);
-  render(source, language, &grid, [](const Problem&) {}, files_named_in(file));
+  render(
+      source, language, &grid, [](const Problem&) {}, files_named_in(file));
   writer.finish();
   if (!read.ok()) {
     page.abandon();
@@ -248,10 +249,13 @@ bool do_file(const Options& o, const std::string& file, terminal::PagedOutput* o
     case Mode::kCheck: {
       NoRows none;
       ScreenGrid grid(&none);
-      render(&source, language, &grid, [&](const Problem& p) {
-        std::printf("%s\n", problem_line(file, p).c_str());
-        found = true;
-      }, files_named_in(file));
+      render(
+          &source, language, &grid,
+          [&](const Problem& p) {
+            std::printf("%s\n", problem_line(file, p).c_str());
+            found = true;
+          },
+          files_named_in(file));
       break;
     }
     case Mode::kHtml:
@@ -261,9 +265,12 @@ bool do_file(const Options& o, const std::string& file, terminal::PagedOutput* o
       TerminalRows rows(out, style,
                         o.files.size() > 1 ? "==> " + text::safe_name(file) + " <==\n" : "");
       ScreenGrid grid(&rows);
-      render(&source, language, &grid, [&](const Problem& p) {
-        if (language == Language::kMecca) platform::warn_line(problem_line(file, p));
-      }, files_named_in(file));
+      render(
+          &source, language, &grid,
+          [&](const Problem& p) {
+            if (language == Language::kMecca) platform::warn_line(problem_line(file, p));
+          },
+          files_named_in(file));
       rows.flush();
       break;
     }

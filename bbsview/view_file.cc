@@ -87,12 +87,13 @@ Language detect_language_keeping(ByteSource* source, std::string* kept) {
   while (kept->size() <= kMeccaSourceLimit) {
     if (!source->read_more(kept)) break;
     // A control byte decides at once: what follows need not be read yet.
-    auto end = kept->begin() + static_cast<std::ptrdiff_t>(std::min(kept->size(), kMeccaSourceLimit + 1));
-    auto control = std::find_if(kept->begin() + static_cast<std::ptrdiff_t>(scanned), end,
-                                [](char c) {
-                                  unsigned char b = static_cast<unsigned char>(c);
-                                  return b < 32 && !is_text_control(b);
-                                });
+    auto end =
+        kept->begin() + static_cast<std::ptrdiff_t>(std::min(kept->size(), kMeccaSourceLimit + 1));
+    auto control =
+        std::find_if(kept->begin() + static_cast<std::ptrdiff_t>(scanned), end, [](char c) {
+          unsigned char b = static_cast<unsigned char>(c);
+          return b < 32 && !is_text_control(b);
+        });
     if (control != end) return Language::kDisplayFile;
     scanned = kept->size();
   }
@@ -107,8 +108,8 @@ bool PrefixedSource::read_more(std::string* out) {
   return rest_->read_more(out);
 }
 
-void render(ByteSource* source, Language language, ScreenGrid* grid,
-            const ProblemSink& problems, const NamedFileReader& files) {
+void render(ByteSource* source, Language language, ScreenGrid* grid, const ProblemSink& problems,
+            const NamedFileReader& files) {
   if (language == Language::kMecca) {
     render_mecca(source, grid, problems, files);
   } else {

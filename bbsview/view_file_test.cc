@@ -43,11 +43,16 @@ TEST(ViewFile, TheNameTellsTheLanguageBeforeTheContent) {
     Language want;
   };
   const Case kCases[] = {
-      {"Misc/u.mec", Language::kMecca},      {"U.MEC", Language::kMecca},
-      {"TODAY.BBS", Language::kDisplayFile}, {"today.bbs", Language::kDisplayFile},
-      {"x.Gbs", Language::kDisplayFile},     {"x.rbs", Language::kDisplayFile},
-      {"notes.txt", Language::kDetect},      {"Misc.mec/TODAY", Language::kDetect},
-      {"bbs", Language::kDetect},            {".mec.d/x", Language::kDetect},
+      {"Misc/u.mec", Language::kMecca},
+      {"U.MEC", Language::kMecca},
+      {"TODAY.BBS", Language::kDisplayFile},
+      {"today.bbs", Language::kDisplayFile},
+      {"x.Gbs", Language::kDisplayFile},
+      {"x.rbs", Language::kDisplayFile},
+      {"notes.txt", Language::kDetect},
+      {"Misc.mec/TODAY", Language::kDetect},
+      {"bbs", Language::kDetect},
+      {".mec.d/x", Language::kDetect},
   };
   for (const Case& c : kCases) EXPECT_EQ(c.want, language_by_name(c.name)) << c.name;
 }
@@ -79,7 +84,10 @@ TEST(ViewFile, ContentTellsTheLanguageInOneReading) {
 }
 
 TEST(ViewFile, ClearScreenByByteOrAnsiIsJudgedAlike) {
-  EXPECT_TRUE(render_file("a\x0c" "b\x1b[2Jc", Language::kDisplayFile).problems.empty());
+  EXPECT_TRUE(render_file("a\x0c"
+                          "b\x1b[2Jc",
+                          Language::kDisplayFile)
+                  .problems.empty());
   EXPECT_EQ(1u, render_file("a\x1b[1Jb", Language::kDisplayFile).problems.size());
 }
 

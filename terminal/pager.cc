@@ -56,7 +56,8 @@ std::string PagedOutput::finish() {
   paging_ = false;
   int status = pager_.finish();
   if (status == 0) return "";
-  if (status > 128) return "pager " + command_[0] + ": killed by signal " + std::to_string(status - 128);
+  if (status > 128)
+    return "pager " + command_[0] + ": killed by signal " + std::to_string(status - 128);
   return "pager " + command_[0] + ": exit status " + std::to_string(status);
 }
 

@@ -32,7 +32,8 @@ TEST(Pager, TextThatFitsTheScreenGoesStraightOut) {
   PagedOutput longer([&](std::string_view t) { out += t; }, 3, {"no-such-pager-here"});
   longer.write("a\nb\nc\nd\n");
   longer.write("e\n");
-  EXPECT_EQ("cannot start the pager no-such-pager-here: No such file or directory", longer.finish());
+  EXPECT_EQ("cannot start the pager no-such-pager-here: No such file or directory",
+            longer.finish());
   EXPECT_EQ("a\nb\nc\nd\ne\n", out);
 }
 

@@ -555,13 +555,16 @@ TEST(BbsviewBrowser, BlinkingTextIsShownInTheFirstFrame) {
   std::string chromium = find_chromium();
   if (chromium.empty()) GTEST_SKIP() << "chromium not found: the blink is not checked";
   TempDir dir;
-  dir.write("B.BBS", "\x16\x01\x0f\x16\x02" "Blink\r\n");
+  dir.write("B.BBS",
+            "\x16\x01\x0f\x16\x02"
+            "Blink\r\n");
   ASSERT_EQ(0, bbsview_in(dir, {"--html", "B.BBS", "-o", "web"}).exit_code);
   std::string page = dir.read("web/B.BBS.html");
   size_t end = page.rfind("</body>");
   ASSERT_NE(std::string::npos, end);
   dir.write("first.html", page.substr(0, end) + kFirstFrame + page.substr(end));
-  RunResult dumped = run_chromium(chromium, dir, {"--dump-dom", "file://" + dir.file("first.html")});
+  RunResult dumped =
+      run_chromium(chromium, dir, {"--dump-dom", "file://" + dir.file("first.html")});
   ASSERT_EQ(0, dumped.exit_code) << dumped.err;
   EXPECT_NE(std::string::npos, dumped.out.find("first rgb(255, 255, 255)")) << dumped.out;
 }
