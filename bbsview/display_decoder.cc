@@ -598,6 +598,11 @@ class Decoder {
         }
         action(whole_screen ? ScreenAction::kClearKeepingAttribute
                             : ScreenAction::kClearToEndOfLine);
+        // The whole screen's clear is judged as byte 12 is.
+        if (whole_screen) {
+          named("clear screen", true);
+          return;
+        }
         break;
       }
       case 's':

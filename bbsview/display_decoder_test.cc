@@ -61,7 +61,7 @@ TEST(DisplayDecoder, GivesWhatTheScreenDoesWithoutKnowingTheScreen) {
        {line(A::kSgr, 0, 0, " ;1;0;31 | ANSI colour plain @0")}},
       {"ANSI clears and moves",
        "\x1b[2J\x1b[5;10H",
-       {line(A::kClearKeepingAttribute, 0, 0, "  | ANSI cursor command @0"),
+       {line(A::kClearKeepingAttribute, 0, 0, "  | clear screen plain @0"),
         line(A::kMoveTo, 10, 5, "  | ANSI cursor command @4")}},
       {"a cut sequence is a marker", "\x1b[12", {line(A::kMarker, 0, 0, " ESC [12 | ESC [12 @0")}},
       {"DEL ends a sequence unread",

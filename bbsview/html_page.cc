@@ -49,7 +49,7 @@ std::string style_sheet() {
       "pre{margin:0;display:inline-block;padding:4px;background:#000000;color:#aaaaaa;"
       "font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",Consolas,monospace;"
       "font-size:16px;line-height:1.2}\n"
-      ".k{animation:blink 1s step-start infinite}\n"
+      ".k{animation:blink 1s step-end infinite}\n"
       "@keyframes blink{50%{color:transparent}}\n"
       ".m{outline:1px dotted #55ffff}\n";
   for (int i = 0; i < 16; ++i) {

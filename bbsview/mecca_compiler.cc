@@ -71,7 +71,8 @@ int leading_number(std::string_view s, size_t* used) {
 
 class Compiler {
  public:
-  explicit Compiler(std::string_view source) : source_(source) {}
+  Compiler(std::string_view source, const NamedFileReader& files, int depth)
+      : source_(source), files_(files), depth_(depth) {}
 
   CompiledMecca run() {
     int c;
@@ -208,7 +209,9 @@ class Compiler {
   bool known_word(const Word& w, const MeccaWord& k) {
     size_t before = out_.bytes.size();
     bool go_on = handle_word(w, k);
-    if (out_.bytes.size() > before) out_.notes.words[before] = std::string(k.name);
+    // A file put in here names its own commands.
+    bool names_bytes = k.kind != WordKind::kInclude && k.kind != WordKind::kCopy;
+    if (names_bytes && out_.bytes.size() > before) out_.notes.words[before] = std::string(k.name);
     return go_on;
   }
 
@@ -263,7 +266,9 @@ class Compiler {
       case WordKind::kInclude:
       case WordKind::kCopy:
         if (const Word* f = take_word()) {
-          out_.notes.extra_markers.emplace(out_.bytes.size(), std::string(k.name) + " " + f->text);
+          named_file(k, *f);
+        } else if (k.kind == WordKind::kCopy) {
+          problem(w, "copy without a file name");
         }
         break;
       case WordKind::kArgChar:
@@ -304,6 +309,39 @@ class Compiler {
       }
     }
     return true;
+  }
+
+  // [include FILE] compiles FILE in here, [copy FILE] puts its bytes here;
+  // a file that cannot be read is a problem, as the board's compiler has it.
+  void named_file(const MeccaWord& k, const Word& f) {
+    if (!files_) {
+      out_.notes.extra_markers.emplace(out_.bytes.size(), std::string(k.name) + " " + f.text);
+      return;
+    }
+    NamedFile file = files_(f.text);
+    if (!file.found) {
+      problem(f, "cannot read " + f.text + ": " + file.error);
+      return;
+    }
+    if (k.kind == WordKind::kCopy) {
+      out_.bytes += file.bytes;
+      return;
+    }
+    if (depth_ >= kIncludeDepthLimit) {
+      problem(f, "include nested more than " + std::to_string(kIncludeDepthLimit) + " deep");
+      return;
+    }
+    CompiledMecca inner = Compiler(file.bytes, files_, depth_ + 1).run();
+    for (const Problem& p : inner.problems) {
+      problem(f, f.text + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) + ": " +
+                     p.what);
+    }
+    const size_t at = out_.bytes.size();
+    for (auto& [offset, name] : inner.notes.words) out_.notes.words[at + offset] = name;
+    for (auto& [offset, text] : inner.notes.extra_markers) {
+      out_.notes.extra_markers.emplace(at + offset, text);
+    }
+    out_.bytes += inner.bytes;
   }
 
   // Returns the PC colour named by `w`; an unknown name is a problem and grey.
@@ -448,6 +486,8 @@ class Compiler {
   }
 
   std::string_view source_;
+  const NamedFileReader& files_;
+  int depth_;
   size_t pos_ = 0;
   int line_ = 1;
   int column_ = 1;
@@ -463,6 +503,8 @@ class Compiler {
 
 }  // namespace
 
-CompiledMecca compile_mecca(std::string_view source) { return Compiler(source).run(); }
+CompiledMecca compile_mecca(std::string_view source, const NamedFileReader& files) {
+  return Compiler(source, files, 0).run();
+}
 
 }  // namespace bbsview

@@ -31,9 +31,24 @@ struct CompiledMecca {
   std::vector<Problem> problems;  // empty when it compiles cleanly
 };
 
-// Returns `source` compiled. Files that [include] or [copy] name are not read:
-// a marker stands where their text would go.
-CompiledMecca compile_mecca(std::string_view source);
+// A file that [include] or [copy] names, as the reader of such names found it.
+struct NamedFile {
+  bool found = false;
+  std::string bytes;  // when found
+  std::string error;  // when not: why, "file not found" and the like
+};
+
+// Reads the file that a name in the source stands for.
+using NamedFileReader = std::function<NamedFile(std::string_view name)>;
+
+// The deepest [include] within an [include]; one past it is a problem.
+constexpr int kIncludeDepthLimit = 8;
+
+// Returns `source` compiled. The files that [include] (compiled in) and
+// [copy] (copied in as they are) name are read through `files`; a file it
+// cannot read is a problem. Without `files` they are not read: a marker
+// stands where their text would go.
+CompiledMecca compile_mecca(std::string_view source, const NamedFileReader& files = {});
 
 }  // namespace bbsview
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "bbsview/view_file.h"
@@ -108,6 +109,54 @@ TEST(MeccaCompiler, OnTakingBytesBackLeavesNothingPastThem) {
   }
   RenderedFile r = render_file(kCases[2].source, Language::kMecca);
   EXPECT_EQ("?" + marker("include f"), r.grid.text(1));
+}
+
+// [include] and [copy] read through a reader of named files; a table of
+// them here stands for the folders.
+TEST(MeccaCompiler, IncludeCompilesAndCopyCopiesTheFilesTheyName) {
+  const std::map<std::string, std::string> kFiles = {
+      {"head.mec", "[white]Hi"},
+      {"raw.bbs", "[white]\x01"},
+      {"bad.mec", "x\n[yelow]"},
+      {"loop.mec", "[include loop.mec]"},
+  };
+  NamedFileReader files = [&](std::string_view name) {
+    NamedFile f;
+    auto it = kFiles.find(std::string(name));
+    f.found = it != kFiles.end();
+    if (f.found)
+      f.bytes = it->second;
+    else
+      f.error = "file not found";
+    return f;
+  };
+  struct Case {
+    const char* source;
+    std::string bytes;
+    std::vector<Problem> problems;
+  };
+  const Case kCases[] = {
+      {"a[include head.mec]b",
+       "a\x16\x01\x10\x8f"
+       "Hib",
+       {}},
+      {"a[copy raw.bbs]b",
+       "a[white]\x01"
+       "b",
+       {}},
+      {"a[include none.mec]", "a", {{1, 11, "cannot read none.mec: file not found"}}},
+      {"a[copy none.bbs]", "a", {{1, 8, "cannot read none.bbs: file not found"}}},
+      {"a[copy]", "a", {{1, 3, "copy without a file name"}}},
+      {"[include bad.mec]", "x\r\n?????", {{1, 10, "bad.mec:2:2: unknown word: yelow"}}},
+  };
+  for (const Case& c : kCases) {
+    CompiledMecca m = compile_mecca(c.source, files);
+    EXPECT_EQ(c.bytes, m.bytes) << c.source;
+    EXPECT_EQ(c.problems, m.problems) << c.source;
+  }
+  CompiledMecca loop = compile_mecca("[include loop.mec]", files);
+  ASSERT_EQ(1u, loop.problems.size());
+  EXPECT_NE(std::string::npos, loop.problems[0].what.find("include nested more than 8 deep"));
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include "bbsview/run.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "bbsview/html_page.h"
+#include "bbsview/named_files.h"
 #include "bbsview/terminal_view.h"
 #include "bbsview/view_file.h"
 #include "platform/atomic_file.h"
@@ -17,6 +19,8 @@
 #include "platform/run_end.h"
 #include "terminal/colour_choice.h"
 #include "terminal/console.h"
+#include "terminal/pager.h"
+#include "terminal/terminal.h"
 #include "terminal/usage.h"
 #include "text/safe_text.h"
 
@@ -26,7 +30,7 @@ namespace {
 constexpr char kProgramName[] = "bbsview";
 
 constexpr char kHelp[] =
-    "Usage: bbsview [--avatar | --mecca] FILE...\n"
+    "Usage: bbsview [--no-pager] [--avatar | --mecca] FILE...\n"
     "       bbsview --check [--avatar | --mecca] FILE...\n"
     "       bbsview --html [--avatar | --mecca] FILE... -o DIR\n"
     "\n"
@@ -35,7 +39,8 @@ constexpr char kHelp[] =
     "own control bytes) and MECCA source (.mec). What the board carries out\n"
     "instead of showing (a pause, a data code, a privilege test, a command)\n"
     "stands as a marker between guillemets. The language is told by the\n"
-    "content unless --avatar or --mecca names it.\n"
+    "name (.mec, .bbs), else by the content, unless --avatar or --mecca names it.\n"
+    "On a terminal, text longer than the screen goes through $PAGER (less -R).\n"
     "\n"
     "Options:\n"
     "  --check          print each problem as FILE:LINE:COLUMN: what; exit 1 when\n"
@@ -45,6 +50,7 @@ constexpr char kHelp[] =
     "  --html           write a web page per file, FILE.html in DIR\n"
     "  -o, --output DIR the directory of the pages (made when missing); also\n"
     "                   --output=DIR\n"
+    "  --no-pager       on a terminal too, write everything straight out\n"
     "  --avatar         read every file as a compiled display file\n"
     "  --mecca          read every file as MECCA source\n"
     "  -v, --verbose    with --html, say where the pages went\n"
@@ -65,6 +71,7 @@ struct Options {
   Language language = Language::kDetect;
   std::string output_dir;
   std::vector<std::string> files;
+  bool pager = true;
 };
 
 // Every text that names a file or carries a file's bytes goes out through
@@ -107,6 +114,8 @@ std::optional<std::string> parse(const std::vector<std::string>& args, Options* 
       o->language = Language::kMecca;
     } else if (a == "-v" || a == "--verbose") {
       o->verbose = true;
+    } else if (a == "--no-pager") {
+      o->pager = false;
     } else if (a == "-o" || a == "--output") {
       if (i + 1 >= args.size()) return a + " needs a directory";
       o->output_dir = args[++i];
@@ -154,7 +163,7 @@ class NoRows : public RowSink {
 // wanted, in pieces of a bounded size.
 class TerminalRows : public RowSink {
  public:
-  TerminalRows(terminal::Console* out, const ViewStyle& style, std::string header)
+  TerminalRows(terminal::PagedOutput* out, const ViewStyle& style, std::string header)
       : out_(out), style_(style), text_(std::move(header)) {}
 
   bool row(const Row& cells) override {
@@ -163,14 +172,13 @@ class TerminalRows : public RowSink {
     return true;
   }
   void flush() {
-    out_->write_raw(text_);
-    out_->flush();
+    out_->write(text_);
     text_.clear();
   }
 
  private:
   static constexpr size_t kPiece = 64 * 1024;
-  terminal::Console* out_;
+  terminal::PagedOutput* out_;
   ViewStyle style_;
   std::string text_;
 };
@@ -205,11 +213,11 @@ std::string problem_line(const std::string& file, const Problem& p) {
          ": " + text::safe_cp437(p.what);
 }
 
-// Writes the page of `file`, read through `source`, into `dir`, keeping the
-// mode, owner and group of the page it replaces; false (reported) when it
-// can't.
+// Writes the page of `file`, read through `source` (whose reading ends with
+// `read`), into `dir`, keeping the mode, owner and group of the page it
+// replaces; false (reported) when it can't.
 bool write_page(const std::string& dir, const std::string& file, Language language,
-                FileSource* source) {
+                ByteSource* source, const platform::IoStatus& read) {
   std::string path = page_path(dir, file);
   platform::KeptAttributes kept;
   platform::AtomicFile page;
@@ -221,11 +229,12 @@ bool write_page(const std::string& dir, const std::string& file, Language langua
   }
   PageWriter writer(base_name(file), [&](std::string_view piece) { page.write(piece); });
   ScreenGrid grid(&writer);
-  render(source, language, &grid, [](const Problem&) {});
+  render(
+      source, language, &grid, [](const Problem&) {}, files_named_in(file));
   writer.finish();
-  if (!source->status().ok()) {
+  if (!read.ok()) {
     page.abandon();
-    file_error(file, source->status());
+    file_error(file, read);
     return false;
   }
   s = page.commit();
@@ -234,7 +243,7 @@ bool write_page(const std::string& dir, const std::string& file, Language langua
 }
 
 // Shows, checks or publishes one file; false when it fails or --check finds a problem.
-bool do_file(const Options& o, const std::string& file, terminal::Console* out,
+bool do_file(const Options& o, const std::string& file, terminal::PagedOutput* out,
              const ViewStyle& style) {
   platform::InputFile input;
   if (platform::IoStatus s = input.open(file); !s.ok()) {
@@ -242,45 +251,55 @@ bool do_file(const Options& o, const std::string& file, terminal::Console* out,
     return false;
   }
   Language language = o.language;
-  if (language == Language::kDetect) {
-    FileSource whole(&input);
-    language = detect_language(&whole);
-    if (!whole.status().ok()) {
-      file_error(file, whole.status());
-      return false;
-    }
-  }
-  FileSource source(&input);
+  if (language == Language::kDetect) language = language_by_name(file);
+  FileSource file_source(&input);
+  std::string kept;
+  if (language == Language::kDetect) language = detect_language_keeping(&file_source, &kept);
+  PrefixedSource source(kept, &file_source);
   bool found = false;
   switch (o.mode) {
     case Mode::kCheck: {
       NoRows none;
       ScreenGrid grid(&none);
-      render(&source, language, &grid, [&](const Problem& p) {
-        std::printf("%s\n", problem_line(file, p).c_str());
-        found = true;
-      });
+      render(
+          &source, language, &grid,
+          [&](const Problem& p) {
+            std::printf("%s\n", problem_line(file, p).c_str());
+            found = true;
+          },
+          files_named_in(file));
       break;
     }
     case Mode::kHtml:
-      return write_page(o.output_dir, file, language, &source);
+      return write_page(o.output_dir, file, language, &source, file_source.status());
     case Mode::kShow: {
       std::fflush(stdout);
       TerminalRows rows(out, style,
                         o.files.size() > 1 ? "==> " + text::safe_name(file) + " <==\n" : "");
       ScreenGrid grid(&rows);
-      render(&source, language, &grid, [&](const Problem& p) {
-        if (language == Language::kMecca) platform::warn_line(problem_line(file, p));
-      });
+      render(
+          &source, language, &grid,
+          [&](const Problem& p) {
+            if (language == Language::kMecca) platform::warn_line(problem_line(file, p));
+          },
+          files_named_in(file));
       rows.flush();
       break;
     }
   }
-  if (!source.status().ok()) {
-    file_error(file, source.status());
+  if (!file_source.status().ok()) {
+    file_error(file, file_source.status());
     return false;
   }
   return !found;
+}
+
+// Returns the rows of the screen past which the text shown goes through the
+// pager: 0 (never) off a terminal, with --no-pager, --check or --html.
+int pager_rows(const Options& o) {
+  if (o.mode != Mode::kShow || !o.pager) return 0;
+  std::optional<terminal::TerminalSize> size = terminal::terminal_size();
+  return size ? size->rows : 0;
 }
 
 // Shows, checks or publishes every file the arguments name; a file that
@@ -292,17 +311,27 @@ platform::RunEnd view(const std::vector<std::string>& args) {
     if (std::optional<std::string> clash = same_page(o.files, o.output_dir)) {
       return platform::RunEnd::Failure(*clash);
     }
-    if (platform::IoStatus s = platform::make_directory(o.output_dir); !s.ok()) {
+    if (platform::IoStatus s = platform::make_directories(o.output_dir); !s.ok()) {
       return platform::RunEnd::ForFailure(
           s, platform::RunEnd::Failure(o.output_dir + ": " + s.text()));
     }
   }
 
-  terminal::Console out(1, false);
+  terminal::Console console(1, false);
+  terminal::PagedOutput out(
+      [&](std::string_view text) {
+        console.write_raw(text);
+        console.flush();
+      },
+      pager_rows(o), terminal::pager_command(std::getenv("PAGER")));
   ViewStyle style{terminal::colours_wanted(1), text::locale_is_utf8()};
   bool failed = false;
   for (const std::string& file : o.files) {
     if (!do_file(o, file, &out, style)) failed = true;
+  }
+  if (std::string pager_failure = out.finish(); !pager_failure.empty()) {
+    platform::warn(pager_failure);
+    failed = true;
   }
   if (o.mode == Mode::kHtml && !failed && o.verbose) {
     std::printf("%s: pages written to %s\n", kProgramName, text::safe_name(o.output_dir).c_str());

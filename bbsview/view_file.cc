@@ -1,5 +1,6 @@
 #include "bbsview/view_file.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "bbsview/display_check.h"
@@ -31,13 +32,14 @@ bool known_token_at(std::string_view bytes, size_t pos) {
 
 // Reads the source up to kMeccaSourceLimit, compiles it and reads what the
 // compiler wrote onto `grid`.
-void render_mecca(ByteSource* source, ScreenGrid* grid, const ProblemSink& problems) {
+void render_mecca(ByteSource* source, ScreenGrid* grid, const ProblemSink& problems,
+                  const NamedFileReader& files) {
   std::string text;
   while (text.size() <= kMeccaSourceLimit && source->read_more(&text)) {
   }
   bool cut = text.size() > kMeccaSourceLimit;
   if (cut) text.resize(kMeccaSourceLimit);
-  CompiledMecca compiled = compile_mecca(text);
+  CompiledMecca compiled = compile_mecca(text, files);
   for (const Problem& p : compiled.problems) problems(p);
   if (cut) {
     auto [line, column] = line_and_column(text, text.size());
@@ -68,10 +70,48 @@ Language detect_language(std::string_view bytes) {
   return detect_language(&source);
 }
 
-void render(ByteSource* source, Language language, ScreenGrid* grid,
-            const ProblemSink& problems) {
+Language language_by_name(std::string_view path) {
+  size_t dot = path.find_last_of("./");
+  if (dot == std::string_view::npos || path[dot] != '.') return Language::kDetect;
+  std::string extension;
+  for (char c : path.substr(dot + 1)) {
+    extension += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  if (extension == "mec") return Language::kMecca;
+  if (extension == "bbs" || extension == "gbs" || extension == "rbs") return Language::kDisplayFile;
+  return Language::kDetect;
+}
+
+Language detect_language_keeping(ByteSource* source, std::string* kept) {
+  size_t scanned = 0;
+  while (kept->size() <= kMeccaSourceLimit) {
+    if (!source->read_more(kept)) break;
+    // A control byte decides at once: what follows need not be read yet.
+    auto end =
+        kept->begin() + static_cast<std::ptrdiff_t>(std::min(kept->size(), kMeccaSourceLimit + 1));
+    auto control =
+        std::find_if(kept->begin() + static_cast<std::ptrdiff_t>(scanned), end, [](char c) {
+          unsigned char b = static_cast<unsigned char>(c);
+          return b < 32 && !is_text_control(b);
+        });
+    if (control != end) return Language::kDisplayFile;
+    scanned = kept->size();
+  }
+  return detect_language(std::string_view(*kept).substr(0, kMeccaSourceLimit + 1));
+}
+
+bool PrefixedSource::read_more(std::string* out) {
+  if (!first_done_) {
+    first_done_ = true;
+    if (first_.read_more(out)) return true;
+  }
+  return rest_->read_more(out);
+}
+
+void render(ByteSource* source, Language language, ScreenGrid* grid, const ProblemSink& problems,
+            const NamedFileReader& files) {
   if (language == Language::kMecca) {
-    render_mecca(source, grid, problems);
+    render_mecca(source, grid, problems, files);
   } else {
     ScreenInterpreter screen(grid);
     DisplayCheck check(problems);

@@ -108,6 +108,15 @@ IoStatus make_directory(const std::string& path) {
   return S_ISDIR(st.st_mode) ? IoStatus::Ok() : failed_at_last(EEXIST);
 }
 
+IoStatus make_directories(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    if (path[slash - 1] == '/') continue;
+    if (IoStatus made = make_directory(path.substr(0, slash)); !made.ok()) return made;
+  }
+  return make_directory(path);
+}
+
 IoStatus read_whole_file(const std::string& path, std::string* out) {
   int fd = -1;
   if (IoStatus opened = open_walked(path, O_RDONLY, 0, &fd); !opened.ok()) return opened;

@@ -59,6 +59,10 @@ IoStatus directory_status(const std::string& path);
 // there already.
 IoStatus make_directory(const std::string& path);
 
+// Makes the directory `path` and each missing one on its way, every step
+// walked under the rule on symbolic links; ok when they are there already.
+IoStatus make_directories(const std::string& path);
+
 // Reads the whole file `path` into `out`.
 IoStatus read_whole_file(const std::string& path, std::string* out);
 

@@ -14,6 +14,7 @@
 
 #include "bbsview/html_page.h"
 #include "bbsview/view_file.h"
+#include "testing/pty_terminal.h"
 #include "testing/run_program.h"
 #include "testing/temp_dir.h"
 #include "tests/board_fixture.h"
@@ -225,9 +226,14 @@ TEST(BbsviewHostile, CursorMovesDownStayOnOneScreenInEveryMode) {
 TEST(BbsviewHostile, ManyCommandsAreEachPlacedRight) {
   TempDir dir;
   std::string bells(20000, '\x07');
+  std::string moves;
   std::string clears;
-  for (int i = 0; i < 5000; ++i) clears += "\x1b[2J";
-  dir.write("MANY.BBS", bells + "\r\n" + clears + "\r\nx");
+  for (int i = 0; i < 5000; ++i) {
+    moves += "\x1b[1B";
+    clears += "\x1b[2J";
+  }
+  dir.write("MANY.BBS", bells + "\r\n" + moves + "\r\nx");
+  dir.write("CLEARS.BBS", bells + "\r\n" + clears + "\r\nx");
   std::string want;
   for (int i = 1; i <= 20000; ++i) {
     want += "MANY.BBS:1:" + std::to_string(i) + ": the board carries out: bell\n";
@@ -239,7 +245,7 @@ TEST(BbsviewHostile, ManyCommandsAreEachPlacedRight) {
   RunResult checked = bbsview_in(dir, {"--check", "MANY.BBS"});
   EXPECT_EQ(1, checked.exit_code);
   EXPECT_TRUE(checked.out == want) << checked.out.substr(0, 200);
-  RunResult shown = bbsview_in(dir, {"MANY.BBS"});
+  RunResult shown = bbsview_in(dir, {"CLEARS.BBS"});
   EXPECT_EQ("\nx\n", shown.out);  // the clears leave the empty row and the last line
 }
 
@@ -282,6 +288,99 @@ TEST(BbsviewTool, TwoFilesOfOneNameAreRefusedBeforeAnyPage) {
       r.err);
   EXPECT_EQ("", r.out);
   EXPECT_FALSE(dir.exists("web"));
+}
+
+// A fake pager: records its arguments and what it reads, and ends with the
+// status in the file `status` beside it (0 when there is none).
+void write_fake_pager(const TempDir& dir) {
+  dir.write("pager.sh",
+            "#!/bin/sh\n"
+            "d=$(dirname \"$0\")\n"
+            "printf '%s\\n' \"$@\" >\"$d/pager.args\"\n"
+            "cat >\"$d/pager.in\"\n"
+            "exit $(cat \"$d/status\" 2>/dev/null || echo 0)\n");
+  chmod(dir.file("pager.sh").c_str(), 0755);
+}
+
+// Runs bbsview on a 25-row pseudo-terminal with PAGER set; returns its exit code.
+int bbsview_on_terminal(const TempDir& dir, const std::vector<std::string>& args,
+                        const std::string& pager, std::string* screen) {
+  testing_support::PtyOptions o;
+  o.cwd = dir.path();
+  o.env = {"PAGER=" + pager};
+  testing_support::PtyProgram p(BIN_BBSVIEW, args, o);
+  int code = p.wait_exit();
+  *screen = p.screen_text();
+  return code;
+}
+
+TEST(BbsviewPager, ALongFileOnATerminalGoesThroughThePagerWithItsPauseMarker) {
+  TempDir dir;
+  write_fake_pager(dir);
+  std::string longer;
+  for (int i = 1; i <= 30; ++i) longer += "line " + std::to_string(i) + "\r\n";
+  dir.write("LONG.BBS", longer + "\x01\r\nend\r\n");
+  dir.write("SHORT.BBS", "short\r\n");
+  std::string pager = dir.file("pager.sh") + " -R --x";
+  std::string screen;
+
+  ASSERT_EQ(0, bbsview_on_terminal(dir, {"LONG.BBS"}, pager, &screen));
+  EXPECT_EQ("-R\n--x\n", dir.read("pager.args"));  // split on blanks, no shell
+  std::string paged = dir.read("pager.in");
+  EXPECT_NE(std::string::npos, paged.find("line 1"));
+  EXPECT_NE(std::string::npos, paged.find("press Enter"));
+  EXPECT_NE(std::string::npos, paged.find("end"));
+
+  // A file that fits the screen, --no-pager and --check go straight out.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"SHORT.BBS"}, {"--no-pager", "LONG.BBS"}, {"--check", "LONG.BBS"}}) {
+    std::remove(dir.file("pager.in").c_str());
+    bbsview_on_terminal(dir, args, pager, &screen);
+    EXPECT_FALSE(dir.exists("pager.in")) << args[0];
+  }
+  // Off a terminal too.
+  RunResult piped = testing_support::run_in(dir.path(), BIN_BBSVIEW, {"LONG.BBS"});
+  EXPECT_FALSE(dir.exists("pager.in"));
+  EXPECT_NE(std::string::npos, piped.out.find("line 30"));
+
+  // A pager that fails, or that is not there, is told, exit 1.
+  dir.write("status", "3\n");
+  EXPECT_EQ(1, bbsview_on_terminal(dir, {"LONG.BBS"}, pager, &screen));
+  EXPECT_NE(std::string::npos, screen.find("exit status 3")) << screen;
+  EXPECT_EQ(1, bbsview_on_terminal(dir, {"LONG.BBS"}, dir.file("none"), &screen));
+  EXPECT_NE(std::string::npos, screen.find("cannot start the pager")) << screen;
+  EXPECT_NE(std::string::npos, screen.find("line 30")) << screen;
+}
+
+TEST(BbsviewHtml, MakesTheMissingParentsOfThePageFolder) {
+  TempDir dir;
+  dir.write("A.BBS", "hello\r\n");
+  RunResult r = bbsview_in(dir, {"--html", "A.BBS", "-o", "var/www/html/board"});
+  ASSERT_EQ(0, r.exit_code) << r.err;
+  EXPECT_TRUE(dir.exists("var/www/html/board/A.BBS.html"));
+  dir.write("file", "");
+  r = bbsview_in(dir, {"--html", "A.BBS", "-o", "file/board"});
+  EXPECT_EQ(1, r.exit_code);
+}
+
+TEST(BbsviewCheck, IncludeAndCopyReadBesideTheSourceThenInTheBoardsFolder) {
+  TempDir dir;
+  dir.write("Misc/head.mec", "[white]Hi");
+  dir.write("board.mec", "[yelow]");
+  dir.write("Misc/ok.mec", "[include head.mec][include board.mec]x");
+  dir.write("Misc/gone.mec", "[copy none.bbs]");
+  RunResult r = bbsview_in(dir, {"--check", "Misc/ok.mec", "Misc/gone.mec"});
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_EQ(
+      "Misc/ok.mec:1:28: board.mec:1:2: unknown word: yelow\n"
+      "Misc/gone.mec:1:7: cannot read none.bbs: No such file or directory\n",
+      r.out);
+  // A FIFO named is refused at once, never waited on.
+  mkfifo(dir.file("Misc/fifo.bbs").c_str(), 0644);
+  dir.write("Misc/fifo.mec", "[copy fifo.bbs]");
+  r = bbsview_in(dir, {"--check", "Misc/fifo.mec"});
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_NE(std::string::npos, r.out.find("Not a regular file")) << r.out;
 }
 
 // The browser the pages are checked in: $CHROMIUM, or chromium on the PATH; "" when none.
@@ -441,6 +540,33 @@ TEST(BbsviewBrowser, PagesShowTheBoardsCellsInTheirColoursAndTakeAScreenshot) {
        "file://" + dir.file("web/TOP10.BBS.html")});
   EXPECT_EQ(0, shot.exit_code) << shot.err;
   EXPECT_TRUE(dir.read("top10.png").starts_with("\x89PNG\r\n\x1a\n"));
+}
+
+// The first frame of a page's blink, as the browser computes it: each
+// animation set to its start, the colour of the first blinking cell.
+constexpr char kFirstFrame[] =
+    "<pre id=\"first\"></pre><script>"
+    "document.getAnimations().forEach(a => { a.pause(); a.currentTime = 0; });"
+    "document.getElementById('first').textContent = "
+    "'first ' + getComputedStyle(document.querySelector('.k')).color;"
+    "</script>";
+
+TEST(BbsviewBrowser, BlinkingTextIsShownInTheFirstFrame) {
+  std::string chromium = find_chromium();
+  if (chromium.empty()) GTEST_SKIP() << "chromium not found: the blink is not checked";
+  TempDir dir;
+  dir.write("B.BBS",
+            "\x16\x01\x0f\x16\x02"
+            "Blink\r\n");
+  ASSERT_EQ(0, bbsview_in(dir, {"--html", "B.BBS", "-o", "web"}).exit_code);
+  std::string page = dir.read("web/B.BBS.html");
+  size_t end = page.rfind("</body>");
+  ASSERT_NE(std::string::npos, end);
+  dir.write("first.html", page.substr(0, end) + kFirstFrame + page.substr(end));
+  RunResult dumped =
+      run_chromium(chromium, dir, {"--dump-dom", "file://" + dir.file("first.html")});
+  ASSERT_EQ(0, dumped.exit_code) << dumped.err;
+  EXPECT_NE(std::string::npos, dumped.out.find("first rgb(255, 255, 255)")) << dumped.out;
 }
 
 }  // namespace

@@ -83,6 +83,10 @@ crop+='.k{animation:none}'
 for page in "$work"/pages/*.html; do
   sed "s|</style>|$crop</style>|" "$page" >"${page%.html}.crop"
 done
+# The report runs past one screen: its picture is the screen the caller is
+# left with, the last 25 rows, down to the report's last line.
+bottom='<script>const p = document.querySelector("pre"); p.scrollTop = p.scrollHeight;</script>'
+sed -i "s|</body>|$bottom</body>|" "$work/pages/quorvine-report.crop"
 
 # The grid's size in pixels, the same for every page: the window's.
 measure='<script>const r = document.querySelector("pre").getBoundingClientRect();'
