@@ -39,7 +39,7 @@ TEST(DisplayReader, ColourCommandsSetTheAttributeOfWhatFollows) {
       {"escaped attribute, low 7 bits", "\x16\x01\x10\x8fx", 0x0f},
       {"escaped 16 itself", std::string("\x16\x01\x10\x10x", 5), 0x10},
       {"blink on", "\x16\x01\x0c\x16\x02x", 0x8c},
-      {"clear screen resets", "\x16\x01\x1e\x0cx", kDefaultAttribute},
+      {"clear screen leaves the board's cyan", "\x16\x01\x1e\x0cx", 0x03},
       {"ANSI bright red on blue", "\x1b[1;31;44mx", 0x1c},
       {"ANSI blink green", "\x1b[5;32mx", 0x82},
       {"ANSI bright 90-97", "\x1b[96mx", 0x0b},
