@@ -22,16 +22,17 @@ TEST(ViewFile, ProblemsOfADisplayFileNameTheirLineAndColumn) {
 }
 
 TEST(ViewFile, MeccaSourceIsCompiledUpToItsLimitAndTheCutIsShown) {
-  std::string source = "[white]Top\n" + std::string(kMeccaSourceLimit, 'a');
+  std::string source = "[white]Top\n";
+  for (size_t i = 0; i < kMeccaSourceLimit / 2; ++i) source += "ab";  // no run the compiler folds
   RenderedFile r = render_file(source, Language::kDetect);
   ASSERT_EQ(Language::kMecca, r.language);
   ASSERT_EQ(1u, r.problems.size());
-  // The limit falls on line 2, 11 bytes (line 1) before the end of the a's.
+  // The limit falls on line 2, 11 bytes (line 1) before the end of the letters.
   EXPECT_EQ((Problem{2, static_cast<int>(kMeccaSourceLimit) - 10,
                      "cut here: bbsview compiles the first 256 KB of MECCA source"}),
             r.problems[0]);
   EXPECT_EQ("Top", r.grid.text(1));
-  EXPECT_EQ(std::string(kColumns, 'a'), r.grid.text(2));
+  EXPECT_EQ(source.substr(11, kColumns), r.grid.text(2));
   EXPECT_EQ("\xAEthe rest of the file is not shown\xAF",
             r.grid.text(static_cast<int>(r.grid.rows().size()) - 1));
 
