@@ -631,7 +631,7 @@ class Decoder {
     named_ = command(name_here("repeat"), true);
     if (length > kPatternLimit) {
       std::string rest;
-      for (int i = kPatternLimit + 1; i <= length && peek() != kEnd; ++i) {
+      for (int i = kPatternLimit + 1; i < length && peek() != kEnd; ++i) {
         rest += static_cast<char>(next());
       }
       int real_count = next();

@@ -130,7 +130,7 @@ class Compiler {
     }
     const unsigned count = static_cast<unsigned>(run & 0xff);
     problem(line_, column_ - 1,
-            "a run of " + std::to_string(run) + " " + std::string(1, static_cast<char>(c)) +
+            "a run of " + std::to_string(run) + " '" + std::string(1, static_cast<char>(c)) + "'" +
                 ": the compiler writes its count modulo 256, so the caller sees " +
                 (count == 0 ? std::string("none") : std::to_string(count)));
     for (size_t i = 1; i < run; ++i) get();
