@@ -489,11 +489,11 @@ class Decoder {
         int a = next();
         if (a == board::kAvatarEscape) a = next() & 0x7f;
         if (a == kEnd) return false;
-        colour(static_cast<uint8_t>(a), "colour");
+        colour(static_cast<uint8_t>(a), "colour", true);
         return false;
       }
       case 2:
-        colour(static_cast<uint8_t>(colour_.believed() | 0x80), "blink");
+        colour(static_cast<uint8_t>(colour_.believed() | 0x80), "blink", false);
         return false;
       case 3:
         action(ScreenAction::kMoveBy, 0, -1);
@@ -547,11 +547,12 @@ class Decoder {
 
   // The board's colour command for `wanted`: it sends only the change from
   // the colour it believes set, which an ANSI colour may have made untrue.
-  void colour(uint8_t wanted, const std::string& fallback) {
+  // `named_colour`: the file names the colour, so another one is a surprise.
+  void colour(uint8_t wanted, const std::string& fallback, bool named_colour) {
     uint8_t shown_colour = colour_.set(wanted);
     action(ScreenAction::kSetAttribute, shown_colour);
     named_ = command(name_here(fallback), true);
-    if (shown_colour != wanted && fallback == "colour") {
+    if (shown_colour != wanted && named_colour) {
       named_.instead = "the caller sees colour " + std::to_string(shown_colour) + ", not " +
                        std::to_string(wanted) +
                        ": the board sends only the change from the colour it believes set, "
