@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "bbsview/board_colour.h"
 #include "bbsview/mecca_words.h"
 #include "board/avatar.h"
 #include "terminal/csi.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr int kEnd = ByteFeed::kEnd;
 // The most characters of text given as one command.
 constexpr size_t kTextRun = 4096;
+// The most bytes of an AVATAR pattern the board keeps.
+constexpr int kPatternLimit = 24;
 
 // Returns `arg` as it may stand in a marker: control bytes as blanks.
 std::string shown(std::string_view arg) {
@@ -51,9 +54,7 @@ class Decoder {
   void run() {
     int ch;
     while (!stopped_ && !sink_->done() && (ch = next()) != kEnd) {
-      start_ = feed_.position() - 1;
-      start_line_ = capped(line_);
-      start_column_ = capped(static_cast<int64_t>(start_ - line_start_) + 1);
+      begin_command(feed_.position() - 1);
       if (ch < 32) {
         start_bytes_.assign(1, static_cast<char>(ch));
         start_bytes_ += feed_.ahead(longest_translation() - 1);
@@ -80,6 +81,14 @@ class Decoder {
     return c;
   }
   int peek() { return feed_.peek(); }
+
+  // Marks the byte at `offset`, of the current line, as the next command's first.
+  void begin_command(size_t offset) {
+    start_ = offset;
+    start_line_ = capped(line_);
+    start_column_ = capped(static_cast<int64_t>(start_ - line_start_) + 1);
+    start_bytes_.clear();
+  }
 
   // The command given next: one kept for all, so that a byte of text costs
   // no allocation.
@@ -133,7 +142,7 @@ class Decoder {
   }
 
   Command command(std::string name, bool plain) const {
-    return {start_, start_line_, start_column_, std::move(name), plain};
+    return {start_, start_line_, start_column_, std::move(name), plain, ""};
   }
 
   // Gives the action begun as the command `name`.
@@ -252,6 +261,7 @@ class Decoder {
         break;
       case 12:
         skip_lf_ = false;
+        colour_.clear_screen();
         action(ScreenAction::kClearScreen);
         named(name_here("clear screen"), true);
         break;
@@ -458,22 +468,33 @@ class Decoder {
     if (code == 'E') stopped_ = true;  // the board leaves the file at once
   }
 
+  // An AVATAR command. After some of them the board's display stays in its
+  // AVATAR state: the byte that follows is read as the next command's.
   void avatar() {
-    int c = next();
+    bool kept = false;
+    for (int c = next(); c != kEnd; c = next()) {
+      if (!avatar_command(c, kept)) return;
+      kept = true;
+      begin_command(feed_.position());
+      start_bytes_ = "\x16" + std::string(feed_.ahead(longest_translation() - 1));
+    }
+  }
+
+  // Carries out AVATAR command `c`; returns true when the board stays in its
+  // AVATAR state after it.
+  bool avatar_command(int c, bool kept) {
     action(ScreenAction::kNone);
     switch (c) {
       case 1: {
         int a = next();
         if (a == board::kAvatarEscape) a = next() & 0x7f;
-        if (a == kEnd) return;
-        action(ScreenAction::kSetAttribute, a);
-        named(name_here("colour"), true);
-        return;
+        if (a == kEnd) return false;
+        colour(static_cast<uint8_t>(a), "colour", true);
+        return false;
       }
       case 2:
-        action(ScreenAction::kBlink);
-        named(name_here("blink"), true);
-        return;
+        colour(static_cast<uint8_t>(colour_.believed() | 0x80), "blink", false);
+        return false;
       case 3:
         action(ScreenAction::kMoveBy, 0, -1);
         break;
@@ -492,53 +513,141 @@ class Decoder {
       case 8: {
         int row = next();
         int column = next();
-        if (column == kEnd) return;
+        if (column == kEnd) return false;
         action(ScreenAction::kMoveTo, column, row);
         break;
       }
+      case 9:
+      case 14:
+        kept_state(name_here("AVATAR command " + std::to_string(c)), "", c);
+        return true;
       case 10:
       case 11:
-        skip(5);
-        note_with_marker(name_here("AVATAR scroll area"));
-        return;
+        kept_state(name_here("AVATAR scroll area"), "AVATAR scroll area", c);
+        return true;
       case 12:
-        skip(3);
-        note_with_marker(name_here("AVATAR clear area"));
-        return;
       case 13:
-        skip(4);
-        note_with_marker(name_here("AVATAR fill area"));
-        return;
+        area(c);
+        return false;
+      case 15:
+        action(ScreenAction::kClearBelow);
+        named(name_here("AVATAR clear to end of screen"), false);
+        return false;
       case 25:
         repeat_pattern();
-        return;
+        return false;
       default:
+        // Any other byte is dropped: named when it stands as a command.
+        if (kept) return false;
         break;
     }
     named(name_here("AVATAR command " + std::to_string(c)), false);
+    return false;
+  }
+
+  // The board's colour command for `wanted`: it sends only the change from
+  // the colour it believes set, which an ANSI colour may have made untrue.
+  // `named_colour`: the file names the colour, so another one is a surprise.
+  void colour(uint8_t wanted, const std::string& fallback, bool named_colour) {
+    uint8_t shown_colour = colour_.set(wanted);
+    action(ScreenAction::kSetAttribute, shown_colour);
+    named_ = command(name_here(fallback), true);
+    if (shown_colour != wanted && named_colour) {
+      named_.instead = "the caller sees colour " + std::to_string(shown_colour) + ", not " +
+                       std::to_string(wanted) +
+                       ": the board sends only the change from the colour it believes set, "
+                       "and an ANSI colour changed the terminal's";
+    }
+    next_.command = &named_;
+    emit();
+  }
+
+  // A command after which the board stays in its AVATAR state (insert
+  // mode, delete a character, scroll an area): what follows is read as the
+  // next AVATAR command, or dropped when it is none.
+  void kept_state(std::string name, std::string_view shown_marker, int c) {
+    if (!shown_marker.empty()) {
+      marker(shown_marker);
+      emit();
+    }
+    named_ = command(std::move(name), false);
+    std::string_view ahead = feed_.ahead(2);
+    std::string what = "the byte after AVATAR command " + std::to_string(c);
+    if (ahead.empty()) {
+      what.clear();
+    } else if (int b = static_cast<unsigned char>(ahead[0]); b == 1 && ahead.size() > 1) {
+      what += " makes a colour change to " + std::to_string(static_cast<unsigned char>(ahead[1]));
+    } else if (b == 25) {
+      what += " starts a repeated pattern";
+    } else if (is_avatar_command(b)) {
+      what += " is read as AVATAR command " + std::to_string(b);
+    } else {
+      what += " is swallowed: the caller never sees " + shown(std::string(1, ahead[0]));
+    }
+    if (!what.empty()) named_.instead = "the board stays in its AVATAR state: " + what;
+    action(ScreenAction::kNone).command = &named_;
+    emit();
+  }
+
+  static bool is_avatar_command(int c) { return (c >= 1 && c <= 15) || c == 25; }
+
+  // Clears (12) or fills (13) an area: shown as a marker, and the area's
+  // colour is the current one after it.
+  void area(int c) {
+    int a = next();
+    skip(c == 12 ? 2 : 3);
+    if (a == kEnd) return;
+    std::string name = name_here(c == 12 ? "AVATAR clear area" : "AVATAR fill area");
+    marker(name);
+    emit();
+    colour_.set_whole(static_cast<uint8_t>(a));
+    action(ScreenAction::kSetAttribute, a);
+    named(std::move(name), false);
   }
 
   void skip(int n) {
     while (n-- > 0) next();
   }
 
+  // A repeat cut off by the end of the file shows its character once.
   void repeat() {
     int ch = next();
+    if (ch == kEnd) return;
     int count = next();
-    if (count == kEnd) return;
-    action(ScreenAction::kRepeat, count).text.assign(1, static_cast<char>(ch));
+    action(ScreenAction::kRepeat, count == kEnd ? 1 : count).text.assign(1, static_cast<char>(ch));
     named(name_here("repeat"), true);
   }
 
+  // The board keeps 24 bytes of a pattern: of a longer one it takes the 25th
+  // byte as the count and sends the rest, the real count too, as it is.
   void repeat_pattern() {
     int length = next();
     if (length == kEnd) return;
     std::string pattern;
-    for (int i = 0; i < length && peek() != kEnd; ++i) pattern += static_cast<char>(next());
+    const int kept = std::min(length, kPatternLimit);
+    for (int i = 0; i < kept && peek() != kEnd; ++i) pattern += static_cast<char>(next());
     int count = next();
     if (count == kEnd) return;
     action(ScreenAction::kRepeat, count).text = pattern;
-    named(name_here("repeat"), true);
+    named_ = command(name_here("repeat"), true);
+    if (length > kPatternLimit) {
+      std::string rest;
+      for (int i = kPatternLimit + 1; i < length && peek() != kEnd; ++i) {
+        rest += static_cast<char>(next());
+      }
+      int real_count = next();
+      if (real_count != kEnd) rest += static_cast<char>(real_count);
+      named_.instead = "a pattern of " + std::to_string(length) + " bytes: the board keeps " +
+                       std::to_string(kPatternLimit) + " and shows them " + std::to_string(count) +
+                       " times (its 25th byte), then the rest and the count as they are";
+      next_.command = &named_;
+      emit();
+      action(ScreenAction::kRepeat, 1).text = rest;
+      emit();
+      return;
+    }
+    next_.command = &named_;
+    emit();
   }
 
   // An ANSI sequence, which the board passes on to an ANSI caller's terminal.
@@ -569,7 +678,10 @@ class Decoder {
     switch (n.plain ? final : '\0') {
       case 'm':
         action(ScreenAction::kSgr);
-        for (size_t i = 0; i < n.values.size(); ++i) next_.sgr.push_back(n.value(i, 0));
+        for (size_t i = 0; i < n.values.size(); ++i) {
+          next_.sgr.push_back(n.value(i, 0));
+          colour_.sgr(next_.sgr.back());
+        }
         named("ANSI colour", true);
         return;
       case 'A':
@@ -634,6 +746,7 @@ class Decoder {
   Command pause_;
   DisplayCommand next_;
   Command named_;  // the command of the board that next_ gives
+  BoardColour colour_;
 };
 
 }  // namespace

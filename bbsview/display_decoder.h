@@ -26,6 +26,9 @@ struct Command {
   // Colours, blink, repeats, clear screen, the closing pause: all that a
   // list of the suite carries. Anything else the board carries out.
   bool plain = false;
+  // What the caller sees instead of what the file says, where the board's
+  // display does something else (--check warns of it); "" when none.
+  std::string instead;
 
   bool operator==(const Command&) const = default;
 };
@@ -39,11 +42,11 @@ enum class ScreenAction {
   kRepeat,                 // text, x times, as bytes that reach the terminal as they are
   kMoveBy,                 // x columns, y rows
   kMoveTo,                 // column x, row y
-  kClearScreen,            // the attribute back to the default too
+  kClearScreen,            // the attribute then the board's (kClearScreenAttribute)
   kClearKeepingAttribute,  // ANSI's clear screen
   kClearToEndOfLine,
-  kSetAttribute,  // x
-  kBlink,         // the blink bit of the attribute set
+  kClearBelow,    // the rows under the cursor's, the cursor's row kept
+  kSetAttribute,  // x, the attribute the caller's terminal then has
   kSgr,           // the SGR parameters, in order
   kSaveCursor,
   kRestoreCursor,

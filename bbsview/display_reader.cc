@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bbsview/board_colour.h"
 #include "terminal/ansi.h"
 
 namespace bbsview {
@@ -56,6 +57,7 @@ void ScreenInterpreter::apply(const DisplayCommand& c) {
       break;
     case ScreenAction::kClearScreen:
       grid_->clear();
+      grid_->set_attribute(kClearScreenAttribute);
       break;
     case ScreenAction::kClearKeepingAttribute: {
       uint8_t kept = grid_->attribute();
@@ -66,11 +68,11 @@ void ScreenInterpreter::apply(const DisplayCommand& c) {
     case ScreenAction::kClearToEndOfLine:
       grid_->clear_to_end_of_line();
       break;
+    case ScreenAction::kClearBelow:
+      grid_->clear_below();
+      break;
     case ScreenAction::kSetAttribute:
       grid_->set_attribute(static_cast<uint8_t>(c.x));
-      break;
-    case ScreenAction::kBlink:
-      grid_->set_attribute(static_cast<uint8_t>(grid_->attribute() | 0x80));
       break;
     case ScreenAction::kSgr:
       for (int p : c.sgr) {

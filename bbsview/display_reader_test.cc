@@ -39,7 +39,7 @@ TEST(DisplayReader, ColourCommandsSetTheAttributeOfWhatFollows) {
       {"escaped attribute, low 7 bits", "\x16\x01\x10\x8fx", 0x0f},
       {"escaped 16 itself", std::string("\x16\x01\x10\x10x", 5), 0x10},
       {"blink on", "\x16\x01\x0c\x16\x02x", 0x8c},
-      {"clear screen resets", "\x16\x01\x1e\x0cx", kDefaultAttribute},
+      {"clear screen leaves the board's cyan", "\x16\x01\x1e\x0cx", 0x03},
       {"ANSI bright red on blue", "\x1b[1;31;44mx", 0x1c},
       {"ANSI blink green", "\x1b[5;32mx", 0x82},
       {"ANSI bright 90-97", "\x1b[96mx", 0x0b},
@@ -86,6 +86,66 @@ TEST(DisplayReader, TextLinesRepeatsAndCursorCommands) {
     ASSERT_EQ(c.rows.size(), r.grid.rows().size()) << c.name;
     for (size_t i = 0; i < c.rows.size(); ++i) {
       EXPECT_EQ(c.rows[i], r.grid.text(static_cast<int>(i) + 1)) << c.name;
+    }
+  }
+}
+
+// Where the board's display does what a plain reading of the bytes would
+// not: each case as the board shows it (read from its display code).
+TEST(DisplayReader, ShowsWhatTheBoardsDisplayShows) {
+  const std::string kPattern24 = "abcdefghijklmnopqrstuvwx";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> rows;
+    int column;         // of the cell whose attribute is checked, on the last row
+    uint8_t attribute;  // 0: not checked
+  };
+  const Case kCases[] = {
+      {"clear screen leaves cyan", "\x16\x01\x1e\x0c" "B", {"B"}, 1, 0x03},
+      {"clear to end of screen clears the rows below, not the cursor's",
+       "ab\r\ncd\r\nef\x16\x08\x01\x02\x16\x0f" "X",
+       {"aX"}, 0, 0},
+      {"a cleared area's colour stays",
+       "\x16\x0c\x1e\x02\x05" "x",
+       {marker("AVATAR clear area") + "x"}, 20, 0x1e},
+      {"a filled area's colour stays",
+       "\x16\x0d\x4f" "x\x02\x03" "y",
+       {marker("AVATAR fill area") + "y"}, 19, 0x4f},
+      {"insert mode swallows the next byte", "ab\x16\x09" "ABCDEFG", {"abBCDEFG"}, 0, 0},
+      {"delete character swallows the next byte", "ab\x16\x0e" "ABC", {"abBC"}, 0, 0},
+      {"the next byte in the AVATAR state can be a command", "\x16\x09\x07" "ab", {"ab"}, 0, 0},
+      {"scroll parameters make a colour change",
+       "\x16\x0a\x01\x1e" "abc",
+       {marker("AVATAR scroll area") + "abc"}, 21, 0x1e},
+      {"scroll parameters make a repeated pattern",
+       "\x16\x0b\x19\x02xy\x03!",
+       {marker("AVATAR scroll area") + "xyxyxy!"}, 0, 0},
+      {"after ESC[m only the change is sent: 0x69 to 0x0D shows 5",
+       "\x16\x01\x69\x1b[mX\x16\x01\x0d" "A", {"XA"}, 2, 0x05},
+      {"after ESC[1m: 0x07 to 0x02 shows 10",
+       "\x16\x01\x07\x1b[1mX\x16\x01\x02" "A", {"XA"}, 2, 0x0a},
+      {"bright going off resets: the colour shown is the one named",
+       "\x16\x01\x0f\x1b[31mX\x16\x01\x02" "A", {"XA"}, 2, 0x02},
+      {"a colour already believed set sends nothing",
+       "\x1b[31m\x16\x01\x07" "A", {"A"}, 1, 0x04},
+      {"a pattern of 25 bytes: 24 kept, the 25th the count, the count shown",
+       "\x16\x19\x19" + kPattern24 + "\x02" "Z",
+       {kPattern24 + kPattern24 + "Z"}, 0, 0},
+      {"a pattern of 26 bytes: the 26th and the count shown as they are",
+       "\x16\x19\x1a" + kPattern24 + "\x01!#\x16\x01\x1e" "z",
+       {kPattern24 + "!#z"}, 27, 0x1e},
+      {"a repeat cut off by the end shows its character once", "ab\x19x", {"abx"}, 0, 0},
+  };
+  for (const Case& c : kCases) {
+    Rendered r = render(c.bytes);
+    ASSERT_EQ(c.rows.size(), r.grid.rows().size()) << c.name;
+    for (size_t i = 0; i < c.rows.size(); ++i) {
+      EXPECT_EQ(c.rows[i], r.grid.text(static_cast<int>(i) + 1)) << c.name;
+    }
+    if (c.attribute != 0) {
+      EXPECT_EQ(c.attribute, r.grid.cell(c.column, static_cast<int>(c.rows.size())).attribute)
+          << c.name;
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 #include "bbsview/mecca_words.h"
 
@@ -14,6 +15,8 @@ constexpr int kEnd = -1;
 // The compiler's longest token; a longer one is cut there.
 constexpr size_t kTokenCapacity = 2000;
 constexpr std::string_view kDelimiters = ",; \t\n";
+// The longest run of equal characters the compiler writes as it is.
+constexpr size_t kLongestRun = 255;
 
 struct Word {
   std::string text;
@@ -83,9 +86,10 @@ class Compiler {
       } else if (c == '[') {
         if (!token()) break;
       } else {
-        out_.bytes += static_cast<char>(c);
+        text(c);
       }
     }
+    leave_stale_byte();
     resolve_labels();
     std::stable_sort(out_.problems.begin(), out_.problems.end(),
                      [](const Problem& a, const Problem& b) {
@@ -112,6 +116,30 @@ class Compiler {
   }
   void problem(const Word& w, std::string what) { problem(w.line, w.column, std::move(what)); }
 
+  // Writes `c` and the equal characters after it. The compiler writes a run
+  // of more than 255 as one repeat whose count is the run's length modulo 256.
+  void text(int c) {
+    size_t run = 1;
+    while (pos_ + run - 1 < source_.size() &&
+           static_cast<unsigned char>(source_[pos_ + run - 1]) == c) {
+      ++run;
+    }
+    if (run <= kLongestRun) {
+      for (size_t i = 1; i < run; ++i) get();
+      out_.bytes.append(run, static_cast<char>(c));
+      return;
+    }
+    const unsigned count = static_cast<unsigned>(run & 0xff);
+    problem(line_, column_ - 1,
+            "a run of " + std::to_string(run) + " '" + std::string(1, static_cast<char>(c)) + "'" +
+                ": the compiler writes its count modulo 256, so the caller sees " +
+                (count == 0 ? std::string("none") : std::to_string(count)));
+    for (size_t i = 1; i < run; ++i) get();
+    out_.bytes += '\x19';
+    out_.bytes += static_cast<char>(c);
+    out_.bytes += static_cast<char>(count);
+  }
+
   // Reads one token after its `[`; returns false when the file ends inside it.
   bool token() {
     int open_line = line_;
@@ -122,7 +150,7 @@ class Compiler {
     for (;;) {
       int c = get();
       if (c == kEnd) {
-        problem(open_line, open_column, "[ is never closed");
+        never_closed(open_line, open_column, std::move(words), in_word);
         return false;
       }
       if (c == '\r') continue;
@@ -151,6 +179,26 @@ class Compiler {
       if (!word(words_[next_word_++])) break;
     }
     return true;
+  }
+
+  // A `[` never closed: the compiler reads the rest of the file as the
+  // token's words and acts on them; the last one, cut by the end, is
+  // unknown to it whatever it says.
+  void never_closed(int line, int column, std::vector<Word> words, bool last_cut) {
+    std::string what = "[ is never closed: the compiler reads the rest of the file as words";
+    std::optional<Word> cut;
+    if (last_cut) {
+      cut = std::move(words.back());
+      words.pop_back();
+      what += ", the last (" + cut->text + ") showing as ?????";
+    }
+    problem(line, column, std::move(what));
+    words_ = std::move(words);
+    next_word_ = 0;
+    while (next_word_ < words_.size()) {
+      if (!word(words_[next_word_++])) return;
+    }
+    if (cut) out_.bytes += "?????";
   }
 
   // The word after the current one in the token, or nullptr.
@@ -375,19 +423,33 @@ class Compiler {
       return;
     }
     int x = colour_number(*c);
-    if (x >= 8) {
+    const bool bright = x >= 8;
+    if (bright) {
       problem(*c, "no background colour: " + c->text);
       x -= 8;
     }
     int ch = static_cast<unsigned char>(out_.bytes.back()) + x * 16;
     colour_ = ch;
     if (ch >= 160) {
+      if (bright) stale_ = {out_.bytes.back(), out_.bytes.size() - 1, c->line, c->column};
       out_.bytes.pop_back();
       ch -= 128;
       if (out_.bytes.empty()) out_.bytes += ' ';
       forget_notes_past_end();
     }
     out_.bytes.back() = static_cast<char>(ch & 0xff);
+  }
+
+  // The byte a bright [on] took back stays in the compiler's output when
+  // nothing is written after it: at the very end of the file.
+  void leave_stale_byte() {
+    if (!stale_ || stale_->size_after != out_.bytes.size()) return;
+    const unsigned char attribute = static_cast<unsigned char>(out_.bytes.back());
+    out_.bytes += stale_->byte;
+    problem(stale_->line, stale_->column,
+            "a bright background at the end of the file: the compiler leaves a stale byte, "
+            "so the caller sees " + std::string(1, stale_->byte) + " in colour " +
+                std::to_string(attribute) + " after it");
   }
 
   // After [on] took a byte back: a command whose bytes are gone is named no
@@ -499,6 +561,13 @@ class Compiler {
   bool last_goto_ = false;
   std::map<std::string, size_t> labels_;
   std::vector<LabelUse> uses_;
+  struct StaleByte {
+    char byte;
+    size_t size_after;  // the output's size once it was taken back
+    int line;
+    int column;
+  };
+  std::optional<StaleByte> stale_;  // the last byte a bright [on] took back
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -49,9 +50,9 @@ TEST(MeccaCompiler, ProblemsWithTheirPlace) {
   const Case kCases[] = {
       {"The [Best] BBS", {1, 6, "unknown word: best"}},
       {"ok\n  [white\nbogus]", {3, 1, "unknown word: bogus"}},
-      {"a [white", {1, 3, "[ is never closed"}},
+      {"a [white\n", {1, 3, "[ is never closed: the compiler reads the rest of the file as words"}},
       {"[white on pink]", {1, 11, "no colour: pink"}},
-      {"[white on yellow]", {1, 11, "no background colour: yellow"}},
+      {"[white on yellow] ", {1, 11, "no background colour: yellow"}},
       {"[/white]", {1, 2, "a word MECCA knows is no label: /white"}},
   };
   for (const Case& c : kCases) {
@@ -59,6 +60,60 @@ TEST(MeccaCompiler, ProblemsWithTheirPlace) {
     ASSERT_EQ(1u, m.problems.size()) << c.source;
     EXPECT_EQ(c.problem, m.problems[0]) << c.source << ": " << m.problems[0].what;
   }
+}
+
+// Where the board's compiler writes something other than what the source
+// says: the bytes, the cells the caller sees, and the problem that says so.
+TEST(MeccaCompiler, WhereTheCompilerSurprisesTheCallerSees) {
+  struct Case {
+    std::string source;
+    std::string bytes;
+    std::string shown;  // row 1
+    Problem problem;
+  };
+  const Case kCases[] = {
+      {"[cls]B", "\x0c" "B", "B", {0, 0, ""}},
+      {std::string(256, '-') + "|",
+       std::string("\x19-\x00|", 4),
+       "|",
+       {1, 1, "a run of 256 '-': the compiler writes its count modulo 256, so the caller sees none"}},
+      {"a" + std::string(282, '-'),
+       "a\x19-\x1a",
+       "a" + std::string(26, '-'),
+       {1, 2, "a run of 282 '-': the compiler writes its count modulo 256, so the caller sees 26"}},
+      {"Hello [white",
+       "Hello ?????",
+       "Hello ?????",
+       {1, 7, "[ is never closed: the compiler reads the rest of the file as words, the last "
+              "(white) showing as ?????"}},
+      {"Hi [more white",
+       "Hi \x04?????",
+       "Hi " + marker("more") + "?????",
+       {1, 4, "[ is never closed: the compiler reads the rest of the file as words, the last "
+              "(white) showing as ?????"}},
+      {"x[white on lightred]",
+       "x\x16\x01\x4f\x8f",
+       "x\x8f",
+       {1, 12, "a bright background at the end of the file: the compiler leaves a stale byte, so "
+               "the caller sees \x8f in colour 79 after it"}},
+  };
+  for (const Case& c : kCases) {
+    CompiledMecca m = compile_mecca(c.source);
+    EXPECT_EQ(c.bytes, m.bytes) << c.source;
+    RenderedFile r = render_file(c.source, Language::kMecca);
+    EXPECT_EQ(c.shown, r.grid.text(1)) << c.source;
+    if (c.problem.line == 0) {
+      EXPECT_TRUE(m.problems.empty()) << c.source;
+    } else {
+      EXPECT_NE(m.problems.end(), std::find(m.problems.begin(), m.problems.end(), c.problem))
+          << c.source << ": " << (m.problems.empty() ? "" : m.problems.back().what);
+    }
+  }
+  EXPECT_EQ(0x03, render_file("[cls]B", Language::kMecca).grid.cell(1, 1).attribute);
+  EXPECT_EQ(0x4f, render_file("x[white on lightred]", Language::kMecca).grid.cell(2, 1).attribute);
+  // Anything written after the bright [on] takes the stale byte's place.
+  EXPECT_EQ("x\x16\x01\x4f\r\n", compile_mecca("x[white on lightred]\n").bytes);
+  EXPECT_EQ(std::string(255, '='), compile_mecca(std::string(255, '=')).bytes);
 }
 
 TEST(MeccaCompiler, RendersAsTheBoardShowsIt) {
@@ -97,7 +152,7 @@ TEST(MeccaCompiler, OnTakingBytesBackLeavesNothingPastThem) {
       {"ab[x on white on white on white on white on white on white on white on white on white on "
        "white][/x]",
        "\x9f"},
-      {"ab[include f][white on white on white on white on white on white]", "\x3f"},
+      {"ab[include f][white on white on white on white on white on white]", "\x3fO"},
   };
   for (const SourceAndBytes& c : kCases) {
     CompiledMecca m = compile_mecca(c.source);
@@ -108,7 +163,7 @@ TEST(MeccaCompiler, OnTakingBytesBackLeavesNothingPastThem) {
     }
   }
   RenderedFile r = render_file(kCases[2].source, Language::kMecca);
-  EXPECT_EQ("?" + marker("include f"), r.grid.text(1));
+  EXPECT_EQ("?" + marker("include f") + "O", r.grid.text(1));  // the stale byte at the end
 }
 
 // [include] and [copy] read through a reader of named files; a table of

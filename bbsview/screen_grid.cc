@@ -56,6 +56,10 @@ void ScreenGrid::clear_to_end_of_line() {
   rows_.fill_row(kept_row(), column_ + 1, Cell{' ', attribute_, false});
 }
 
+void ScreenGrid::clear_below() {
+  if (rows_.size() > kept_row()) rows_.truncate(kept_row());
+}
+
 void ScreenGrid::move_to(int column, int row) {
   column_ = std::clamp(column, 1, kColumns) - 1;
   row_ = top_ + std::clamp(row, 1, kScreenRows) - 1;

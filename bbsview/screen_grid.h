@@ -59,6 +59,8 @@ class ScreenGrid {
   // attribute the default. Rows that scrolled off before stay.
   void clear();
   void clear_to_end_of_line();
+  // Clears the rows under the cursor's; the cursor stays.
+  void clear_below();
   // Moves the cursor, both counted from 1, kept inside the screen.
   void move_to(int column, int row);
   void move_by(int columns, int rows);

@@ -19,17 +19,56 @@ TEST(ViewFile, ProblemsOfADisplayFileNameTheirLineAndColumn) {
   EXPECT_EQ(kWant, r.problems);
 }
 
+// Where the board shows something other than what the file says, --check
+// says so at the place, with what the caller sees.
+TEST(ViewFile, CheckSaysWhatTheCallerSeesInstead) {
+  struct Case {
+    std::string bytes;
+    Problem problem;
+  };
+  const Case kCases[] = {
+      {"ab\x16\x09" "ABC",
+       {1, 3, "the board stays in its AVATAR state: the byte after AVATAR command 9 is swallowed: "
+              "the caller never sees A"}},
+      {"\r\n\x16\x0e\x07",
+       {2, 1, "the board stays in its AVATAR state: the byte after AVATAR command 14 is read as "
+              "AVATAR command 7"}},
+      {"\x16\x0a\x01\x1e\x01\x50\x19",
+       {1, 1, "the board stays in its AVATAR state: the byte after AVATAR command 10 makes a "
+              "colour change to 30"}},
+      {"\x16\x0b\x19\x01" "a\x01",
+       {1, 1, "the board stays in its AVATAR state: the byte after AVATAR command 11 starts a "
+              "repeated pattern"}},
+      {"\x16\x01\x69\x1b[mX\x16\x01\x0d" "A",
+       {1, 8, "the caller sees colour 5, not 13: the board sends only the change from the colour "
+              "it believes set, and an ANSI colour changed the terminal's"}},
+      {"x\x16\x19\x19" + std::string(25, '-') + "Z",
+       {1, 2, "a pattern of 25 bytes: the board keeps 24 and shows them 45 times (its 25th byte), "
+              "then the rest and the count as they are"}},
+  };
+  for (const Case& c : kCases) {
+    RenderedFile r = render_file(c.bytes, Language::kDisplayFile);
+    ASSERT_FALSE(r.problems.empty()) << c.problem.what;
+    EXPECT_EQ(c.problem, r.problems[0]);
+  }
+  // Colours the board and the terminal agree on are no problem.
+  EXPECT_TRUE(render_file("\x16\x01\x69\x1b[1mX\x16\x01\x0d" "A\x0c\x16\x01\x07",
+                          Language::kDisplayFile)
+                  .problems.empty());
+}
+
 TEST(ViewFile, MeccaSourceIsCompiledUpToItsLimitAndTheCutIsShown) {
-  std::string source = "[white]Top\n" + std::string(kMeccaSourceLimit, 'a');
+  std::string source = "[white]Top\n";
+  for (size_t i = 0; i < kMeccaSourceLimit / 2; ++i) source += "ab";  // no run the compiler folds
   RenderedFile r = render_file(source, Language::kDetect);
   ASSERT_EQ(Language::kMecca, r.language);
   ASSERT_EQ(1u, r.problems.size());
-  // The limit falls on line 2, 11 bytes (line 1) before the end of the a's.
+  // The limit falls on line 2, 11 bytes (line 1) before the end of the letters.
   EXPECT_EQ((Problem{2, static_cast<int>(kMeccaSourceLimit) - 10,
                      "cut here: bbsview compiles the first 256 KB of MECCA source"}),
             r.problems[0]);
   EXPECT_EQ("Top", r.grid.text(1));
-  EXPECT_EQ(std::string(kColumns, 'a'), r.grid.text(2));
+  EXPECT_EQ(source.substr(11, kColumns), r.grid.text(2));
   EXPECT_EQ("\xAEthe rest of the file is not shown\xAF",
             r.grid.text(static_cast<int>(r.grid.rows().size()) - 1));
 

@@ -166,7 +166,8 @@ TEST(BbsviewTool, ProblemsAndFailures) {
   const Case kCases[] = {
       {{"--check", "bad.mec"},
        1,
-       "bad.mec:1:13: unknown word: best\nbad.mec:2:1: [ is never closed\n",
+       "bad.mec:1:13: unknown word: best\n"
+       "bad.mec:2:1: [ is never closed: the compiler reads the rest of the file as words\n",
        ""},
       {{"--check", "hangup.BBS", "text.BBS"},
        1,
