@@ -47,7 +47,7 @@ TEST(FormKeys, TheHelpBoxHoldsTheLines) {
   EXPECT_NE(std::string::npos, screen.row_text(10).find(" Keys ")) << screen.row_text(10);
   EXPECT_EQ("Enter  next field", screen.row_text(11).substr(4, 17));
   EXPECT_EQ("Esc    undo", screen.row_text(12).substr(4, 11));
-  EXPECT_NE(std::string::npos, screen.row_text(13).find("Press any key")) << screen.row_text(13);
+  EXPECT_NE(std::string::npos, screen.row_text(14).find("Press any key")) << screen.row_text(14);
   EXPECT_EQ(Cursor::kHidden, screen.cursor());
 }
 
