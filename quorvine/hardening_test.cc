@@ -179,7 +179,7 @@ std::unique_ptr<PtyProgram> start_form(const std::string& program, const TempDir
   PtyOptions options;
   options.cwd = dir.path();
   auto p = std::make_unique<PtyProgram>(program, std::vector<std::string>{"install"}, options);
-  EXPECT_TRUE(p->wait_for_text_at(3, 24, "BBS name to use at top of report"));
+  EXPECT_TRUE(p->wait_for_text_at(3, 23, "BBS name to use at top of report"));
   return p;
 }
 

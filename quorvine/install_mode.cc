@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "quorvine/banner.h"
 #include "terminal/field_editor.h"
+#include "terminal/form_keys.h"
 #include "terminal/screen.h"
 
 namespace quorvine {
@@ -16,12 +18,42 @@ constexpr size_t kNumberWidth = 3;
 constexpr size_t kNumberInput = 6;
 static_assert(kNumberWidth == kColourHeader.input_width);  // as the table gives every number
 
+// The form's frame runs from below the banner to the last row a form uses;
+// the caption of the selected field and the save question stand on the
+// status row, the keys on the frame's bottom line.
+constexpr int kFrameTop = 8;
+constexpr int kNoticeRow = 9;
+constexpr int kDividerRow = 22;
+constexpr int kStatusRow = 23;
+constexpr int kFrameBottom = terminal::Screen::kFormRows;
+constexpr char kLegend[] = "[ Up Down select  Enter edit  Esc end: Y saves  Ctrl-C quit  F1 ? help ]";
+static_assert(sizeof kLegend - 1 <= 78);
+
+std::vector<std::string> help_lines() {
+  return {
+      "Up Down (or H P)  choose a setting",
+      "Enter             edit it: type the new value, Backspace deletes,",
+      "                  Enter ends; texts are taken as typed (paths in",
+      "                  capitals), a number that is not one keeps the old",
+      "",
+      "Esc               end the form; it asks \"Save changes to EXE?\":",
+      "                  Y saves the settings into this program file,",
+      "                  N leaves the file as it was",
+      "Ctrl-C            leave at once, nothing saved",
+      "Ctrl-L            draw the screen again",
+      "F1 or ?           this help",
+  };
+}
+
 const Setting& form_field(int number) { return kSettings[number - 1]; }
 
 class Form {
  public:
   Form(terminal::Screen* screen, SettingsBlock* settings, terminal::KeySource* keys)
-      : screen_(screen), settings_(settings), keys_(keys), chars_(*keys) {}
+      : screen_(screen),
+        settings_(settings),
+        keys_(*screen, *keys, help_lines()),
+        chars_(keys_) {}
 
   // Writes `text` at `column`, `row` in the current colours.
   void write_at(int column, int row, std::string_view text) {
@@ -29,10 +61,13 @@ class Form {
     screen_->write(text);
   }
 
-  void draw();
+  // Draws the form; `notice`, when not empty, on the row above the fields.
+  void draw(std::string_view notice);
   void show_field(int number, bool caption);
   // Runs the selection loop until Esc (or the end of the keys).
   void select_and_edit();
+  // Asks whether to save; returns true for yes, false for no or the end of the keys.
+  bool ask_to_save();
 
  private:
   // Shows a blue input field of `shown` blanks, reads a line of at most
@@ -44,15 +79,17 @@ class Form {
 
   terminal::Screen* screen_;
   SettingsBlock* settings_;
-  terminal::KeySource* keys_;
+  terminal::FormKeys keys_;
   terminal::CharReader chars_;
 };
 
-void Form::draw() {
+void Form::draw(std::string_view notice) {
   terminal::Screen& s = *screen_;
   s.hide_cursor();
   show_banner(screen_);
-  s.draw_frame(1, 8, 80, 25, 0x0A, 0x0F, "[ Install Mode ]");
+  s.draw_frame(1, kFrameTop, 80, kFrameBottom, 0x0A, 0x0F, "[ Install Mode ]");
+  s.write_at(1 + (80 - static_cast<int>(sizeof kLegend - 1)) / 2, kFrameBottom, kLegend, 0x0F);
+  if (!notice.empty()) s.write_at(2, kNoticeRow, notice.substr(0, 78), 0x0C);
   s.set_background(0);
   for (const Setting& l : kSettings) {
     s.move_cursor(l.label_column, l.row);
@@ -62,7 +99,7 @@ void Form::draw() {
     s.write(l.label);
   }
   s.set_text_colour(10);
-  write_at(1, 23, "\xC3" + std::string(78, '\xC4') + "\xB4");
+  write_at(1, kDividerRow, "\xC3" + std::string(78, '\xC4') + "\xB4");
   s.set_text_colour(15);
   for (int n = 1; n <= kFormFields; ++n) show_field(n, false);
 }
@@ -73,7 +110,7 @@ void Form::show_field(int number, bool caption) {
   if (caption) {
     screen_->set_text_colour(2);
     screen_->set_background(0);
-    write_at(3, 24, f.caption);
+    write_at(3, kStatusRow, f.caption);
     screen_->set_text_colour(15);
   }
 }
@@ -85,8 +122,8 @@ std::string Form::read_field(int column, int row, size_t shown, size_t max, size
   write_at(column, row, std::string(shown, ' '));
   s.move_cursor(column, row);
   s.set_cursor(terminal::Cursor::kBlock);
-  std::string line = terminal::read_line(s, *keys_, max);
-  if (keys_->ended()) return line;
+  std::string line = terminal::read_line(s, keys_, max);
+  if (keys_.ended()) return line;
   s.hide_cursor();
   s.set_background(0);
   write_at(column, row, std::string(std::max(blank_after, line.size()), ' '));
@@ -125,6 +162,8 @@ void Form::select_and_edit() {
       if (chars_.ended()) return;
     } else if (key == terminal::kEscape) {
       return;
+    } else if (key == '?') {
+      keys_.show_help();
     } else if (key == terminal::kUp && selected > 1) {
       show_field(selected, false);
       --selected;
@@ -133,6 +172,21 @@ void Form::select_and_edit() {
       ++selected;
     }
   }
+}
+
+bool Form::ask_to_save() {
+  terminal::Screen& s = *screen_;
+  s.set_text_colour(1);
+  s.set_background(7);
+  std::string question = " Save changes to EXE? (Y/N)";
+  s.move_cursor(2, kStatusRow);
+  s.write(question + std::string(78 - question.size(), ' '));
+  uint8_t answer;
+  do {
+    answer = chars_.read_char();
+    if (chars_.ended()) return false;
+  } while (answer != 'y' && answer != 'Y' && answer != 'n' && answer != 'N');
+  return answer == 'y' || answer == 'Y';
 }
 
 }  // namespace
@@ -162,32 +216,24 @@ std::optional<int16_t> parse_number(std::string_view line) {
 }
 
 platform::ExitCode install_mode(terminal::Screen* screen, SettingsBlock* settings,
-                                terminal::KeySource* keys, const BlockSaver& save) {
+                                terminal::KeySource* keys, const BlockSaver& save,
+                                std::string_view notice) {
   Form form(screen, settings, keys);
-  form.draw();
+  form.draw(notice);
   form.select_and_edit();
+  if (keys->ended()) return platform::ExitCode::kFailure;
+  bool yes = form.ask_to_save();
   if (keys->ended()) return platform::ExitCode::kFailure;
 
   terminal::Screen& s = *screen;
-  s.set_text_colour(1);
-  s.set_background(7);
-  std::string question = " Save changes to EXE? (Y/N)";
-  s.move_cursor(2, 24);
-  s.write(question + std::string(78 - question.size(), ' '));
-  terminal::CharReader chars(*keys);
-  uint8_t answer;
-  do {
-    answer = chars.read_char();
-    if (chars.ended()) return platform::ExitCode::kFailure;
-  } while (answer != 'y' && answer != 'Y' && answer != 'n' && answer != 'N');
-  if ((answer == 'y' || answer == 'Y') && save(*settings) != 0) {
+  if (yes && save(*settings) != 0) {
     s.set_text_colour(12);
     s.move_cursor(1, 8);
     s.write_line("Error writing to Executable.");
     return platform::ExitCode::kFailure;
   }
   s.set_background(0);
-  for (int row = 8; row <= 25; ++row) {
+  for (int row = kFrameTop; row <= kFrameBottom; ++row) {
     s.move_cursor(1, row);
     s.clear_to_end_of_line();
   }

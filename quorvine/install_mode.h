@@ -33,12 +33,14 @@ std::string field_value(const SettingsBlock& block, int number);
 std::optional<int16_t> parse_number(std::string_view line);
 
 // Runs the form below the banner on `screen`, the save question and the last
-// screen; edits `settings`. Returns kOk, or kFailure when the save failed or
+// screen; edits `settings`. A `notice` that is not empty (why a save cannot
+// succeed) stands on the form from the start, in light red. Returns kOk, or kFailure when the save failed or
 // the keys ended (keys->ended(): the run ends for it, nothing saved).
 // The form reads the keys one character at a time, as the PC gave them: an
 // arrow key is a 0 and then its scan code.
 platform::ExitCode install_mode(terminal::Screen* screen, SettingsBlock* settings,
-                                terminal::KeySource* keys, const BlockSaver& save);
+                                terminal::KeySource* keys, const BlockSaver& save,
+                                std::string_view notice = {});
 
 }  // namespace quorvine
 

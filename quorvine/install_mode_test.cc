@@ -32,7 +32,7 @@ struct FormRun {
 
 // Runs the form on an in-memory screen.
 FormRun run_form(const std::vector<std::string>& pieces, int save_result = 0,
-                 SettingsBlock block = default_settings_block()) {
+                 SettingsBlock block = default_settings_block(), std::string_view notice = {}) {
   FormRun run;
   testing_support::KeyList keys = keys_of(pieces);
   try {
@@ -41,7 +41,8 @@ FormRun run_form(const std::vector<std::string>& pieces, int save_result = 0,
           ++run.saves;
           run.saved = b;
           return save_result;
-        });
+        },
+        notice);
     run.code = static_cast<int>(code);
   } catch (const std::runtime_error&) {  // no more keys
   }
@@ -58,10 +59,15 @@ TEST(InstallForm, ShowsFrameLabelsAndValues) {
   EXPECT_EQ(
       "\xD5" + std::string(31, '\xCD') + "[ Install Mode ]" + std::string(31, '\xCD') + "\xB8",
       t.text(8));
-  EXPECT_EQ("\xD4" + std::string(78, '\xCD') + "\xBE", t.text(25));
-  EXPECT_EQ("\xC3" + std::string(78, '\xC4') + "\xB4", t.text(23));
+  // The frame ends on row 24, the keys on its bottom line; row 25 is not used.
+  EXPECT_EQ("\xD4\xCD\xCD\xCD[ Up Down select  Enter edit  Esc end: Y saves  Ctrl-C quit  F1 ? "
+            "help ]\xCD\xCD\xCD\xBE",
+            t.text(24));
+  EXPECT_EQ(std::string(80, ' '), t.text(25));
+  EXPECT_EQ("\xC3" + std::string(78, '\xC4') + "\xB4", t.text(22));
   EXPECT_EQ("\xB3", t.text(9, 1, 1));
-  EXPECT_EQ("\xB3", t.text(24, 80, 80));
+  EXPECT_EQ("\xB3", t.text(23, 80, 80));
+  EXPECT_EQ(std::string(78, ' '), t.text(9, 2, 79)) << "no notice";
   EXPECT_EQ(10, t.fg(1, 8));
   EXPECT_EQ(15, t.fg(33, 8));
   EXPECT_EQ("\xB3  BBS Details:    BBS Name:  Vardeloon Opus", t.text(10, 1, 44));
@@ -82,8 +88,8 @@ TEST(InstallForm, ShowsFrameLabelsAndValues) {
   EXPECT_EQ(15, t.fg(31, 10));
   EXPECT_EQ(1, t.bg(31, 10));
   EXPECT_EQ(0, t.bg(31, 11));
-  EXPECT_EQ("BBS name to use at top of report  ", t.text(24, 3, 36));
-  EXPECT_EQ(2, t.fg(3, 24));
+  EXPECT_EQ("BBS name to use at top of report  ", t.text(23, 3, 36));
+  EXPECT_EQ(2, t.fg(3, 23));
   EXPECT_FALSE(t.cursor_visible());
 }
 
@@ -104,7 +110,7 @@ TEST(InstallForm, ArrowsAndTheirLettersMoveTheSelection) {
   for (const auto& c : kCases) {
     FormRun run = run_form(c.keys);
     const ScreenView& t = *run.screen;
-    EXPECT_EQ(c.caption, t.text(24, 3, 36)) << c.keys[0];
+    EXPECT_EQ(c.caption, t.text(23, 3, 36)) << c.keys[0];
     for (int n = 1; n <= 15; ++n) {
       int column = n <= 10 ? 31 : 73;
       EXPECT_EQ(n == c.selected ? 1 : 0, t.bg(column, kRows[n])) << c.keys[0] << " field " << n;
@@ -137,7 +143,7 @@ TEST(InstallForm, EditsAndSavesOnYes) {
   EXPECT_EQ(3, b.number(kColourBox));
   EXPECT_EQ(271, b.number(kColourTitles));
   EXPECT_EQ(-32768, b.number(kColourFinalPrompt));
-  // The last screen: rows 8 to 25 cleared, the cursor at column 1, row 23.
+  // The last screen: rows 8 to 24 cleared, the cursor at column 1, row 23.
   const ScreenView& t = *run.screen;
   for (int row = 8; row <= 25; ++row) EXPECT_EQ(std::string(80, ' '), t.text(row)) << row;
   EXPECT_EQ(std::string(80, '\xB2'), t.text(1));
@@ -175,9 +181,41 @@ TEST(InstallForm, NoDropsTheChangesAndAFailedSaveEndsWithItsMessage) {
   EXPECT_EQ("Error writing to Executable.", t.text(8, 1, 28));
   EXPECT_EQ(12, t.fg(1, 8));
   EXPECT_EQ(7, t.bg(1, 8));
-  EXPECT_EQ(" Save changes to EXE? (Y/N)" + std::string(51, ' '), t.text(24, 2, 79));
-  EXPECT_EQ(1, t.fg(3, 24));
-  EXPECT_EQ(7, t.bg(79, 24));
+  EXPECT_EQ(" Save changes to EXE? (Y/N)" + std::string(51, ' '), t.text(23, 2, 79));
+  EXPECT_EQ(1, t.fg(3, 23));
+  EXPECT_EQ(7, t.bg(79, 23));
+  EXPECT_EQ("\xB3", t.text(23, 80, 80)) << "the question stays inside the frame";
+}
+
+// Why a save cannot succeed stands on the form from the start; the form is
+// still used as ever.
+TEST(InstallForm, ANoticeStandsAboveTheFieldsFromTheStart) {
+  std::string notice = "Changes cannot be saved: Permission denied - /srv/" + std::string(60, 'x');
+  FormRun run = run_form({"P"}, 0, default_settings_block(), notice);
+  const ScreenView& t = *run.screen;
+  EXPECT_EQ(notice.substr(0, 78), t.text(9, 2, 79));
+  EXPECT_EQ(12, t.fg(2, 9));
+  EXPECT_EQ("\xB3", t.text(9, 80, 80)) << "cut to the frame";
+  EXPECT_EQ("User to exclude from report       ", t.text(23, 3, 36));
+}
+
+// F1 or "?" shows the keys over the form; the next key brings the form back
+// as it was, and is not taken for the form.
+TEST(InstallForm, HelpComesAndGoes) {
+  for (const char* help : {"?", "\x1bOP"}) {
+    FormRun shown = run_form({"P", help});  // the keys end while the help stands
+    std::string screen;
+    for (int row = 1; row <= 24; ++row) screen += shown.screen->text(row) + "\n";
+    EXPECT_NE(std::string::npos, screen.find(" Keys ")) << screen;
+    EXPECT_NE(std::string::npos, screen.find("Y saves the settings into this program file"));
+
+    FormRun back = run_form({"P", help, "P"});
+    FormRun plain = run_form({"P"});
+    for (int row = 1; row <= 25; ++row) {
+      EXPECT_EQ(plain.screen->text(row), back.screen->text(row)) << row;
+    }
+    EXPECT_EQ(1, back.screen->bg(31, 11)) << "the help's key does not move the selection";
+  }
 }
 
 TEST(ParseNumber, TakesSigned16BitDecimalsOnly) {

@@ -37,16 +37,17 @@ std::unique_ptr<PtyProgram> start_form(const std::string& program, const TempDir
                                        bool last_screen = false) {
   PtyOptions options;
   options.cwd = dir.path();
+  options.rows = 24;  // the size an ordinary terminal opens with
   options.env = env;
   options.ignore_alternate_screen = last_screen;
   auto p = std::make_unique<PtyProgram>(program, std::vector<std::string>{argument}, options);
   // The caption of field 1 is the last thing drawn before the first key is read.
-  EXPECT_TRUE(p->wait_for_text_at(3, 24, "BBS name to use at top of report")) << p->screen_text();
+  EXPECT_TRUE(p->wait_for_text_at(3, 23, "BBS name to use at top of report")) << p->screen_text();
   EXPECT_TRUE(p->wait_for_text_at(33, 8, "[ Install Mode ]"));
   return p;
 }
 
-std::string caption(const PtyProgram& p) { return p.row_cp437(24).substr(2, 34); }
+std::string caption(const PtyProgram& p) { return p.row_cp437(23).substr(2, 34); }
 
 TEST(InstallOnTerminal, NavigatesEditsAndSavesIntoTheProgramFile) {
   TempDir dir;
@@ -79,7 +80,7 @@ TEST(InstallOnTerminal, NavigatesEditsAndSavesIntoTheProgramFile) {
                       "users.dat" + keys::kEnter));
   ASSERT_TRUE(p->wait_for_text_at(31, 14, "USERS.DAT "));
   ASSERT_TRUE(p->send(keys::kEscape));
-  ASSERT_TRUE(p->wait_for_text_at(2, 24, " Save changes to EXE? (Y/N)"));
+  ASSERT_TRUE(p->wait_for_text_at(2, 23, " Save changes to EXE? (Y/N)"));
   ASSERT_TRUE(p->send("xy"));
   EXPECT_EQ(0, p->wait_exit());
   EXPECT_TRUE(p->terminal_restored());
@@ -122,7 +123,7 @@ TEST(InstallOnTerminal, NoLeavesTheFileAsItWas) {
   EXPECT_EQ(0, p->wait_exit());
   EXPECT_TRUE(p->terminal_restored());
   EXPECT_EQ(before, read_file(program));
-  for (int row = 8; row <= 25; ++row) {
+  for (int row = 8; row <= 24; ++row) {
     EXPECT_EQ(std::string(80, ' '), p->row_cp437(row)) << row;
   }
   EXPECT_EQ(23, p->cursor_row());
@@ -135,6 +136,10 @@ TEST(InstallOnTerminal, AReadOnlyProgramFileIsRefused) {
   ASSERT_EQ(0, chmod(program.c_str(), 0555));
   std::string before = read_file(program);
   auto p = start_form(program, dir, "Idle", {}, true);
+  // Said when the form opens, before anything is edited.
+  std::string notice = "Changes cannot be saved: Permission denied - ";
+  EXPECT_EQ(notice, p->row_cp437(9).substr(1, notice.size())) << p->screen_text();
+  EXPECT_EQ(0x0C, p->cell(2, 9).pc_attribute());
   ASSERT_TRUE(p->send(std::string(keys::kEnter) + "Changed" + keys::kEnter + keys::kEscape));
   ASSERT_TRUE(p->wait_for_text("Save changes to EXE?"));
   ASSERT_TRUE(p->send("Y"));
@@ -147,6 +152,60 @@ TEST(InstallOnTerminal, AReadOnlyProgramFileIsRefused) {
   std::string reason =
       "quorvine: " + std::filesystem::canonical(program).string() + ": Permission denied\r\n";
   EXPECT_NE(std::string::npos, p->output().find(reason)) << p->output();
+}
+
+// True when the frame of the form stands whole on the 80 x 24 terminal, with
+// the keys on its bottom line.
+bool frame_whole(const PtyProgram& p) {
+  if (p.text_at(1, 8, 1) != "╒" || p.text_at(80, 8, 1) != "╕" || p.text_at(1, 24, 1) != "╘" ||
+      p.text_at(80, 24, 1) != "╛" || p.text_at(33, 8, 16) != "[ Install Mode ]" ||
+      p.row_text(24).find("[ Up Down select  Enter edit") == std::string::npos) {
+    return false;
+  }
+  for (int row = 9; row <= 23; ++row) {
+    bool divider = row == 22;
+    if (p.text_at(1, row, 1) != (divider ? "├" : "│") ||
+        p.text_at(80, row, 1) != (divider ? "┤" : "│")) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A window made smaller and larger again, and another program writing over
+// the screen: the form is drawn again whole, the save question inside it.
+TEST(InstallOnTerminal, ResizeAndCtrlLRedrawTheForm) {
+  TempDir dir;
+  std::string program = program_copy(dir, block_for(dir));
+  auto p = start_form(program, dir);
+  ASSERT_TRUE(p->send(std::string(keys::kDown)));
+  ASSERT_TRUE(p->wait_until([&] { return caption(*p) == "User to exclude from report       "; }));
+  p->resize(80, 20);
+  ASSERT_TRUE(p->wait_for_text("Make the window at least 80 x 24 for the form.")) << p->screen_text();
+  p->resize(80, 24);
+  ASSERT_TRUE(p->wait_until([&] { return frame_whole(*p); })) << p->screen_text();
+  EXPECT_EQ("User to exclude from report       ", caption(*p));
+  EXPECT_EQ(0x1F, p->cell(31, 11).pc_attribute()) << "the selection kept its colours";
+  EXPECT_EQ("▓▓▓▓", p->text_at(1, 1, 4)) << "the banner too";
+
+  ASSERT_TRUE(p->send(keys::kEscape));
+  ASSERT_TRUE(p->wait_for_text_at(2, 23, " Save changes to EXE? (Y/N)"));
+  p->resize(60, 24);
+  ASSERT_TRUE(p->wait_for_text("Make the window at least 80 x 24")) << p->screen_text();
+  p->resize(80, 24);
+  ASSERT_TRUE(p->wait_until([&] { return frame_whole(*p); })) << p->screen_text();
+  EXPECT_EQ(" Save changes to EXE? (Y/N)", p->text_at(2, 23, 27));
+  EXPECT_EQ(0x71, p->cell(2, 23).pc_attribute());
+
+  p->write_from_outside("\x1b[H\x1b[2JMessage from root");
+  ASSERT_FALSE(frame_whole(*p));
+  ASSERT_TRUE(p->send(keys::kCtrlL));
+  ASSERT_TRUE(p->wait_until([&] { return frame_whole(*p); })) << p->screen_text();
+  EXPECT_EQ(std::string::npos, p->screen_text().find("Message from root"));
+  EXPECT_EQ(" Save changes to EXE? (Y/N)", p->text_at(2, 23, 27));
+  ASSERT_TRUE(p->send("n"));
+  EXPECT_EQ(0, p->wait_exit());
+  EXPECT_TRUE(p->terminal_restored());
 }
 
 // Ctrl-C typed anywhere in the form, or SIGINT: the run ends at once with
@@ -162,7 +221,7 @@ TEST(InstallOnTerminal, CtrlCAndSigintLeaveAtOnceWithTheFileUnchanged) {
     options.cwd = dir.path();
     PtyProgram p("/bin/sh", {"-c", "printf 'shell text\\n'; exec " + program + " install"},
                  options);
-    ASSERT_TRUE(p.wait_for_text_at(3, 24, "BBS name to use at top of report")) << p.screen_text();
+    ASSERT_TRUE(p.wait_for_text_at(3, 23, "BBS name to use at top of report")) << p.screen_text();
     EXPECT_TRUE(p.on_alternate_screen());
     ASSERT_TRUE(p.send(std::string(keys::kEnter) + "Changed"));
     ASSERT_TRUE(p.wait_for_text_at(31, 10, "Changed"));
@@ -183,19 +242,19 @@ TEST(InstallOnTerminal, CtrlCAndSigintLeaveAtOnceWithTheFileUnchanged) {
   }
 }
 
-// The form needs 80 x 25: on 80 x 24 it is refused before anything is drawn.
+// The form needs 80 x 24: on 80 x 23 it is refused before anything is drawn.
 TEST(InstallOnTerminal, ATerminalTooSmallForTheFormIsRefused) {
   TempDir dir;
   std::string program = program_copy(dir, block_for(dir));
   std::string before = read_file(program);
   PtyOptions options;
   options.cwd = dir.path();
-  options.rows = 24;
+  options.rows = 23;
   PtyProgram p(program, {"install"}, options);
   EXPECT_EQ(1, p.wait_exit());
   EXPECT_NE(std::string::npos,
-            p.output().find("quorvine: the install form cannot be shown: the terminal is 80 x 24, "
-                            "the form needs at least 80 x 25; make the window larger, or set the "
+            p.output().find("quorvine: the install form cannot be shown: the terminal is 80 x 23, "
+                            "the form needs at least 80 x 24; make the window larger, or set the "
                             "fields with set-quorvine-block\r\n"))
       << p.output();
   EXPECT_EQ(std::string::npos, p.screen_text().find("Quorvine")) << "no banner drawn";
@@ -215,7 +274,7 @@ TEST(InstallOnTerminal, TheKeyboardIsRawBeforeTheFormIsDrawn) {
   ASSERT_TRUE(p.type_ahead("\x13"));
   EXPECT_TRUE(p.wait_for_raw_mode());
   ASSERT_TRUE(p.type_ahead("\x11"));  // Ctrl-Q, should the output still stand
-  ASSERT_TRUE(p.wait_for_text_at(3, 24, "BBS name to use at top of report"));
+  ASSERT_TRUE(p.wait_for_text_at(3, 23, "BBS name to use at top of report"));
   ASSERT_TRUE(p.send(keys::kEscape));
   ASSERT_TRUE(p.wait_for_text("Save changes to EXE?"));
   ASSERT_TRUE(p.send("n"));

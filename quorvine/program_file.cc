@@ -23,6 +23,21 @@ bool read_at(std::string_view image, uint64_t offset, T* out) {
   return true;
 }
 
+// The checks of a save that need no reading: the file may be replaced and
+// written by this user.
+platform::IoStatus check_writable(const std::string& path) {
+  platform::FileInfo info;
+  if (platform::IoStatus found = platform::file_info(path, &info); !found.ok()) return found;
+  // Read-only as DOS saw it (no write bit for the owner), or a file this user
+  // may not write: the copy would otherwise replace a file that is not ours.
+  if (platform::IoStatus refused = platform::check_replaceable(info); !refused.ok()) {
+    return refused;
+  }
+  if (!platform::may_write(path))
+    return platform::IoStatus::FromErrno(EACCES, platform::IoKind::kOpen);
+  return platform::IoStatus::Ok();
+}
+
 }  // namespace
 
 std::optional<size_t> find_block_offset(std::string_view image) {
@@ -68,15 +83,7 @@ std::optional<SettingsBlock> block_in_image(std::string_view image) {
 }
 
 platform::IoStatus write_block(const std::string& path, const SettingsBlock& block) {
-  platform::FileInfo info;
-  if (platform::IoStatus found = platform::file_info(path, &info); !found.ok()) return found;
-  // Read-only as DOS saw it (no write bit for the owner), or a file this user
-  // may not write: the copy would otherwise replace a file that is not ours.
-  if (platform::IoStatus refused = platform::check_replaceable(info); !refused.ok()) {
-    return refused;
-  }
-  if (!platform::may_write(path))
-    return platform::IoStatus::FromErrno(EACCES, platform::IoKind::kOpen);
+  if (platform::IoStatus writable = check_writable(path); !writable.ok()) return writable;
   std::string image;
   if (platform::IoStatus read = platform::read_whole_file(path, &image); !read.ok()) return read;
   std::optional<size_t> offset = find_block_offset(image);
@@ -107,6 +114,19 @@ platform::IoStatus write_settings_block(const SettingsBlock& block) {
     return platform::IoStatus::Refused(kProgramFileReplaced);
   }
   return write_block(path, block);
+}
+
+platform::IoStatus check_settings_block_writable() {
+  std::string path = platform::own_program_path();
+  if (path.empty()) return platform::IoStatus::Dos(platform::kDosFileNotFound);
+  if (platform::IoStatus writable = check_writable(path); !writable.ok()) return writable;
+  // The new file is made beside the old one and renamed over it.
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (!platform::may_write(dir)) {
+    return platform::IoStatus::FromErrno(EACCES, platform::IoKind::kOpen);
+  }
+  return platform::IoStatus::Ok();
 }
 
 void remove_orphaned_program_copies() {

@@ -46,6 +46,12 @@ constexpr char kProgramFileReplaced[] =
 // from: writing this run's copy would undo what replaced it.
 platform::IoStatus write_settings_block(const SettingsBlock& block);
 
+// Returns why a save of the block into this program's own file cannot
+// succeed, as far as it can be told before one is tried: the file is
+// read-only, this user may not write it, or the copy cannot be made in its
+// directory; Ok otherwise.
+platform::IoStatus check_settings_block_writable();
+
 // Removes the copies of this program's file that installs killed between
 // writing and renaming them left beside it, those of runs no longer there.
 void remove_orphaned_program_copies();

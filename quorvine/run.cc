@@ -134,11 +134,19 @@ RunEnd install(terminal::Screen* screen, SettingsBlock* settings) {
   terminal::Keyboard keys;
   keys.start();  // raw before the form is drawn, so keys typed meanwhile are not echoed onto it
   bool alternate = screen->enter_alternate_screen();
+  // Told when the form opens, not after every field is edited; the form may still be viewed.
+  std::string notice;
+  if (platform::IoStatus writable = check_settings_block_writable(); !writable.ok()) {
+    notice = "Changes cannot be saved: " + writable.text() + " - " + platform::own_program_path();
+  }
   platform::IoStatus saved;
-  ExitCode code = install_mode(screen, settings, &keys, [&saved](const SettingsBlock& block) {
-    saved = write_settings_block(block);
-    return saved.dos;
-  });
+  ExitCode code = install_mode(
+      screen, settings, &keys,
+      [&saved](const SettingsBlock& block) {
+        saved = write_settings_block(block);
+        return saved.dos;
+      },
+      notice);
   if (keys.ended()) return terminal::run_end_for(keys.end());  // finish restores the terminal
   terminal::restore_terminal();
   // The form's own line went with the alternate screen: it is told again.

@@ -36,7 +36,7 @@ struct KeyAction {
   Action action;
 };
 
-// The editing keys; F1 is listed to do nothing (no help is attached).
+// The editing keys; F1 and a window change are taken before these (handle).
 constexpr KeyAction kKeys[] = {
     {char_key(kEnter), Action::kAccept},
     {char_key(kEscape), Action::kEscape},
@@ -65,7 +65,6 @@ constexpr KeyAction kKeys[] = {
     {extended_key(kInsert), Action::kInsertMode},
     {char_key(ctrl('P')), Action::kLiteral},
     {char_key(ctrl('Q')), Action::kQuick},
-    {extended_key(kF1), Action::kNothing},
 };
 
 // The second key of a Ctrl-Q pair, as its upper-case letter.
@@ -145,8 +144,15 @@ class FieldEditor {
   }
 
   // Handles one key; returns false when the edit has ended (or the keys).
-  bool handle(KeySource& keys, Key key, bool first) {
+  // `*first`: no key but help and window changes came yet.
+  bool handle(KeySource& keys, Key key, bool* first, const std::function<void()>& help) {
     if (keys.ended()) return false;
+    if (key == extended_key(kF1) || key == kWindowChanged ||
+        (*first && help && key == char_key('?'))) {
+      if (key != kWindowChanged && help) help();
+      return !keys.ended();
+    }
+    bool was_first = std::exchange(*first, false);
     Action action = action_of(key, kKeys);
     if (action == Action::kQuick) action = action_of(quick_letter(keys.read_key()), kQuickKeys);
     if (keys.ended()) return false;
@@ -177,7 +183,7 @@ class FieldEditor {
       case Action::kQuick:
       case Action::kNothing:
         if (key.extended() || key.code < 32 || key.code == kDel) break;
-        if (first) {  // a character as the first key replaces the value
+        if (was_first) {  // a character as the first key replaces the value
           text_.clear();
           pos_ = 0;
         }
@@ -239,7 +245,8 @@ class FieldEditor {
 }  // namespace
 
 void edit_field(Screen& screen, KeySource& keys, const FieldPlace& place, std::string_view prompt,
-                const FieldStyle& style, bool* escaped, std::string* text) {
+                const FieldStyle& style, bool* escaped, std::string* text,
+                const std::function<void()>& help) {
   int max = std::clamp(place.maximum, 0, kMaxField);
   Cursor saved = screen.cursor();
   if (!prompt.empty()) screen.write_at(place.column, place.row, prompt, style.prompt);
@@ -250,7 +257,7 @@ void edit_field(Screen& screen, KeySource& keys, const FieldPlace& place, std::s
   bool first = true;
   do {
     editor.show();
-  } while (editor.handle(keys, keys.read_key(), std::exchange(first, false)));
+  } while (editor.handle(keys, keys.read_key(), &first, help));
   if (keys.ended()) return;  // the run ends: nothing more is drawn
   *text = editor.result();
   *escaped = editor.escaped();

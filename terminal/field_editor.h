@@ -8,6 +8,7 @@
 #define TERMINAL_FIELD_EDITOR_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -47,11 +48,14 @@ struct FieldStyle {
 // End/^Q D, Backspace/^H, Del/^G, ^T (word right), Ctrl-End/^Q Y (to the
 // end), Ctrl-Home (to the start), ^Y/^X (all), ^R/^Q L (restore), Ins
 // (insert/overtype), ^P (next key taken as a character, read with
-// read_literal_key, so ^P ^C enters a 3), F1 (nothing).
-// Other keys with a code of 32 and above, but not 127, are characters; the
-// rest are ignored.
+// read_literal_key, so ^P ^C enters a 3), F1 (calls `help`, if given).
+// With `help`, "?" as the first key calls it too (^P ? enters one). F1, that
+// "?" and a window change do not count as the first key: a character after
+// them still replaces the value. Other keys with a code of 32 and above, but
+// not 127, are characters; the rest are ignored.
 void edit_field(Screen& screen, KeySource& keys, const FieldPlace& place, std::string_view prompt,
-                const FieldStyle& style, bool* escaped, std::string* text);
+                const FieldStyle& style, bool* escaped, std::string* text,
+                const std::function<void()>& help = {});
 
 // Asks a yes/no question at (column, row) in `attribute`. With a default of
 // Y or N (either case), " [Y] " or " [N] " follows the prompt and Enter

@@ -38,7 +38,7 @@ TEST(EditField, EditsWithEveryKeyOfTheTable) {
       // The first key: a character replaces the value, anything else keeps it.
       {"Old Name", "X\r", "X"},
       {"Old", "\x1b[CX\r", "OldX"},
-      {"abc", "\x1bOPX\r", "abcX"},  // F1 does nothing else
+      {"abc", "\x1bOPX\r", "X"},  // F1 does not count as the first key
       {"abc", "\r", "abc"},
       // Cursor moves.
       {"abc", "\x1b[D\x1b[DX\r", "aXbc"},

@@ -1,7 +1,6 @@
 #include "terminal/keyboard.h"
 
 #include <errno.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include "terminal/console.h"
@@ -213,12 +212,12 @@ void Keyboard::start() {
   if (raw_tried_) return;
   raw_tried_ = true;
   if (fd_ == STDIN_FILENO) on_terminal_ = enter_raw_mode();
+  if (on_terminal_) watch_window_size();
 }
 
 Keyboard::Fill Keyboard::fill(int timeout_ms) {
   start();
-  pollfd p = {fd_, POLLIN, 0};
-  int ready = poll(&p, 1, timeout_ms);
+  int ready = poll_input(fd_, timeout_ms);
   if (ready == 0 || (ready < 0 && errno == EINTR)) return Fill::kNothing;
   char buf[256];
   ssize_t n = ready < 0 ? -1 : ::read(fd_, buf, sizeof buf);
@@ -246,6 +245,7 @@ Key Keyboard::next_key() {
   for (;;) {
     if (ended()) return kNoKey;
     if (decoder_.next(&key)) return key;
+    if (take_window_change()) return kWindowChanged;
     if (at_end_) {
       end_ = KeysEnd::kInputEnded;
       return kNoKey;

@@ -98,6 +98,11 @@ platform::RunEnd run_end_for(KeysEnd end, std::string note = "");
 // every caller up to the program's run(), which ends the run (run_end_for).
 constexpr Key kNoKey = Key{0, 0xFF};
 
+// What read_key gives when the window of the terminal changed its size: an
+// extended key that a full-screen form takes as "draw yourself again"
+// (form_keys.h); other readers ignore it as they ignore unknown keys.
+constexpr Key kWindowChanged = Key{0, 0xFE};
+
 // Where keys come from. Tests give a fixed list; the programs use Keyboard.
 class KeySource {
  public:
@@ -121,7 +126,8 @@ class KeySource {
 // saved, the terminal is restored; from a pipe the byte 3 is a key like any
 // other. A lone Esc is told from the start of a sequence by a wait of 50 ms.
 // When the input ends while a key is awaited, the keys end with
-// KeysEnd::kInputEnded.
+// KeysEnd::kInputEnded. On a terminal a change of the window's size comes
+// as the key kWindowChanged.
 class Keyboard : public KeySource {
  public:
   explicit Keyboard(int fd = 0);

@@ -36,9 +36,63 @@ void Screen::leave_alternate_screen() {
 
 std::string Screen::terminal_too_small() {
   std::optional<TerminalSize> size = terminal_size();
-  if (!size || (size->columns >= kColumns && size->rows >= kRows)) return "";
+  if (!size || (size->columns >= kColumns && size->rows >= kFormRows)) return "";
   return "the terminal is " + std::to_string(size->columns) + " x " + std::to_string(size->rows) +
-         ", the form needs at least " + std::to_string(kColumns) + " x " + std::to_string(kRows);
+         ", the form needs at least " + std::to_string(kColumns) + " x " +
+         std::to_string(kFormRows);
+}
+
+void Screen::emit_row(int row) {
+  std::string run;
+  int run_start = 1;
+  uint8_t run_attribute = 0;
+  for (int column = 1; column <= kColumns; ++column) {
+    Cell c = cells_.cell(column, row);
+    if (!run.empty() && c.attribute != run_attribute) {
+      emit_run((row - 1) * kColumns + run_start - 1, run, run_attribute);
+      run.clear();
+    }
+    if (run.empty()) {
+      run_start = column;
+      run_attribute = c.attribute;
+    }
+    run.push_back(static_cast<char>(c.ch));
+  }
+  emit_run((row - 1) * kColumns + run_start - 1, run, run_attribute);
+}
+
+void Screen::repaint() {
+  if (console_ == nullptr) return;
+  int rows = kRows;
+  if (std::optional<TerminalSize> size = on_standard_output() ? terminal_size() : std::nullopt) {
+    rows = std::min(rows, size->rows);
+    if (size->columns < kColumns || size->rows < kFormRows) {
+      console_->reset_colour();
+      console_->clear();
+      console_->write("Make the window at least " + std::to_string(kColumns) + " x " +
+                      std::to_string(kFormRows) + " for the form.");
+      emitted_attribute_ = -1;
+      console_->flush();
+      return;
+    }
+  }
+  emit_attribute(kDefaultAttribute);
+  console_->clear_screen();
+  for (int row = 1; row <= rows; ++row) emit_row(row);
+  finish();
+}
+
+Screen::Snapshot Screen::snapshot() const {
+  return Snapshot{cells_, column_, row_, cursor_, text_attribute_};
+}
+
+void Screen::restore(const Snapshot& snapshot) {
+  cells_ = snapshot.cells;
+  column_ = snapshot.column;
+  row_ = snapshot.row;
+  text_attribute_ = snapshot.text_attribute;
+  set_cursor(snapshot.cursor);
+  repaint();
 }
 
 void Screen::out(std::string_view bytes) {

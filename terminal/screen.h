@@ -55,6 +55,18 @@ class Screen {
  public:
   static constexpr int kColumns = kScreenColumns;
   static constexpr int kRows = kScreenRows;
+  // The rows a full-screen form uses: the PC screen less its 25th row, so
+  // that a form fits the 80 x 24 an ordinary terminal opens with.
+  static constexpr int kFormRows = 24;
+
+  // What the screen holds at one moment, to put back after a box drawn over it.
+  struct Snapshot {
+    CellGrid cells;
+    int column = 1;
+    int row = 1;
+    Cursor cursor = Cursor::kNormal;
+    uint8_t text_attribute = 7;
+  };
 
   // Draws on `console`; nullptr keeps the cells in memory only.
   explicit Screen(Console* console);
@@ -119,10 +131,21 @@ class Screen {
   bool enter_alternate_screen();
   void leave_alternate_screen();
 
-  // Returns an empty text when the terminal on standard output shows the
-  // whole screen (80 x 25), or when standard output is no terminal; else
-  // "the terminal is C x R, the form needs at least 80 x 25".
+  // Returns an empty text when the terminal on standard output holds a form
+  // (80 x kFormRows), or when standard output is no terminal; else "the
+  // terminal is C x R, the form needs at least 80 x 24".
   static std::string terminal_too_small();
+
+  // Draws the whole screen again from its cells, as for a terminal whose
+  // window changed size or whose screen another program wrote over: the
+  // rows the terminal shows, then the cursor. A terminal too small for a
+  // form gets, instead, one line asking for a larger window (the cells stay,
+  // for the repaint once it is larger).
+  void repaint();
+
+  Snapshot snapshot() const;
+  // Puts back what `snapshot` held and draws it.
+  void restore(const Snapshot& snapshot);
 
  private:
   bool on_standard_output() const;
@@ -133,6 +156,8 @@ class Screen {
   // The streamed writes; `controls_act`: CR, LF, BS and BEL do what write says.
   void stream(std::string_view text, bool controls_act);
   void emit_cursor_position(int column, int row);
+  // Sends the cells of `row`, one run per attribute.
+  void emit_row(int row);
   void emit_attribute(uint8_t attribute);
   void scroll_up();
   void line_feed();

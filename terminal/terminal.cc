@@ -1,5 +1,6 @@
 #include "terminal/terminal.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -18,6 +19,18 @@ volatile sig_atomic_t raw_active = 0;
 volatile sig_atomic_t screen_dirty = 0;
 volatile sig_atomic_t shape_dirty = 0;
 volatile sig_atomic_t alternate_active = 0;
+volatile sig_atomic_t window_watched = 0;
+volatile sig_atomic_t window_changed = 0;
+sigset_t unwatched_mask;  // the signal mask before the watch: poll_input waits with it
+
+void on_window_change(int) { window_changed = 1; }
+
+// Lets SIGWINCH through again; the handler stays and only sets the flag.
+void stop_watching_window() {
+  if (!window_watched) return;
+  window_watched = 0;
+  sigprocmask(SIG_SETMASK, &unwatched_mask, nullptr);
+}
 
 }  // namespace
 
@@ -66,7 +79,36 @@ std::optional<TerminalSize> terminal_size() {
   return TerminalSize{size.ws_col, size.ws_row};
 }
 
+void watch_window_size() {
+  if (window_watched) return;
+  platform::add_exit_hook(restore_terminal);
+  struct sigaction action = {};
+  action.sa_handler = on_window_change;  // no SA_RESTART: the wait ends
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGWINCH, &action, nullptr);
+  sigset_t held;
+  sigemptyset(&held);
+  sigaddset(&held, SIGWINCH);
+  sigprocmask(SIG_BLOCK, &held, &unwatched_mask);
+  sigdelset(&unwatched_mask, SIGWINCH);
+  window_watched = 1;
+}
+
+int poll_input(int fd, int timeout_ms) {
+  pollfd p = {fd, POLLIN, 0};
+  if (!window_watched) return poll(&p, 1, timeout_ms);
+  timespec limit = {timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+  return ppoll(&p, 1, timeout_ms < 0 ? nullptr : &limit, &unwatched_mask);
+}
+
+bool take_window_change() {
+  if (!window_changed) return false;
+  window_changed = 0;
+  return true;
+}
+
 void restore_terminal() {
+  stop_watching_window();
   if (raw_active) {
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
     raw_active = 0;

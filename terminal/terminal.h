@@ -45,6 +45,17 @@ struct TerminalSize {
 // output is no terminal or the terminal tells no size.
 std::optional<TerminalSize> terminal_size();
 
+// Watches for changes of the window's size (SIGWINCH), for a form to redraw
+// itself. From the first call on the signal is held back except while
+// poll_input waits, so a change between two waits is not missed but ends the
+// next wait. Idempotent; the restore lets the signal through again.
+void watch_window_size();
+// Waits as poll(2) does, up to `timeout_ms` (-1: forever); a change of the
+// window's size while watched ends the wait (-1 with errno EINTR).
+int poll_input(int fd, int timeout_ms);
+// Returns true once for the changes of the window's size since the last call.
+bool take_window_change();
+
 // Puts everything back: termios as found, the normal screen if the
 // alternate one is in use, then, if the screen was used, "ESC[0m ESC[?25h"
 // on standard output and "ESC[0 q" (the terminal's own cursor shape) if the

@@ -234,6 +234,29 @@ void PtyProgram::emulate(std::string_view bytes) {
   vterm_input_write(vt_, text.data(), text.size());
 }
 
+void PtyProgram::resize(int columns, int rows) {
+  while (pump(0)) {
+  }
+  options_.columns = columns;
+  options_.rows = rows;
+  vterm_set_size(vt_, rows, columns);
+  vterm_screen_flush_damage(screen_);
+  winsize size = {};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(master_, TIOCSWINSZ, &size);  // the kernel signals the terminal's foreground
+}
+
+void PtyProgram::write_from_outside(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(slave_, bytes.data(), bytes.size());
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  while (pump(50)) {
+  }
+}
+
 bool PtyProgram::wait_until(const std::function<bool()>& condition, int timeout_ms) {
   auto deadline = Clock::now() + std::chrono::milliseconds(limit(timeout_ms));
   for (;;) {

@@ -59,6 +59,7 @@ inline constexpr const char* kCtrlRight = "\x1b[1;5C";
 inline constexpr const char* kCtrlHome = "\x1b[1;5H";
 inline constexpr const char* kCtrlEnd = "\x1b[1;5F";
 inline constexpr const char* kF1 = "\x1bOP";
+inline constexpr const char* kCtrlL = "\x0c";
 }  // namespace keys
 
 struct PtyOptions {
@@ -147,6 +148,14 @@ class PtyProgram {
   bool cursor_visible() const { return cursor_visible_; }
   // 1 block, 2 underline, 3 bar (libvterm's VTERM_PROP_CURSORSHAPE values).
   int cursor_shape() const { return cursor_shape_; }
+
+  // Changes the terminal's size, as a sysop dragging the window's corner:
+  // the output so far is shown at the old size, then the emulator takes the
+  // new one and the program gets SIGWINCH.
+  void resize(int columns, int rows);
+  // Writes `bytes` on the terminal from outside the program, as another
+  // program (a message to the tty) does over its screen.
+  void write_from_outside(std::string_view bytes);
 
   // Sends a signal to the program.
   void kill(int signal);

@@ -36,6 +36,7 @@ PtyOptions options(const TempDir& dir) {
   PtyOptions o;
   o.cwd = dir.path();
   o.faketime = kNow;
+  o.rows = 24;  // the size an ordinary terminal opens with
   return o;
 }
 
@@ -57,7 +58,7 @@ void expect_warning(PtyProgram& p, const std::string& dir) {
   std::string message = "Directory " + dir + " not found!";
   ASSERT_TRUE(p.wait_for_text(message)) << p.screen_text();
   // The box is drawn before its bottom line: wait for that too.
-  ASSERT_TRUE(p.wait_for_text_at(2, 25, " Press ENTER to continue ... ")) << p.screen_text();
+  ASSERT_TRUE(p.wait_for_text_at(2, 24, " Press ENTER to continue ... ")) << p.screen_text();
   size_t left = (56 - message.size()) / 2;
   EXPECT_EQ(message, p.text_at(12 + static_cast<int>(left), 16, static_cast<int>(message.size())));
   EXPECT_EQ(" WARNING ", p.text_at(36, 15, 9));
@@ -65,18 +66,18 @@ void expect_warning(PtyProgram& p, const std::string& dir) {
   EXPECT_EQ("╒", p.cell(10, 15).text());
   EXPECT_EQ(0x0C, p.cell(10, 15).pc_attribute());
   EXPECT_EQ(0x0C, p.cell(70, 17).pc_attribute());
-  EXPECT_EQ(" Press ENTER to continue ... ", p.text_at(2, 25, 29));
-  EXPECT_EQ(0x0F, p.cell(2, 25).pc_attribute());
+  EXPECT_EQ(" Press ENTER to continue ... ", p.text_at(2, 24, 29));
+  EXPECT_EQ(0x0F, p.cell(2, 24).pc_attribute());
   ASSERT_TRUE(p.send("x"));  // only Enter leaves the box
   p.settle();
   EXPECT_TRUE(p.wait_for_text(message, 0));
   ASSERT_TRUE(p.send(keys::kEnter));
-  ASSERT_TRUE(p.wait_until([&] { return p.cell(2, 25).text() == "═"; })) << p.screen_text();
+  ASSERT_TRUE(p.wait_until([&] { return p.cell(2, 24).text() == "═"; })) << p.screen_text();
   EXPECT_EQ(std::string(70, ' '), p.text_at(5, 16, 70));
   EXPECT_EQ(std::string(70, ' '), p.text_at(5, 15, 70));
   EXPECT_EQ(std::string(70, ' '), p.text_at(5, 17, 70));
-  EXPECT_EQ("═════════════════════════════", p.text_at(2, 25, 29));
-  EXPECT_EQ(0x0B, p.cell(2, 25).pc_attribute());
+  EXPECT_EQ("═════════════════════════════", p.text_at(2, 24, 29));
+  EXPECT_EQ(0x0B, p.cell(2, 24).pc_attribute());
 }
 
 TEST(SetupForm, FirstRunShowsTheDefaultsAndSavesThem) {
@@ -92,7 +93,12 @@ TEST(SetupForm, FirstRunShowsTheDefaultsAndSavesThem) {
   // The frame, the captions and the values in their colours.
   EXPECT_EQ("╒", p.cell(1, 1).text());
   EXPECT_EQ("╕", p.cell(80, 1).text());
-  EXPECT_EQ("╘", p.cell(1, 25).text());
+  EXPECT_EQ("╘", p.cell(1, 24).text());  // the frame ends on row 24
+  EXPECT_EQ("╞", p.cell(1, 19).text());
+  EXPECT_EQ("Enter  next field      Esc  undo this field", p.text_at(3, 20, 43));
+  EXPECT_EQ("After the last field:  Y saves VESKAR.CFG", p.text_at(3, 21, 41));
+  EXPECT_EQ("Ctrl-C  leave, nothing saved      Ctrl-L  repaint      F1 or ?  help",
+            p.text_at(3, 22, 68));
   EXPECT_EQ("│", p.cell(1, 12).text());
   EXPECT_EQ(0x0B, p.cell(80, 12).pc_attribute());
   EXPECT_EQ(" Setup ", p.text_at(37, 1, 7));
@@ -300,20 +306,20 @@ TEST(SetupForm, TheRunTimeErrorReportLeavesTheAlternateScreenFirst) {
   EXPECT_TRUE(p.terminal_restored());
 }
 
-// The form needs 80 x 25: a smaller terminal is told so before anything is
-// drawn or written; a larger one shows the form.
+// The form needs 80 x 24: a smaller terminal is told so before anything is
+// drawn or written; one of that size or larger shows the form.
 TEST(SetupForm, ATerminalTooSmallForTheFormIsRefused) {
   struct Case {
     int columns, rows;
   };
-  for (Case c : {Case{80, 24}, Case{79, 25}, Case{132, 43}}) {
+  for (Case c : {Case{80, 23}, Case{79, 24}, Case{80, 24}, Case{132, 43}}) {
     SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
     TempDir dir;
     PtyOptions o = options(dir);
     o.columns = c.columns;
     o.rows = c.rows;
     PtyProgram p(BIN_VESKAR, {}, o);
-    if (c.columns >= 80 && c.rows >= 25) {
+    if (c.columns >= 80 && c.rows >= 24) {
       ASSERT_TRUE(p.wait_for_text_at(31, 3, "Kelbo Urvind")) << p.screen_text();
       ASSERT_TRUE(p.send("\x03"));
       EXPECT_EQ(130, p.wait_exit());
@@ -322,7 +328,7 @@ TEST(SetupForm, ATerminalTooSmallForTheFormIsRefused) {
     EXPECT_EQ(1, p.wait_exit());
     std::string why = "veskar: the setup form cannot be shown: the terminal is " +
                       std::to_string(c.columns) + " x " + std::to_string(c.rows) +
-                      ", the form needs at least 80 x 25; make the window larger, or set the "
+                      ", the form needs at least 80 x 24; make the window larger, or set the "
                       "fields with veskar-settings";
     EXPECT_NE(std::string::npos, p.output().find(why + "\r\n")) << p.output();
     EXPECT_EQ(std::string::npos, p.output().find(terminal::ansi::kEnterAlternateScreen));
@@ -330,6 +336,59 @@ TEST(SetupForm, ATerminalTooSmallForTheFormIsRefused) {
     EXPECT_TRUE(p.terminal_restored());
     EXPECT_FALSE(dir.exists("VESKAR.CFG"));
   }
+}
+
+// True when the form stands whole on the 80 x 24 terminal: its frame, the
+// legend's divider and the first field.
+bool form_whole(const PtyProgram& p, const std::string& first_value) {
+  if (p.text_at(1, 1, 1) != "╒" || p.text_at(80, 1, 1) != "╕" || p.text_at(1, 24, 1) != "╘" ||
+      p.text_at(80, 24, 1) != "╛" || p.text_at(1, 19, 1) != "╞" ||
+      p.text_at(31, 3, static_cast<int>(first_value.size())) != first_value) {
+    return false;
+  }
+  for (int row = 2; row <= 23; ++row) {
+    if (row != 19 && (p.text_at(1, row, 1) != "│" || p.text_at(80, row, 1) != "│")) return false;
+  }
+  return true;
+}
+
+// F1 over a field, a window made smaller and larger, and another program
+// writing over the screen: the form comes back whole each time, and the
+// field that had the help is replaced by what is typed next, not added to.
+TEST(SetupForm, HelpResizeAndCtrlLRedrawTheForm) {
+  TempDir dir;
+  PtyOptions o = options(dir);
+  o.faketime.clear();  // the run ends by Ctrl-C: no faketime wrapper to leave behind
+  PtyProgram p(BIN_VESKAR, {}, o);
+  ASSERT_TRUE(p.wait_for_text_at(31, 9, "USERLIST")) << p.screen_text();
+  ASSERT_TRUE(p.wait_until([&] { return p.cursor_column() == 43 && p.cursor_row() == 3; }));
+  ASSERT_TRUE(p.send(keys::kF1));
+  ASSERT_TRUE(p.wait_for_text("Press any key to go back to the form")) << p.screen_text();
+  EXPECT_NE(std::string::npos, p.screen_text().find("F1, or ? as the first key of a field"));
+  ASSERT_TRUE(p.send("x"));  // leaves the help and is not typed
+  ASSERT_TRUE(p.wait_until([&] { return form_whole(p, "Kelbo Urvind "); })) << p.screen_text();
+  ASSERT_TRUE(p.send("New" + std::string(keys::kEnter)));
+  ASSERT_TRUE(p.wait_until([&] { return p.cursor_row() == 4; }));
+  EXPECT_EQ("New" + std::string(11, ' '), p.text_at(31, 3, 14));
+
+  p.resize(80, 20);
+  ASSERT_TRUE(p.wait_for_text("Make the window at least 80 x 24 for the form.")) << p.screen_text();
+  p.resize(80, 24);
+  ASSERT_TRUE(p.wait_until([&] { return form_whole(p, "New "); })) << p.screen_text();
+  EXPECT_EQ("Enter  next field", p.text_at(3, 20, 17));
+  EXPECT_EQ(0x1E, p.cell(31, 4).pc_attribute());
+
+  p.write_from_outside("\x1b[H\x1b[2JMessage from root");
+  ASSERT_FALSE(form_whole(p, "New "));
+  ASSERT_TRUE(p.send(keys::kCtrlL));
+  ASSERT_TRUE(p.wait_until([&] { return form_whole(p, "New "); })) << p.screen_text();
+  EXPECT_EQ(std::string::npos, p.screen_text().find("Message from root"));
+  // The cursor is back in the field being edited.
+  EXPECT_TRUE(p.wait_until([&] { return p.cursor_row() == 4; }));
+  ASSERT_TRUE(p.send("\x03"));
+  EXPECT_EQ(130, p.wait_exit());
+  EXPECT_TRUE(p.terminal_restored());
+  EXPECT_FALSE(dir.exists("VESKAR.CFG"));
 }
 
 TEST(SetupForm, DrivenFromAPipe) {
@@ -375,7 +434,7 @@ TEST(SetupForm, ALongDirectoryGetsItsBackslashBeyondTheFieldLength) {
   EXPECT_EQ(std::string(40, 'a') + "\\", s.maximus_dir);
   EXPECT_EQ(std::string(40, 'a') + "\\ ", screen.row_text(5).substr(30, 42));
   EXPECT_EQ("", s.output_dir);
-  EXPECT_EQ(std::string(29, '\xcd'), screen.row_text(25).substr(1, 29)) << "the frame repaired";
+  EXPECT_EQ(std::string(29, '\xcd'), screen.row_text(24).substr(1, 29)) << "the frame repaired";
   file.close();
   Settings back = saved(dir);
   EXPECT_EQ(s.maximus_dir, back.maximus_dir);
