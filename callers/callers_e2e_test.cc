@@ -25,6 +25,10 @@ using testing_support::TextRow;
 const std::string kBullet = "\xF9";
 const std::string kRule = std::string(12, '\xC4') + "  " + std::string(36, '\xC4') + "  " +
                           std::string(13, '\xC4') + "  " + std::string(11, '\xC4');
+// The console of the tests is not UTF-8: the same as ASCII look-alikes.
+const std::string kConsoleBullet = ".";
+const std::string kConsoleRule = std::string(12, '-') + "  " + std::string(36, '-') + "  " +
+                                 std::string(13, '-') + "  " + std::string(11, '-');
 const std::string kTitles =
     "Time of call  User name/alias                       Calls to-date  Time online";
 const std::string kBanner = "Callers 1.0 - recent callers list for Maximus";
@@ -61,9 +65,9 @@ TEST(CallersProgram, WritesTheListWithDefaults) {
   EXPECT_EQ(header(std::string(19, ' '), "24 hours") + "[green] 5-Mar 14:32  [lightgreen]A. User" +
                 std::string(29, ' ') + "  [green]     123             5\r\n[white]\r\n",
             dir.read("misccallers.mec"));
-  EXPECT_EQ(kBanner + "\n\n" + std::string(19, ' ') + kBullet +
-                " Callers to this BBS in last 24 hours " + kBullet + "\n\n" + kTitles + "\n" +
-                kRule + "\n" + row + "\n",
+  EXPECT_EQ(kBanner + "\n\n" + std::string(19, ' ') + kConsoleBullet +
+                " Callers to this BBS in last 24 hours " + kConsoleBullet + "\n\n" + kTitles +
+                "\n" + kConsoleRule + "\n" + row + "\n",
             r.out);
 }
 
@@ -82,7 +86,7 @@ TEST(CallersProgram, NoCallers) {
                   " [lightgreen]:-(\r\n[white]\r\n",
               dir.read("misccallers.mec"))
         << ctl;
-    EXPECT_NE(std::string::npos, r.out.find("\n" + kRule + "\n" + console_tail)) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("\n" + kConsoleRule + "\n" + console_tail)) << r.out;
   }
 }
 

@@ -166,9 +166,10 @@ TEST(CallersOnABoard, CallerTextOnAConsoleThatIsNotUtf8) {
       std::string(31, ' ') + "  [green]      1\x85       " +
       "     \x9B"
       "5\r\n";
-  // On UTF-8, code page 437 is shown as UTF-8, as every other byte: 0x9B is a cent sign.
+  // Code page 437 is shown as UTF-8 on UTF-8, elsewhere as ASCII look-alikes: 0x9B is a
+  // cent sign, "c".
   const auto kConsoles = testing_support::on_both_consoles(
-      " 5-Mar 14:32  Ev?e\xA0" + std::string(31, ' ') + "        1?       " + "     ?5\n",
+      " 5-Mar 14:32  Evcea" + std::string(31, ' ') + "        1a       " + "     c5\n",
       " 5-Mar 14:32  Ev\u00A2e\u00E1" + std::string(31, ' ') + "        1\u00E0       " +
           "     \u00A25\n");
   for (const auto& [lang, console_row] : kConsoles) {

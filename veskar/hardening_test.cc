@@ -224,7 +224,7 @@ TEST(VeskarHardening, CallerNamesOnAConsoleThatIsNotUtf8) {
       "Jo\x9b"
       "Ek";
   for (const auto& [locale, shown] :
-       testing_support::on_both_consoles("Jo?Ek", text::cp437_to_utf8(name))) {
+       testing_support::on_both_consoles("JocEk", text::cp437_to_utf8(name))) {
     Board b;
     b.write_settings();
     b.dir().write("max/User.BBS", user_bytes(name, "Town\x9b", 3, ""));
