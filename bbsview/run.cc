@@ -258,7 +258,7 @@ bool do_file(const Options& o, const std::string& file, terminal::Console* out,
                         o.files.size() > 1 ? "==> " + text::safe_name(file) + " <==\n" : "");
       ScreenGrid grid(&rows);
       render(&source, language, &grid, [&](const Problem& p) {
-        if (language == Language::kMecca) platform::warn_line(problem_line(file, p));
+        if (language == Language::kMecca) platform::warn(problem_line(file, p));
       });
       rows.flush();
       break;

@@ -31,6 +31,9 @@ const std::string kConsoleRule = std::string(12, '-') + "  " + std::string(36, '
                                  std::string(13, '-') + "  " + std::string(11, '-');
 const std::string kTitles =
     "Time of call  User name/alias                       Calls to-date  Time online";
+const std::string kDefaultsApplied =
+    "callers: callers.ctl: No such file or directory; the defaults applied (max.log, "
+    "misccallers.mec, 24 hours)\n";
 const std::string kBanner = "Callers 1.0 - recent callers list for Maximus";
 
 RunResult run_callers(const TempDir& dir, const char* when = "2026-03-05 15:00:00",
@@ -149,7 +152,8 @@ TEST(CallersProgram, FailuresSayWhatAndLeaveTheOldFile) {
     dir.write("misccallers.mec", "old");
     RunResult r = run_callers(dir);
     EXPECT_EQ(1, r.exit_code);
-    EXPECT_EQ("max.log: No such file or directory\n", r.err);
+    // Without callers.ctl, a failure says where the names came from.
+    EXPECT_EQ("callers: max.log: No such file or directory\n" + kDefaultsApplied, r.err);
     EXPECT_EQ("", r.out);
     EXPECT_EQ("old", dir.read("misccallers.mec"));
   }
@@ -159,7 +163,7 @@ TEST(CallersProgram, FailuresSayWhatAndLeaveTheOldFile) {
     dir.write("callers.ctl", "callers nodir\\list.mec\r\n");
     RunResult r = run_callers(dir);
     EXPECT_EQ(1, r.exit_code);
-    EXPECT_EQ("nodir\\list.mec: No such file or directory\n", r.err);
+    EXPECT_EQ("callers: nodir\\list.mec: No such file or directory\n", r.err);
     EXPECT_EQ("", r.out);
   }
   {
@@ -169,7 +173,7 @@ TEST(CallersProgram, FailuresSayWhatAndLeaveTheOldFile) {
     chmod(dir.file("misccallers.mec").c_str(), 0444);
     RunResult r = run_callers(dir);
     EXPECT_EQ(1, r.exit_code);
-    EXPECT_EQ("misccallers.mec: Permission denied\n", r.err);
+    EXPECT_EQ("callers: misccallers.mec: Permission denied\n" + kDefaultsApplied, r.err);
     EXPECT_EQ("old", dir.read("misccallers.mec"));
   }
 }
@@ -200,7 +204,7 @@ TEST(CallersProgram, FailedWriteKeepsThePreviousFile) {
   for (const char* prefix : {"trap '' XFSZ; ulimit -f 1", "ulimit -f 1"}) {
     RunResult r = run_callers(dir, "2026-03-05 15:00:00", prefix);
     EXPECT_EQ(1, r.exit_code) << prefix;
-    EXPECT_EQ("misccallers.mec: File too large\n", r.err) << prefix;
+    EXPECT_EQ("callers: misccallers.mec: File too large\n" + kDefaultsApplied, r.err) << prefix;
     EXPECT_EQ("old", dir.read("misccallers.mec")) << prefix;
     EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(dir.path()),
                                std::filesystem::directory_iterator()))

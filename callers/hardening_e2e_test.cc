@@ -69,7 +69,7 @@ TEST(CallersOnABoard, NoFileAtTheDisplayPathIsNeverReplaced) {
     }
     RunResult r = run_callers(dir);
     EXPECT_EQ(1, r.exit_code);
-    EXPECT_EQ("board.lst: Not a regular file\n", r.err);
+    EXPECT_EQ("callers: board.lst: Not a regular file\n", r.err);
     EXPECT_EQ("", r.out);
     EXPECT_TRUE(still_special(dir, "board.lst", kind));
     EXPECT_EQ((std::vector<std::string>{"board.lst", "callers.ctl", "max.log"}), dir.names());
@@ -83,8 +83,11 @@ TEST(CallersOnABoard, LogThatIsNoFileIsRefusedAtOnce) {
     const char* err;
   };
   const Case kCases[] = {
-      {"", true, "max.log: Not a regular file\n"},
-      {"maxlog /dev/zero\r\n", false, "/dev/zero: Not a regular file\n"},
+      {"", true,
+       "callers: max.log: Not a regular file\n"
+       "callers: callers.ctl: No such file or directory; the defaults applied (max.log, "
+       "misccallers.mec, 24 hours)\n"},
+      {"maxlog /dev/zero\r\n", false, "callers: /dev/zero: Not a regular file\n"},
   };
   for (const Case& c : kCases) {
     TempDir dir;
@@ -107,7 +110,7 @@ TEST(CallersOnABoard, ControlFileThatIsAFifoIsIgnored) {
   ASSERT_EQ(0, mkfifo(dir.file("callers.ctl").c_str(), 0644));
   RunResult r = run_callers(dir);
   EXPECT_EQ(0, r.exit_code);
-  EXPECT_EQ("callers.ctl: Not a regular file; ignored, the defaults apply\n", r.err);
+  EXPECT_EQ("callers: callers.ctl: Not a regular file; ignored, the defaults apply\n", r.err);
   EXPECT_EQ(list_for(kLog), dir.read("misccallers.mec"));
 }
 
@@ -118,11 +121,11 @@ TEST(CallersOnABoard, DisplayFileOverAnInputIsRefused) {
     const char* err;
   };
   const Case kCases[] = {
-      {"callers MAX.LOG\r\n", nullptr, "MAX.LOG: Same file as the system log max.log\n"},
+      {"callers MAX.LOG\r\n", nullptr, "callers: MAX.LOG: Same file as the system log max.log\n"},
       {"maxlog logs\\max.log\r\ncallers list.mec\r\n", "logs/max.log",
-       "list.mec: Same file as the system log logs\\max.log\n"},
+       "callers: list.mec: Same file as the system log logs\\max.log\n"},
       {"callers Callers.Ctl\r\n", nullptr,
-       "Callers.Ctl: Same file as the control file callers.ctl\n"},
+       "callers: Callers.Ctl: Same file as the control file callers.ctl\n"},
   };
   for (const Case& c : kCases) {
     TempDir dir;

@@ -227,7 +227,7 @@ TEST(Install, TheNightlyBatchRunsEveryStepAndNamesTheOneThatFailed) {
   const Case kCases[] = {
       {false, 0, ""},
       {true, 1,
-       "gone.log: No such file or directory\n"
+       "callers: gone.log: No such file or directory\n"
        "boardtools-nightly: callers in BOARD failed with exit code 1\n"},
   };
   for (const Case& c : kCases) {

@@ -83,7 +83,7 @@ TEST(VeskarHardening, AFifoAsAnInputDoesNotHangTheRun) {
     make_fifo(b, "VESKAR.CFG");
     RunResult r = b.run();
     EXPECT_EQ(5, r.exit_code);
-    EXPECT_EQ("veskar: VESKAR.CFG: Not a regular file\nRuntime error 5 at read_settings.\n", r.err);
+    EXPECT_EQ("veskar: VESKAR.CFG: Not a regular file\nveskar: Runtime error 5 at read_settings.\n", r.err);
     EXPECT_EQ(std::string::npos, r.out.find("Setup"));
     EXPECT_FALSE(b.dir().exists("misc/TODAY.BBS"));
   }
