@@ -1,5 +1,6 @@
 # Everyday commands; CMake does the real work.
 BUILD      ?= build
+TEST_BUILD ?= build-test
 ASAN_BUILD ?= build-asan
 RELEASE_BUILD ?= build-release
 CLANG_BUILD   ?= build-clang
@@ -10,7 +11,7 @@ FUZZ_JOBS    ?= 8
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all install uninstall test test-plain test-asan test-release test-clang demo bench \
+.PHONY: all install install-strip uninstall test test-plain test-asan test-release test-clang demo bench \
 	torture fuzz format format-check clean
 
 # The programs and tools; the tests too when GoogleTest, libvterm and
@@ -25,16 +26,28 @@ $(BUILD)/build.ninja:
 install: all
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
+# The same with the programs stripped of their symbols.
+install-strip: all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
 # Removes what the last install from $(BUILD) put in place (its install_manifest.txt).
 uninstall:
+	@[ -f "$(BUILD)/install_manifest.txt" ] || { \
+	  echo "make uninstall: $(BUILD)/install_manifest.txt not found: nothing was installed from $(BUILD) (make install writes it)" >&2; \
+	  exit 1; }
 	DESTDIR="$(DESTDIR)" cmake --build $(BUILD) --target uninstall
 
-# The test builds: every warning is an error, and ctest fails when the
-# tests could not be built (a missing test dependency turns them off).
+# The test builds, each in a folder of its own so that $(BUILD), which
+# `make install` uses, never gets their settings: every warning is an error.
+# When a test dependency is missing, configure writes the Debian packages to
+# install to DIR/tests_missing, and the run ends with one line naming them.
 # $(call test_build,DIR,ENV,CMAKE_ARGS) configures DIR (again, with ENV set
 # for cmake), builds it and runs its tests.
 define test_build
 	$(2) cmake -S . -B $(1) $(CMAKE_GEN) -DBOARD_WERROR=ON -DBOARD_TESTS=ON $(3)
+	@if grep -q . $(1)/tests_missing; then \
+	  echo "make: no tests built in $(1): install the Debian packages $$(cat $(1)/tests_missing)" >&2; \
+	  exit 1; fi
 	cmake --build $(1) -j $(JOBS)
 	cd $(1) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 endef
@@ -42,7 +55,7 @@ endef
 test: test-plain test-asan
 
 test-plain:
-	$(call test_build,$(BUILD),,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+	$(call test_build,$(TEST_BUILD),,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 
 test-asan:
 	$(call test_build,$(ASAN_BUILD),,-DCMAKE_BUILD_TYPE=Debug -DBOARD_SANITIZE=ON)
@@ -87,4 +100,4 @@ format-check:
 	bash tools/format.sh --check
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD)

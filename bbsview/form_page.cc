@@ -39,7 +39,7 @@ bbsview::ScreenGrid grid_of(const testing_support::PtyProgram& p) {
 
 int main(int argc, char** argv) {
   if (argc < 5) {
-    std::fprintf(stderr, "usage: form-page OUT.html DIR TEXT PROGRAM [ARG...]\n");
+    std::fprintf(stderr, "form-page: usage: form-page OUT.html DIR TEXT PROGRAM [ARG...]\n");
     return 2;
   }
   const std::string out = argv[1];

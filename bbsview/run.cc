@@ -280,7 +280,7 @@ bool do_file(const Options& o, const std::string& file, terminal::PagedOutput* o
       render(
           &source, language, &grid,
           [&](const Problem& p) {
-            if (language == Language::kMecca) platform::warn_line(problem_line(file, p));
+            if (language == Language::kMecca) platform::warn(problem_line(file, p));
           },
           files_named_in(file));
       rows.flush();

@@ -25,8 +25,15 @@ using testing_support::TextRow;
 const std::string kBullet = "\xF9";
 const std::string kRule = std::string(12, '\xC4') + "  " + std::string(36, '\xC4') + "  " +
                           std::string(13, '\xC4') + "  " + std::string(11, '\xC4');
+// The console of the tests is not UTF-8: the same as ASCII look-alikes.
+const std::string kConsoleBullet = ".";
+const std::string kConsoleRule = std::string(12, '-') + "  " + std::string(36, '-') + "  " +
+                                 std::string(13, '-') + "  " + std::string(11, '-');
 const std::string kTitles =
     "Time of call  User name/alias                       Calls to-date  Time online";
+const std::string kDefaultsApplied =
+    "callers: callers.ctl: No such file or directory; the defaults applied (max.log, "
+    "misccallers.mec, 24 hours)\n";
 const std::string kBanner = "Callers 1.0 - recent callers list for Maximus";
 
 RunResult run_callers(const TempDir& dir, const char* when = "2026-03-05 15:00:00",
@@ -61,9 +68,9 @@ TEST(CallersProgram, WritesTheListWithDefaults) {
   EXPECT_EQ(header(std::string(19, ' '), "24 hours") + "[green] 5-Mar 14:32  [lightgreen]A. User" +
                 std::string(29, ' ') + "  [green]     123             5\r\n[white]\r\n",
             dir.read("misccallers.mec"));
-  EXPECT_EQ(kBanner + "\n\n" + std::string(19, ' ') + kBullet +
-                " Callers to this BBS in last 24 hours " + kBullet + "\n\n" + kTitles + "\n" +
-                kRule + "\n" + row + "\n",
+  EXPECT_EQ(kBanner + "\n\n" + std::string(19, ' ') + kConsoleBullet +
+                " Callers to this BBS in last 24 hours " + kConsoleBullet + "\n\n" + kTitles +
+                "\n" + kConsoleRule + "\n" + row + "\n",
             r.out);
 }
 
@@ -82,7 +89,7 @@ TEST(CallersProgram, NoCallers) {
                   " [lightgreen]:-(\r\n[white]\r\n",
               dir.read("misccallers.mec"))
         << ctl;
-    EXPECT_NE(std::string::npos, r.out.find("\n" + kRule + "\n" + console_tail)) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("\n" + kConsoleRule + "\n" + console_tail)) << r.out;
   }
 }
 
@@ -145,7 +152,8 @@ TEST(CallersProgram, FailuresSayWhatAndLeaveTheOldFile) {
     dir.write("misccallers.mec", "old");
     RunResult r = run_callers(dir);
     EXPECT_EQ(1, r.exit_code);
-    EXPECT_EQ("max.log: No such file or directory\n", r.err);
+    // Without callers.ctl, a failure says where the names came from.
+    EXPECT_EQ("callers: max.log: No such file or directory\n" + kDefaultsApplied, r.err);
     EXPECT_EQ("", r.out);
     EXPECT_EQ("old", dir.read("misccallers.mec"));
   }
@@ -155,7 +163,7 @@ TEST(CallersProgram, FailuresSayWhatAndLeaveTheOldFile) {
     dir.write("callers.ctl", "callers nodir\\list.mec\r\n");
     RunResult r = run_callers(dir);
     EXPECT_EQ(1, r.exit_code);
-    EXPECT_EQ("nodir\\list.mec: No such file or directory\n", r.err);
+    EXPECT_EQ("callers: nodir\\list.mec: No such file or directory\n", r.err);
     EXPECT_EQ("", r.out);
   }
   {
@@ -165,7 +173,7 @@ TEST(CallersProgram, FailuresSayWhatAndLeaveTheOldFile) {
     chmod(dir.file("misccallers.mec").c_str(), 0444);
     RunResult r = run_callers(dir);
     EXPECT_EQ(1, r.exit_code);
-    EXPECT_EQ("misccallers.mec: Permission denied\n", r.err);
+    EXPECT_EQ("callers: misccallers.mec: Permission denied\n" + kDefaultsApplied, r.err);
     EXPECT_EQ("old", dir.read("misccallers.mec"));
   }
 }
@@ -196,7 +204,7 @@ TEST(CallersProgram, FailedWriteKeepsThePreviousFile) {
   for (const char* prefix : {"trap '' XFSZ; ulimit -f 1", "ulimit -f 1"}) {
     RunResult r = run_callers(dir, "2026-03-05 15:00:00", prefix);
     EXPECT_EQ(1, r.exit_code) << prefix;
-    EXPECT_EQ("misccallers.mec: File too large\n", r.err) << prefix;
+    EXPECT_EQ("callers: misccallers.mec: File too large\n" + kDefaultsApplied, r.err) << prefix;
     EXPECT_EQ("old", dir.read("misccallers.mec")) << prefix;
     EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(dir.path()),
                                std::filesystem::directory_iterator()))

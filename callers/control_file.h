@@ -44,7 +44,10 @@ struct ControlSettings {
 // the name is no regular file (a FIFO or a device) or a link that the rule
 // on symbolic links refuses, it is not read either, and `ignored`, when
 // given, says why; otherwise `ignored` is left ok.
-ControlSettings read_control_file(platform::IoStatus* ignored = nullptr);
+// `unread`, when given, says why no file was read at all (missing or
+// unopenable included), and stays ok when one was.
+ControlSettings read_control_file(platform::IoStatus* ignored = nullptr,
+                                  platform::IoStatus* unread = nullptr);
 
 // Reads the keywords of an open control file into `settings` and bounds the
 // day count. Exposed for tests and fuzzing.

@@ -69,7 +69,7 @@ TEST(CallersOnABoard, NoFileAtTheDisplayPathIsNeverReplaced) {
     }
     RunResult r = run_callers(dir);
     EXPECT_EQ(1, r.exit_code);
-    EXPECT_EQ("board.lst: Not a regular file\n", r.err);
+    EXPECT_EQ("callers: board.lst: Not a regular file\n", r.err);
     EXPECT_EQ("", r.out);
     EXPECT_TRUE(still_special(dir, "board.lst", kind));
     EXPECT_EQ((std::vector<std::string>{"board.lst", "callers.ctl", "max.log"}), dir.names());
@@ -83,8 +83,11 @@ TEST(CallersOnABoard, LogThatIsNoFileIsRefusedAtOnce) {
     const char* err;
   };
   const Case kCases[] = {
-      {"", true, "max.log: Not a regular file\n"},
-      {"maxlog /dev/zero\r\n", false, "/dev/zero: Not a regular file\n"},
+      {"", true,
+       "callers: max.log: Not a regular file\n"
+       "callers: callers.ctl: No such file or directory; the defaults applied (max.log, "
+       "misccallers.mec, 24 hours)\n"},
+      {"maxlog /dev/zero\r\n", false, "callers: /dev/zero: Not a regular file\n"},
   };
   for (const Case& c : kCases) {
     TempDir dir;
@@ -107,7 +110,7 @@ TEST(CallersOnABoard, ControlFileThatIsAFifoIsIgnored) {
   ASSERT_EQ(0, mkfifo(dir.file("callers.ctl").c_str(), 0644));
   RunResult r = run_callers(dir);
   EXPECT_EQ(0, r.exit_code);
-  EXPECT_EQ("callers.ctl: Not a regular file; ignored, the defaults apply\n", r.err);
+  EXPECT_EQ("callers: callers.ctl: Not a regular file; ignored, the defaults apply\n", r.err);
   EXPECT_EQ(list_for(kLog), dir.read("misccallers.mec"));
 }
 
@@ -118,11 +121,11 @@ TEST(CallersOnABoard, DisplayFileOverAnInputIsRefused) {
     const char* err;
   };
   const Case kCases[] = {
-      {"callers MAX.LOG\r\n", nullptr, "MAX.LOG: Same file as the system log max.log\n"},
+      {"callers MAX.LOG\r\n", nullptr, "callers: MAX.LOG: Same file as the system log max.log\n"},
       {"maxlog logs\\max.log\r\ncallers list.mec\r\n", "logs/max.log",
-       "list.mec: Same file as the system log logs\\max.log\n"},
+       "callers: list.mec: Same file as the system log logs\\max.log\n"},
       {"callers Callers.Ctl\r\n", nullptr,
-       "Callers.Ctl: Same file as the control file callers.ctl\n"},
+       "callers: Callers.Ctl: Same file as the control file callers.ctl\n"},
   };
   for (const Case& c : kCases) {
     TempDir dir;
@@ -166,9 +169,10 @@ TEST(CallersOnABoard, CallerTextOnAConsoleThatIsNotUtf8) {
       std::string(31, ' ') + "  [green]      1\x85       " +
       "     \x9B"
       "5\r\n";
-  // On UTF-8, code page 437 is shown as UTF-8, as every other byte: 0x9B is a cent sign.
+  // Code page 437 is shown as UTF-8 on UTF-8, elsewhere as ASCII look-alikes: 0x9B is a
+  // cent sign, "c".
   const auto kConsoles = testing_support::on_both_consoles(
-      " 5-Mar 14:32  Ev?e\xA0" + std::string(31, ' ') + "        1?       " + "     ?5\n",
+      " 5-Mar 14:32  Evcea" + std::string(31, ' ') + "        1a       " + "     c5\n",
       " 5-Mar 14:32  Ev\u00A2e\u00E1" + std::string(31, ' ') + "        1\u00E0       " +
           "     \u00A25\n");
   for (const auto& [lang, console_row] : kConsoles) {

@@ -144,7 +144,8 @@ const Case kCases[] = {
      "            5 \r\n",
      " 5-M   14:32   [2J Bob                                   1 2            5 \n",
      nullptr},
-    // Bytes 128-159 are C1 controls off UTF-8; on UTF-8 every byte is its glyph.
+    // Off UTF-8 (where bytes 128-159 are C1 controls) every byte 128-255 is its
+    // ASCII look-alike; on UTF-8 every byte is its glyph.
     {{5, "M\x84r", 14, 32,
       "J\x81rgen \x9b"
       "2J\xe1\xff",
@@ -152,7 +153,7 @@ const Case kCases[] = {
      "[green] 5-M\x84r 14:32  [lightgreen]J\x81rgen \x9b"
      "2J\xe1\xff"
      "                          [green]       \x80            \xc4\x9f\r\n",
-     " 5-M?r 14:32  J?rgen ?2J\xe1\xff                                 ?            \xc4?\n",
+     " 5-Mar 14:32  Jurgen c2JB                                  C            -f\n",
      " 5-M\xc3\xa4r 14:32  J\xc3\xbcrgen \xc2\xa2"
      "2J\xc3\x9f\xc2\xa0"
      "                                 \xc3\x87            \xe2\x94\x80\xc6\x92\n"},

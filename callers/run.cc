@@ -19,11 +19,14 @@
 namespace callers {
 namespace {
 
+// What applies without a control file, as the help and the failure say it.
+constexpr char kDefaultsText[] = "max.log, misccallers.mec, 24 hours";
+
 // The one form of every failure message: the path, a colon, a blank and the
-// reason, for a file the system's text, without the program's name. Both may
-// carry the control file's bytes; warn_line shows them as safe_name does.
+// reason, for a file the system's text, after the program's name. Both may
+// carry the control file's bytes; warn shows them as safe_name does.
 platform::RunEnd fail(const std::string& path, const std::string& reason) {
-  return platform::RunEnd::FailureLine(path + ": " + reason);
+  return platform::RunEnd::Failure(path + ": " + reason);
 }
 
 platform::RunEnd fail(const std::string& path, const platform::IoStatus& status) {
@@ -82,16 +85,24 @@ platform::RunEnd write_list(const ControlSettings& settings, terminal::Console& 
 
 int run(const std::vector<std::string>& /*args*/) {
   platform::IoStatus ignored;
-  const ControlSettings settings = read_control_file(&ignored);
+  platform::IoStatus unread;
+  const ControlSettings settings = read_control_file(&ignored, &unread);
   if (ignored.link_refused()) return platform::finish(fail(kControlFile, ignored));
   if (!ignored.ok()) {
-    platform::warn_line(std::string(kControlFile) + ": " + ignored.text() +
-                        "; ignored, the defaults apply");
+    platform::warn(std::string(kControlFile) + ": " + ignored.text() +
+                   "; ignored, the defaults apply");
   }
   // The console outlives the end's line, which goes out before what the
   // console still holds, as it always has.
   terminal::Console console;
-  return platform::finish(write_list(settings, console));
+  platform::RunEnd end = write_list(settings, console);
+  // Silent on a good run (most boards keep the defaults), but a failure with
+  // the defaults says where they came from, so "max.log" is not a mystery.
+  if (!end.ok() && !unread.ok() && ignored.ok() && end.note.empty()) {
+    end.note = std::string(kControlFile) + ": " + unread.text() + "; the defaults applied (" +
+               kDefaultsText + ")";
+  }
+  return platform::finish(end);
 }
 
 constexpr char kHelp[] =

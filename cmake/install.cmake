@@ -1,6 +1,9 @@
 # What `cmake --install` (and `make install`) puts under the prefix: the
-# programs and the sysop's tools in bin/, a man page for each in
-# share/man/man1/, the README with the docs/ pages it links to, the sample
+# programs, the sysop's tools and the nightly batch in bin/, a man page for
+# each in share/man/man1/ and its bash completion in
+# share/bash-completion/completions/, the nightly service and timer in
+# lib/systemd/system/ (naming the batch where it is installed), the README
+# with the docs/ pages and pictures it links to, LICENSE, NEWS, the sample
 # control file and the scheduling examples in share/doc/boardtools/.
 # `make uninstall` removes what install_manifest.txt lists.
 include(GNUInstallDirs)
@@ -22,6 +25,28 @@ foreach(tool ${board_tool_targets})
   endif()
 endforeach()
 
+# The nightly batch, and its units naming the batch where this install puts
+# it: the prefix is known only at install time (cmake --install --prefix).
+install(PROGRAMS contrib/boardtools-nightly DESTINATION ${CMAKE_INSTALL_BINDIR})
+list(APPEND board_commands boardtools-nightly)
+foreach(unit boardtools-nightly.service boardtools-nightly.timer)
+  set(made ${CMAKE_BINARY_DIR}/units/${unit})
+  install(CODE "
+    file(READ \"${CMAKE_SOURCE_DIR}/contrib/${unit}\" text)
+    string(REPLACE /usr/local/bin/boardtools-nightly
+           \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/boardtools-nightly\" text \"\${text}\")
+    file(WRITE \"${made}\" \"\${text}\")
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/system\" TYPE FILE
+         FILES \"${made}\")")
+endforeach()
+
+# One completion for every command, under each command's name, where
+# bash-completion looks it up when the command is first completed.
+foreach(command ${board_commands})
+  install(FILES contrib/boardtools.bash-completion DESTINATION share/bash-completion/completions
+          RENAME ${command})
+endforeach()
+
 file(GLOB board_man_pages CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/man/*.1)
 install(FILES ${board_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
@@ -32,7 +57,7 @@ if(BOARD_TESTS)
             ${board_commands})
 endif()
 
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES README.md LICENSE NEWS DESTINATION ${CMAKE_INSTALL_DOCDIR})
 file(GLOB board_docs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/*.md ${CMAKE_SOURCE_DIR}/docs/*.png)
 install(FILES ${board_docs} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(FILES demo/callers.ctl DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

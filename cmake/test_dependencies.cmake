@@ -1,7 +1,7 @@
 # What the tests need from the system, found once. When a piece is missing the
 # tests are left out of this build (the programs and tools still build) and
-# one line names the Debian packages to install; `make test` then fails, as
-# ctest finds no tests.
+# one line names the Debian packages to install; `make test` then stops with
+# that line.
 
 set(board_missing "")
 
@@ -23,8 +23,11 @@ if(NOT FAKETIME_LIBRARY)
   list(APPEND board_missing "faketime")
 endif()
 
+# The packages go to BUILD/tests_missing too (empty when none is missing),
+# where `make test` reads them.
 if(board_missing)
   list(JOIN board_missing " " board_missing)
   message(NOTICE "Tests off: install the Debian packages ${board_missing} to build them")
   set(BOARD_TESTS OFF)
 endif()
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/tests_missing CONTENT "${board_missing}\n")

@@ -147,7 +147,8 @@ void run_exit_hooks() {
 
 void runtime_error_exit(int number, std::string_view location) {
   run_exit_hooks();
-  std::string line = "Runtime error " + std::to_string(number) + " at ";
+  std::string line = program_invocation_short_name;
+  line += ": Runtime error " + std::to_string(number) + " at ";
   line.append(location);
   write_stderr_line(line + ".");
   std::exit(number);
@@ -165,7 +166,5 @@ void warn(std::string_view message) {
   line += text::safe_name(message);  // it may name a file, or carry a setting
   write_stderr_line(line);
 }
-
-void warn_line(std::string_view line) { write_stderr_line(text::safe_name(line)); }
 
 }  // namespace platform

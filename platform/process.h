@@ -63,8 +63,8 @@ void add_exit_hook(ExitHook hook);
 // them: a component with something to undo again registers again.
 void run_exit_hooks();
 
-// Runs the exit hooks, writes "Runtime error N at LOCATION." and a line end
-// on standard error and ends the program with exit code N.
+// Runs the exit hooks, writes "PROGRAM: Runtime error N at LOCATION." and a
+// line end on standard error and ends the program with exit code N.
 [[noreturn]] void runtime_error_exit(int number, std::string_view location);
 
 // Ends the run the way SIGINT does: runs the exit hooks and ends the program
@@ -75,12 +75,9 @@ void run_exit_hooks();
 
 // Writes "PROGRAM: MESSAGE" and a line end on standard error, at once; the
 // message as safe_name shows it (safe_text.h). Every line a program or tool
-// writes on standard error goes through warn or warn_line.
+// writes on standard error goes through warn, so each begins with its name
+// and a mail or a journal says who wrote it.
 void warn(std::string_view message);
-// Writes LINE and a line end on standard error, at once, without the
-// program's name, the line as safe_name shows it: for the lines that start
-// with a file's name ("PATH: REASON") and for usage lines.
-void warn_line(std::string_view line);
 
 }  // namespace platform
 

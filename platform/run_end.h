@@ -21,9 +21,8 @@ struct RunEnd {
   int dos = 0;
   const char* location = "";
   // The line for standard error, "NAME: REASON" of the failure; empty for
-  // none. It goes out as "PROGRAM: LINE", or as it is when !named.
+  // none. It goes out as "PROGRAM: LINE".
   std::string complaint;
-  bool named = true;
   // How finish ends the run: by handing main the exit code; at once, the
   // exit hooks first (so the terminal is restored before the lines), as the
   // end of a form's input does; or by SIGINT, for Ctrl-C typed at a form.
@@ -39,11 +38,6 @@ struct RunEnd {
   // A failure with exit code `code`, told by "PROGRAM: COMPLAINT".
   static RunEnd Failure(std::string complaint = "", int code = static_cast<int>(ExitCode::kFailure)) {
     return {.code = code, .complaint = std::move(complaint)};
-  }
-  // A failure told by the line `line` without the program's name (callers'
-  // "PATH: REASON", a usage line), exit code `code`.
-  static RunEnd FailureLine(std::string line, int code = static_cast<int>(ExitCode::kFailure)) {
-    return {.code = code, .complaint = std::move(line), .named = false};
   }
   // Exit code 1 at once, told by "PROGRAM: COMPLAINT" below the restored terminal.
   static RunEnd AtOnce(std::string complaint) {

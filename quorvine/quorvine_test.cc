@@ -133,6 +133,19 @@ TEST(Quorvine, EmptyUserFileGivesTenBlankPlaces) {
   EXPECT_EQ("  Reading User list ...   0 (0 users)", run.screen->text(8, 1, 37));
 }
 
+// The user file is only read: one its owner may not write is ranked as any other.
+TEST(Quorvine, ReadOnlyUserFileIsRead) {
+  TempDir dir;
+  SettingsBlock block = block_for(dir);
+  std::string program = program_copy(dir, block);
+  dir.write("USER.DAT", user_file({{"Ann", 7, 1, 1}}));
+  ASSERT_EQ(0, chmod(dir.file("USER.DAT").c_str(), 0444));
+  ProgramRun run = run_quorvine(program, dir);
+  EXPECT_EQ(0, run.exit_code);
+  EXPECT_NE(std::string::npos, dir.read("TOP10.BBS").find("Ann"));
+  EXPECT_EQ("  Reading User list ...   1 (1 users)", run.screen->text(8, 1, 37));
+}
+
 // The failure ends: their message below the banner, the run-time line with
 // the hint to run the install mode, exit code 1, and the old report kept.
 TEST(Quorvine, HandledFailuresEndWithTheirMessageAndTheHint) {
@@ -148,12 +161,6 @@ TEST(Quorvine, HandledFailuresEndWithTheirMessageAndTheHint) {
   } kCases[] = {
       {"missing user file", "   Unable to Open User file `USER.DAT'",
        [&] { unlink(user_path.c_str()); }, "quorvine: USER.DAT: No such file or directory"},
-      {"read-only user file", "   Unable to Open User file `USER.DAT'",
-       [&] {
-         dir.write("USER.DAT", user_file({{"Ann", 1, 1, 1}}));
-         chmod(user_path.c_str(), 0444);
-       },
-       "quorvine: USER.DAT: Permission denied"},
       {"too many users", "   User file has more than 32767 users",
        [&] {
          unlink(user_path.c_str());
@@ -231,7 +238,7 @@ TEST(Quorvine, AReadThatFailsAfterTheOpenIsTheRunTimeErrorReport) {
   EXPECT_EQ(100, run.exit_code);
   EXPECT_EQ("quorvine: " + claims +
                 ": Read past the end of the file\n"
-                "Runtime error 100 at scan_user_file.\n",
+                "quorvine: Runtime error 100 at scan_user_file.\n",
             run.err);
   EXPECT_EQ("previous report", dir.read("TOP10.BBS"));
 }

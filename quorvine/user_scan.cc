@@ -21,22 +21,12 @@ std::string right_aligned(int value, int width) {
   return buf;
 }
 
-// Opens the user file for reading. Only a regular file is a user file: the
-// open cannot block on a FIFO or device and refuses them. A file whose owner
-// may not write it is read-only as DOS sees it and cannot be opened, as the
-// board's own read-and-write open would fail; nothing is ever written to it here.
+// Opens the user file for reading only: nothing is ever written to it, so a
+// read-only user file (chmod 444, a copy of the board's) is read as any
+// other. Only a regular file is a user file: the open cannot block on a
+// FIFO or device and refuses them.
 platform::IoStatus open_user_file(const std::string& user_file, platform::RecordFile* file) {
-  if (platform::IoStatus opened = file->open(user_file, platform::RecordFile::Mode::kRead);
-      !opened.ok()) {
-    return opened;
-  }
-  platform::FileInfo info;
-  platform::IoStatus status = platform::file_info(platform::resolve_dos_path(user_file), &info);
-  if (status.ok() && platform::is_read_only(info)) {
-    status = platform::IoStatus::FromErrno(EACCES, platform::IoKind::kOpen);
-  }
-  if (!status.ok()) file->close();
-  return status;
+  return file->open(user_file, platform::RecordFile::Mode::kRead);
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ void Console::append_shown(std::string* out, std::string_view cp437) const {
   if (translate_) {
     text::append_cp437_utf8(out, cp437);
   } else {
-    out->append(cp437);
+    text::append_cp437_ascii(out, cp437);
   }
 }
 
@@ -94,7 +94,9 @@ void Console::append_shown_caller_text(std::string* out, std::string_view cp437)
 }
 
 void Console::write(std::string_view cp437) {
-  if (!translate_) return append(cp437);
+  if (std::all_of(cp437.begin(), cp437.end(), [](char ch) { return ch >= 0; })) {
+    return append(cp437);  // ASCII looks the same either way
+  }
   converted_.clear();
   append_shown(&converted_, cp437);
   append(converted_);

@@ -1,6 +1,7 @@
 // The console: the system's code page 437 bytes go to a file descriptor,
 // shown as their glyphs (translated to UTF-8) when the locale's character set
-// is UTF-8, and passed through unchanged otherwise. Besides text, a program
+// is UTF-8, and as their ASCII look-alikes otherwise (a cron mail shows no
+// raw bytes 128-255); display files are never translated. Besides text, a program
 // tells the console what it means the screen to do (place the cursor, clear,
 // colour, show or hide the cursor, a progress line); the console mode
 // (console_mode.h) decides the bytes: the ANSI sequences on a terminal, the

@@ -46,16 +46,16 @@ void cup(Console& c, int column, int row) { c.place(column, row, Placement::kCur
 
 TEST(Console, TranslatesOnlyWhenAsked) {
   EXPECT_EQ("\xe2\x94\x80", through_console(true, "\xc4"));
-  EXPECT_EQ("\xc4", through_console(false, "\xc4"));
+  EXPECT_EQ("-", through_console(false, "\xc4"));  // an ASCII look-alike off UTF-8
 }
 
-// 155 is an 8-bit CSI to many terminals: caller text never sends 127-159 raw.
-TEST(Console, CallerTextShowsC1BytesAsQuestionMarksOffUtf8) {
-  EXPECT_EQ("Ann ?2J?\xa0\xff", through_console(false,
-                                                "Ann \x9b"
-                                                "2J\x7f\xa0\xff",
-                                                true));
-  EXPECT_EQ("\x80\x9f", through_console(false, "\x80\x9f"));   // the program's own text
+// 155 is an 8-bit CSI to many terminals: off UTF-8 no byte 127-255 goes out raw.
+TEST(Console, CallerTextShowsNoHighByteOffUtf8) {
+  EXPECT_EQ("Ann c2J?a ", through_console(false,
+                                          "Ann \x9b"
+                                          "2J\x7f\xa0\xff",
+                                          true));
+  EXPECT_EQ("Cf", through_console(false, "\x80\x9f"));        // the program's own text
   EXPECT_EQ("\xc2\xa2", through_console(true, "\x9b", true));  // a glyph on UTF-8
 }
 
@@ -181,7 +181,7 @@ TEST(ConsoleVerbs, PlainPlacements) {
        {Verb::kColour, "a", Verb::kClearToEndOfLine, Verb::kBlockCursor, Verb::kResetColour, "b"},
        "ab\n"},
       {"a bell still rings", {"\aSomething wrong! \n"}, "\aSomething wrong! \n"},
-      {"code page 437 bytes take a column each", {"\xc4\xc4", At{3, 1}, "x"}, "\xc4\xc4x\n"},
+      {"code page 437 bytes take a column each", {"\xc4\xc4", At{3, 1}, "x"}, "--x\n"},
       {"whole lines go out as written", {"ab\ncd  \n\n"}, "ab\ncd  \n\n"},
       {"a whole line after a placement on the row", {At{3, 1}, "ab\n"}, "  ab\n"},
       {"a whole line over an unended row", {"abc", At{1, 1}, "x\n", "y\n"}, "xbc\ny\n"},

@@ -138,7 +138,7 @@ TEST(ScreenOnTerminal, CtrlCEndsTheRunAsSigintButCtrlPEntersIt) {
 TEST(ScreenOnTerminal, RuntimeErrorReportRestoresFirst) {
   PtyProgram p(BIN_SCREEN_DEMO, {"runtime"});
   EXPECT_EQ(5, p.wait_exit());
-  EXPECT_NE(std::string::npos, p.output().find("\x1b[?25hRuntime error 5 at demo_write.\r\n"))
+  EXPECT_NE(std::string::npos, p.output().find("\x1b[?25hscreen_demo: Runtime error 5 at demo_write.\r\n"))
       << testing::PrintToString(p.output());
   EXPECT_TRUE(p.terminal_restored());
 }

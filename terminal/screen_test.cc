@@ -145,14 +145,15 @@ std::string sent(bool translate, void (*draw)(Screen&)) {
 }
 
 // A setting's bytes in a streamed line: none moves the cursor or rings, and
-// off UTF-8 no C1 byte (155 is an 8-bit CSI) reaches the terminal.
+// off UTF-8 no C1 byte (155 is an 8-bit CSI) reaches the terminal: it shows
+// as its look-alike.
 TEST(Screen, WrittenCharactersNeverAct) {
   auto draw = [](Screen& s) {
     s.write("\x9b");
     s.write_characters("a\r\x07\n");
   };
   EXPECT_EQ(
-      "\x1b[1;1H\x1b[0;37;40m?\x1b[0m\x1b[1;2H"      // the CSI byte
+      "\x1b[1;1H\x1b[0;37;40mc\x1b[0m\x1b[1;2H"      // the CSI byte, a cent sign
       "\x1b[1;2H\x1b[0;37;40ma???\x1b[0m\x1b[1;6H",  // four cells, one row
       sent(false, draw));
   Screen s(nullptr);
@@ -169,7 +170,7 @@ TEST(Screen, SendsGlyphsAndNeverAControlByte) {
       "\x1b[3;1H\xE2\x86\x90"                            // row 3 on its own: ←
       "\x1b[0m\x1b[1;1H",                                // colours reset, the cursor stays
       sent(true, draw));
-  EXPECT_EQ("\x1b[2;79H\x1b[0;96;40m\xCD?\x1b[3;1H?\x1b[0m\x1b[1;1H", sent(false, draw));
+  EXPECT_EQ("\x1b[2;79H\x1b[0;96;40m-?\x1b[3;1H?\x1b[0m\x1b[1;1H", sent(false, draw));
   auto cursor = [](Screen& s) {
     s.set_cursor(Cursor::kBlock);
     s.hide_cursor();

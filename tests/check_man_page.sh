@@ -1,8 +1,9 @@
 #!/bin/sh
 # Renders a man page as man(1) shows it and fails on any warning of groff or
 # man, when its title line names another version than the suite's, when its
-# NAME section names another command than its file, and when it refers to a
-# page of section 1 that the suite does not have.
+# NAME section names another command than its file, when it refers to a
+# page of section 1 that the suite does not have, when its SEE ALSO leaves
+# out a page of the suite, and when it lacks the copyright and licence.
 #   tests/check_man_page.sh VERSION PAGE
 # With --commands, fails for each command that has no page in MANDIR.
 #   tests/check_man_page.sh --commands MANDIR COMMAND...
@@ -37,5 +38,14 @@ fi
 # Each reference such as ".BR veskar\-settings (1)" names a page beside it.
 for ref in $(sed -n 's/^\.BR \([a-z\\-]*\) (1).*/\1/p' "$page" | sed 's/\\-/-/g'); do
   [ -f "$(dirname "$page")/$ref.1" ] || { echo "$page: refers to $ref(1), which has no page"; status=1; }
+done
+# The licence is in every page, and SEE ALSO names every other page of the suite.
+grep -q '^\.SH COPYRIGHT' "$page" && grep -q 'MIT licence' "$page" ||
+  { echo "$page: no COPYRIGHT section naming the MIT licence"; status=1; }
+seen=$(sed -n '/^\.SH SEE ALSO/,/^\.SH/s/^\.BR \([a-z\\-]*\) (1).*/\1/p' "$page" | sed 's/\\-/-/g')
+for other in "$(dirname "$page")"/*.1; do
+  other=$(basename "$other" .1)
+  [ "$other" = "$name" ] && continue
+  echo "$seen" | grep -qx -- "$other" || { echo "$page: SEE ALSO does not name $other(1)"; status=1; }
 done
 exit $status

@@ -95,15 +95,27 @@ TEST(Install, PutsEachFileInItsPlaceAndUninstallTakesThemAway) {
 
   for (const char* program : {"callers", "veskar", "quorvine", "make-sample-board",
                               "make-maximus-users", "make-opus-users", "set-quorvine-block",
-                              "../share/doc/boardtools/contrib/boardtools-nightly"}) {
+                              "boardtools-nightly"}) {
     EXPECT_TRUE(executable(installed(stage, std::string("bin/") + program))) << program;
+  }
+  // Every installed command has its man page and its bash completion.
+  for (const std::string& command : files_below(installed(stage, "bin"))) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(
+        installed(stage, "share/man/man1/" + command + ".1")))
+        << command;
+    EXPECT_TRUE(std::filesystem::is_regular_file(
+        installed(stage, "share/bash-completion/completions/" + command)))
+        << command;
   }
   for (const char* name :
        {"share/man/man1/callers.1", "share/man/man1/veskar.1", "share/man/man1/quorvine.1",
         "share/doc/boardtools/README.md", "share/doc/boardtools/examples/callers.ctl",
         "share/doc/boardtools/contrib/crontab.example",
         "share/doc/boardtools/contrib/boardtools-nightly.service",
-        "share/doc/boardtools/contrib/boardtools-nightly.timer"}) {
+        "share/doc/boardtools/contrib/boardtools-nightly.timer", "share/doc/boardtools/LICENSE",
+        "share/doc/boardtools/NEWS", "share/doc/boardtools/docs/veskar-today.png",
+        "lib/systemd/system/boardtools-nightly.service",
+        "lib/systemd/system/boardtools-nightly.timer"}) {
     EXPECT_TRUE(std::filesystem::is_regular_file(installed(stage, name))) << name;
   }
   EXPECT_EQ(read_file(std::string(SOURCE_DIR) + "/man/veskar.1"),
@@ -214,7 +226,9 @@ TEST(Install, TheInstalledProgramsDoWhatTheBuiltOnesDo) {
 }
 
 // The installed nightly batch on one board of all three programs, with a
-// stand-in for the board's MECCA compiler that notes what it was given.
+// stand-in for the board's MECCA compiler that notes what it was given, run
+// as cron runs it: `env -i`, no terminal, the C locale. A good night mails
+// nothing.
 TEST(Install, TheNightlyBatchRunsEveryStepAndNamesTheOneThatFailed) {
   TempDir stage;
   RunResult r = install(stage, "Unspecified");
@@ -227,7 +241,7 @@ TEST(Install, TheNightlyBatchRunsEveryStepAndNamesTheOneThatFailed) {
   const Case kCases[] = {
       {false, 0, ""},
       {true, 1,
-       "gone.log: No such file or directory\n"
+       "callers: gone.log: No such file or directory\n"
        "boardtools-nightly: callers in BOARD failed with exit code 1\n"},
   };
   for (const Case& c : kCases) {
@@ -242,11 +256,11 @@ TEST(Install, TheNightlyBatchRunsEveryStepAndNamesTheOneThatFailed) {
     RunOptions o;
     o.cwd = board.path();
     o.faketime = board_tests::kNow;
-    o.shell_prefix = "PATH=" + installed(stage, "bin") + ":$PATH; export PATH";
+    o.bare_environment = true;
+    o.shell_prefix = "PATH=" + installed(stage, "bin") + ":/usr/bin:/bin; export PATH";
     o.env = {"MECCA=" + tools.file("mecca"), "MECCA_FILE=Misc/recent.mec",
              "QUORVINE=" + installed_quorvine_for_board(stage, tools)};
-    r = testing_support::run_program(
-        installed(stage, "share/doc/boardtools/contrib/boardtools-nightly"), {}, o);
+    r = testing_support::run_program(installed(stage, "bin/boardtools-nightly"), {}, o);
 
     std::string err = c.err;
     if (size_t at = err.find("BOARD"); at != std::string::npos) err.replace(at, 5, board.path());
@@ -258,6 +272,120 @@ TEST(Install, TheNightlyBatchRunsEveryStepAndNamesTheOneThatFailed) {
     EXPECT_NE("old today\r\n", board.read("Misc/TODAY.BBS")) << c.without_log;
     EXPECT_NE("old users\r\n", board.read("Misc/USERLIST.BBS")) << c.without_log;
     EXPECT_NE("old report\r\n", board.read("Misc/TOP10.BBS")) << c.without_log;
+  }
+}
+
+// The installed service names the batch where make install put it, and keeps
+// it from all the system but the board's folders.
+TEST(Install, TheNightlyServiceIsHardenedAndRunsTheInstalledBatch) {
+  TempDir stage;
+  RunResult r = install(stage, "Unspecified");
+  ASSERT_EQ(0, r.exit_code) << r.out << r.err;
+  const std::string unit = installed(stage, "lib/systemd/system/boardtools-nightly.service");
+  const std::string text = read_file(unit);
+  EXPECT_NE(std::string::npos,
+            text.find(std::string("\nExecStart=") + kPrefix + "/bin/boardtools-nightly\n"));
+  for (const char* setting :
+       {"\nUser=", "\nNoNewPrivileges=yes\n", "\nProtectSystem=strict\n", "\nReadWritePaths=/",
+        "\nPrivateTmp=yes\n", "\nProtectHome=yes\n", "\nPrivateNetwork=yes\n",
+        "\nCapabilityBoundingSet=\n"}) {
+    EXPECT_NE(std::string::npos, text.find(setting)) << setting;
+  }
+  // The batch's home directory is out of sight: nothing it runs may live there.
+  EXPECT_EQ(std::string::npos, text.find("=/home/"));
+  RunResult analyzed = testing_support::run_in(
+      stage.path(), "/bin/sh",
+      {"-c", "command -v systemd-analyze >/dev/null || exit 77; "
+             "systemd-analyze security --offline=true --threshold=20 \"$0\"",
+       unit});
+  if (analyzed.exit_code == 77) GTEST_SKIP() << "no systemd-analyze";
+  EXPECT_EQ(0, analyzed.exit_code) << analyzed.out << analyzed.err;
+  EXPECT_NE(std::string::npos, analyzed.out.find("SAFE")) << analyzed.out;
+}
+
+// Completing "-" or "--" offers what the installed command's --help lists.
+TEST(Install, BashCompletionOffersEachCommandsOptions) {
+  TempDir stage;
+  RunResult r = install(stage, "Unspecified");
+  ASSERT_EQ(0, r.exit_code) << r.out << r.err;
+  struct Case {
+    const char* command;
+    const char* typed;
+    const char* offered;
+  };
+  const Case kCases[] = {
+      {"callers", "--", "--help"},         {"veskar", "/U", "/ULIST"},
+      {"veskar", "--", "--version"},       {"quorvine", "--h", "--help"},
+      {"bbsview", "--", "--help"},         {"veskar-settings", "--", "--new"},
+      {"set-quorvine-block", "--", "--help"}, {"make-sample-board", "--", "--calls"},
+      {"make-maximus-users", "--", "--force"}, {"make-opus-users", "--", "--help"},
+  };
+  for (const Case& c : kCases) {
+    RunResult completed = testing_support::run_in(
+        stage.path(), "/bin/bash",
+        {"-c",
+         "PATH=\"$1:$PATH\"; source \"$2/$0\"; COMP_WORDS=(\"$0\" \"$3\"); COMP_CWORD=1; "
+         "_boardtools; printf '%s\\n' \"${COMPREPLY[@]}\"",
+         c.command, installed(stage, "bin"), installed(stage, "share/bash-completion/completions"),
+         c.typed});
+    EXPECT_EQ(0, completed.exit_code) << c.command << completed.err;
+    EXPECT_NE(std::string::npos, ("\n" + completed.out).find(std::string("\n") + c.offered + "\n"))
+        << c.command << " " << c.typed << ":\n"
+        << completed.out;
+  }
+}
+
+// `make uninstall` with no install from the build says so and removes nothing.
+TEST(Install, UninstallWithoutAManifestSaysSo) {
+  TempDir build;
+  RunResult r = testing_support::run_in(build.path(), "make",
+                                        {"-s", "-C", SOURCE_DIR, "uninstall", "BUILD=" + build.path()});
+  EXPECT_NE(0, r.exit_code);
+  EXPECT_NE(std::string::npos, r.err.find("make uninstall: " + build.path() +
+                                          "/install_manifest.txt not found: nothing was installed"))
+      << r.err;
+}
+
+// The test builds keep to their own folders: `make test` never configures
+// the build that `make install` uses, so -Werror never reaches it.
+TEST(Install, MakeTestLeavesTheUsersBuildAlone) {
+  for (const char* target : {"test", "test-plain", "test-asan", "test-release", "test-clang"}) {
+    RunResult r = testing_support::run_in(SOURCE_DIR, "make",
+                                          {"-n", target, "BUILD=users-build"});
+    EXPECT_EQ(0, r.exit_code) << target << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("-DBOARD_WERROR=ON")) << target;
+    EXPECT_EQ(std::string::npos, r.out.find("users-build")) << target << "\n" << r.out;
+  }
+}
+
+// Cron's console: `env -i`, no terminal, the C locale. The programs' banners,
+// boxes and rules reach the mail as ASCII look-alikes, never as bytes
+// 128-255, while the display files keep their code page 437 bytes.
+TEST(CronConsole, EveryProgramWritesOnlyAscii) {
+  const board_tests::ProgramBoard* kBoards[] = {&board_tests::callers_board(),
+                                                &board_tests::veskar_board(),
+                                                &board_tests::quorvine_board()};
+  auto high_bytes = [](const std::string& text) {
+    return std::count_if(text.begin(), text.end(), [](char ch) { return ch < 0; });
+  };
+  for (const board_tests::ProgramBoard* b : kBoards) {
+    TempDir board;
+    b->make(board);
+    RunResult r = testing_support::run_in(
+        board.path(), b->program(board), b->args,
+        {.faketime = board_tests::kNow, .bare_environment = true});
+    ASSERT_EQ(0, r.exit_code) << b->name << r.err;
+    EXPECT_NE("", r.out) << b->name;
+    EXPECT_EQ(0, high_bytes(r.out)) << b->name << "\n" << r.out;
+    EXPECT_EQ("", r.err) << b->name;
+    int64_t kept = 0;
+    for (const std::string& file : b->files) kept += high_bytes(board.read(file));
+    EXPECT_GT(kept, 0) << b->name << ": its display files keep code page 437";
+    // The viewer too, on the display file just written.
+    RunResult shown = testing_support::run_in(board.path(), BIN_BBSVIEW, {b->files[0]},
+                                              {.bare_environment = true});
+    EXPECT_EQ(0, shown.exit_code) << b->name << shown.err;
+    EXPECT_EQ(0, high_bytes(shown.out)) << b->name << "\n" << shown.out;
   }
 }
 

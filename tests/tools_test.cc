@@ -284,7 +284,8 @@ TEST(Generators, RefuseToOverwriteAFileUnlessForced) {
     dir.write("FILE", "the sysop's own");
     RunResult r = run_in(dir, c.program, c.args);
     EXPECT_EQ(1, r.exit_code);
-    EXPECT_EQ("FILE: already there; --force overwrites it\n", r.err);
+    const std::string name = std::string(c.program).substr(std::string(c.program).rfind('/') + 1);
+    EXPECT_EQ(name + ": FILE: already there; --force overwrites it\n", r.err);
     EXPECT_EQ("the sysop's own", dir.read("FILE"));
     std::vector<std::string> forced = c.args;
     forced.push_back("--force");

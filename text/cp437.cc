@@ -26,6 +26,19 @@ constexpr uint16_t kHighHalf[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// ASCII look-alikes of the bytes 128 to 255, for a console that is not
+// UTF-8: letters without their accents, lines and corners as - | +, blocks
+// and shades as #, "?" where nothing looks alike.
+constexpr char kAsciiHighHalf[129] =
+    "CueaaaaceeeiiiAA"  // 128
+    "EaAooouuyOUcLYPf"  // 144
+    "aiounNao?--?\?!<>"  // 160
+    "###|++++++|+++++"  // 176
+    "++++-++++++++-++"  // 192
+    "+++++++++++#####"  // 208
+    "aB????u?????????"  // 224
+    "=?><???~?..?n2# ";  // 240
+
 // Glyphs of the control bytes 0 to 31 (0 shown as a blank).
 constexpr uint16_t kLowGlyphs[32] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
@@ -36,6 +49,15 @@ constexpr uint16_t kLowGlyphs[32] = {
 // clang-format on
 
 }  // namespace
+
+char cp437_ascii(uint8_t byte) {
+  if (byte < 128) return static_cast<char>(byte);
+  return kAsciiHighHalf[byte - 128];
+}
+
+void append_cp437_ascii(std::string* out, std::string_view text) {
+  for (char ch : text) out->push_back(cp437_ascii(static_cast<uint8_t>(ch)));
+}
 
 uint32_t cp437_glyph(uint8_t byte) {
   if (byte < 32) return kLowGlyphs[byte];

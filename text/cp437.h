@@ -16,6 +16,14 @@ std::string cp437_to_utf8(std::string_view text);
 // The same, appended to `*out`: for output made in a buffer that is reused.
 void append_cp437_utf8(std::string* out, std::string_view text);
 
+// Returns the ASCII look-alike of `byte` for a console that is not UTF-8:
+// a letter without its accent, "-", "|" or "+" for a line or a corner, "#"
+// for a block or a shade, "?" where nothing looks alike; bytes below 128
+// are returned as they are.
+char cp437_ascii(uint8_t byte);
+// Appends `text` to `*out` with every byte as cp437_ascii() gives it.
+void append_cp437_ascii(std::string* out, std::string_view text);
+
 // Returns the Unicode code point of the glyph that code page 437 shows for
 // `byte`, the control bytes' glyphs (1 is U+263A) included; 0 gives a blank.
 uint32_t cp437_glyph(uint8_t byte);

@@ -29,7 +29,7 @@ void append_cp437(std::string* out, std::string_view text, bool utf8) {
     } else if (b == 0) {
       out->push_back(' ');
     } else {
-      out->push_back(is_control(b) ? '?' : ch);
+      out->push_back(b < 32 || b == 127 ? '?' : cp437_ascii(b));
     }
   }
 }

@@ -8,15 +8,15 @@
 // - code page 437 text (the board's files): on a UTF-8 console every byte
 //   shows as its glyph, those of the control bytes too (1 as U+263A, ESC as
 //   U+2190), 0 as a blank; elsewhere 0 shows as a blank, bytes 1-31 and
-//   127-159 as "?", and every other byte passes as it is;
+//   127 as "?", and bytes 128-255 as their ASCII look-alikes (cp437.h);
 // - the system's text (file names, paths, arguments) is in the locale's
 //   character set: on a UTF-8 console every valid UTF-8 character passes but
 //   a control, which shows as "?", as does each byte that begins no
 //   character; elsewhere bytes 0-31 and 127-159 show as "?" and every other
 //   byte passes as it is.
 //
-// Text without any such byte comes out unchanged (code page 437 text, on a
-// UTF-8 console, as its glyphs).
+// Text without any such byte comes out unchanged (code page 437 text as its
+// glyphs on a UTF-8 console, as ASCII look-alikes elsewhere).
 #ifndef TEXT_SAFE_TEXT_H_
 #define TEXT_SAFE_TEXT_H_
 

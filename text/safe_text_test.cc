@@ -23,7 +23,9 @@ TEST(SafeText, NoControlPassesAndSafeTextStaysAsItIs) {
       {"Misc/TODAY.BBS", kSystem, true, "Misc/TODAY.BBS"},
       {"\xc3\x85rslista.bbs", kSystem, true, "\xc3\x85rslista.bbs"},  // a UTF-8 name
       {"\xc5rslista.bbs", kSystem, false, "\xc5rslista.bbs"},          // a Latin-1 one
-      {"Ann \xc4\xa0\xff", kCp437, false, "Ann \xc4\xa0\xff"},
+      {"Ann", kCp437, false, "Ann"},
+      // Code page 437 off UTF-8: ASCII look-alikes, so no byte 128-255 reaches the console.
+      {"Caf\x82 \xc4\xb3\xda\xb2 \xa0\xff\xe3", kCp437, false, "Cafe -|+# a ?"},
       {"Caf\x82 \xc4", kCp437, true, "Caf\xc3\xa9 \xe2\x94\x80"},
       // Every C0 control, DEL and C1 control, as bytes or as UTF-8 characters.
       {"\x1b]0;t\x07|\x7f|\t", kSystem, true, "?]0;t?|?|?"},
@@ -31,7 +33,7 @@ TEST(SafeText, NoControlPassesAndSafeTextStaysAsItIs) {
       {"\xc2\x9d" "52;c\xc2\x9c|\xc2\x80|\xc2\xa0", kSystem, true, "?52;c?|?|\xc2\xa0"},
       // A byte that begins no UTF-8 character is not let through to combine with the next.
       {"\xc2|\x9b" "6n|\xe2\x80|\xed\xa0\x80", kSystem, true, "?|?6n|??|???"},
-      {"\x1b[6n\x9b" "c\x7f", kCp437, false, "?[6n?c?"},
+      {"\x1b[6n\x9b" "c\x7f", kCp437, false, "?[6ncc?"},
       {"\x1b\x01\x7f\x9b", kCp437, true, "\xe2\x86\x90\xe2\x98\xba\xe2\x8c\x82\xc2\xa2"},
       {std::string("a\0b", 3), kCp437, false, "a b"},
   };

@@ -18,20 +18,20 @@
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    return platform::finish(platform::RunEnd::FailureLine("usage: read-pass FILE", 2));
+    return platform::finish(platform::RunEnd::Failure("usage: read-pass FILE", 2));
   }
   int fd = -1;
   if (platform::IoStatus opened = platform::open_walked(argv[1], O_RDONLY, 0, &fd);
       !opened.ok()) {
     return platform::finish(platform::RunEnd::ForFailure(
-        opened, platform::RunEnd::FailureLine(std::string(argv[1]) + ": " + opened.text())));
+        opened, platform::RunEnd::Failure(std::string(argv[1]) + ": " + opened.text())));
   }
   std::vector<char> buf(1 << 20);
   long long total = 0;
   unsigned sum = 0;
   for (size_t got = buf.size(); got == buf.size();) {
     if (int error = platform::read_full(fd, buf.data(), buf.size(), &got); error != 0) {
-      return platform::finish(platform::RunEnd::FailureLine(std::string(argv[1]) + ": " +
+      return platform::finish(platform::RunEnd::Failure(std::string(argv[1]) + ": " +
                                                             platform::system_text(error)));
     }
     for (size_t i = 0; i < got; i += 4096) sum += static_cast<unsigned char>(buf[i]);

@@ -33,7 +33,7 @@ namespace tools {
 inline platform::RunEnd usage_end(std::string_view usage) {
   // The tool's own fixed lines: told here, one by one, as the end's one line can't hold them.
   for (size_t end = usage.find('\n'); !usage.empty(); end = usage.find('\n')) {
-    platform::warn_line(usage.substr(0, end));
+    platform::warn(usage.substr(0, end));
     usage.remove_prefix(end == std::string_view::npos ? usage.size() : end + 1);
   }
   return platform::RunEnd::Failure("", 2);
@@ -42,7 +42,7 @@ inline platform::RunEnd usage_end(std::string_view usage) {
 // The end after a failed call on the file `path`: "PATH: REASON" on stderr,
 // the reason the system's text for errno, exit code 1.
 inline platform::RunEnd file_failure(const std::string& path) {
-  return platform::RunEnd::FailureLine(path + ": " + platform::system_text(errno));
+  return platform::RunEnd::Failure(path + ": " + platform::system_text(errno));
 }
 
 // The end of a tool that refuses an argument: "PROGRAM: WHAT (see PROGRAM
@@ -138,7 +138,7 @@ inline platform::RunEnd open_new_file(const std::string& path, bool force, std::
     errno = error;
   }
   if (errno == EEXIST) {
-    return platform::RunEnd::FailureLine(path + ": already there; --force overwrites it");
+    return platform::RunEnd::Failure(path + ": already there; --force overwrites it");
   }
   return file_failure(path);
 }
@@ -151,7 +151,7 @@ using RecordFiller = std::function<void(long index, unsigned char* record)>;
 // Returns the end: ok, or a failure told by "PATH: reason".
 inline platform::RunEnd write_records(const std::string& path, long count, size_t record_size,
                                       bool force, const RecordFiller& fill) {
-  if (count < 0) return platform::RunEnd::FailureLine(path + ": a negative number of records");
+  if (count < 0) return platform::RunEnd::Failure(path + ": a negative number of records");
   std::FILE* out = nullptr;
   if (platform::RunEnd opened = open_new_file(path, force, &out); !opened.ok()) return opened;
   std::vector<unsigned char> record(record_size);

@@ -64,7 +64,7 @@ double one_run(const std::vector<callers::CallRow>& rows, const std::string& nam
 int main(int argc, char** argv) {
   int count = argc > 1 ? std::atoi(argv[1]) : 80000;
   if (count <= 0) {
-    std::fprintf(stderr, "usage: callers-rows [ROWS]\n");
+    std::fprintf(stderr, "callers-rows: usage: callers-rows [ROWS]\n");
     return 2;
   }
   char dir[] = "/tmp/callers-rows-XXXXXX";

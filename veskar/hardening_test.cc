@@ -83,7 +83,7 @@ TEST(VeskarHardening, AFifoAsAnInputDoesNotHangTheRun) {
     make_fifo(b, "VESKAR.CFG");
     RunResult r = b.run();
     EXPECT_EQ(5, r.exit_code);
-    EXPECT_EQ("veskar: VESKAR.CFG: Not a regular file\nRuntime error 5 at read_settings.\n", r.err);
+    EXPECT_EQ("veskar: VESKAR.CFG: Not a regular file\nveskar: Runtime error 5 at read_settings.\n", r.err);
     EXPECT_EQ(std::string::npos, r.out.find("Setup"));
     EXPECT_FALSE(b.dir().exists("misc/TODAY.BBS"));
   }
@@ -224,7 +224,7 @@ TEST(VeskarHardening, CallerNamesOnAConsoleThatIsNotUtf8) {
       "Jo\x9b"
       "Ek";
   for (const auto& [locale, shown] :
-       testing_support::on_both_consoles("Jo?Ek", text::cp437_to_utf8(name))) {
+       testing_support::on_both_consoles("JocEk", text::cp437_to_utf8(name))) {
     Board b;
     b.write_settings();
     b.dir().write("max/User.BBS", user_bytes(name, "Town\x9b", 3, ""));

@@ -456,7 +456,7 @@ TEST(SetupForm, AReadOnlySettingsFileCannotBeSaved) {
   o.input = std::string(9, '\r') + "y";
   testing_support::RunResult r = testing_support::run_program(BIN_VESKAR, {}, o);
   EXPECT_EQ(5, r.exit_code);
-  EXPECT_EQ("veskar: VESKAR.CFG: Permission denied\nRuntime error 5 at create_settings.\n", r.err);
+  EXPECT_EQ("veskar: VESKAR.CFG: Permission denied\nveskar: Runtime error 5 at create_settings.\n", r.err);
   EXPECT_EQ(before, dir.read("VESKAR.CFG"));
 }
 

@@ -349,7 +349,7 @@ TEST(Veskar, FailedWriteIsARuntimeErrorAndKeepsThePreviousList) {
                               {.faketime = kNow, .shell_prefix = "trap '' XFSZ; ulimit -f 1"});
   EXPECT_EQ(101, r.exit_code);
   EXPECT_EQ("veskar: " + b.dir().file("misc/TODAY.BBS") +
-                ": File too large\nRuntime error 101 at write_callers_list.\n",
+                ": File too large\nveskar: Runtime error 101 at write_callers_list.\n",
             r.err);
   EXPECT_EQ("previous list", b.dir().read("misc/TODAY.BBS"));
   size_t entries = 0;
@@ -369,7 +369,7 @@ TEST(Veskar, FailedLogReadIsARuntimeErrorAndLeavesNoTemporaryFile) {
   std::string settings_before = b.dir().read("VESKAR.CFG");
   RunResult r = b.run();
   EXPECT_EQ(100, r.exit_code);
-  EXPECT_EQ("veskar: /proc/self/mem: Input/output error\nRuntime error 100 at read_log.\n", r.err);
+  EXPECT_EQ("veskar: /proc/self/mem: Input/output error\nveskar: Runtime error 100 at read_log.\n", r.err);
   EXPECT_EQ("previous list", b.dir().read("misc/TODAY.BBS"));
   std::vector<std::string> names;
   for (auto& e : std::filesystem::directory_iterator(b.dir().file("misc")))
@@ -399,7 +399,7 @@ TEST(Veskar, ShortSettingsFileIsARuntimeError) {
     EXPECT_EQ(100, r.exit_code);
     EXPECT_EQ(
         "veskar: VESKAR.CFG: shorter than one settings record (1796 bytes)\n"
-        "Runtime error 100 at read_settings.\n",
+        "veskar: Runtime error 100 at read_settings.\n",
         r.err);
     EXPECT_EQ(size, b.dir().read("VESKAR.CFG").size());
     EXPECT_FALSE(b.dir().exists("misc/TODAY.BBS"));
