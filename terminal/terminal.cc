@@ -21,6 +21,8 @@ volatile sig_atomic_t alternate_active = 0;
 
 }  // namespace
 
+bool input_is_terminal() { return isatty(STDIN_FILENO) == 1; }
+
 bool enter_raw_mode() {
   if (raw_active) return true;
   termios current;
