@@ -77,12 +77,25 @@ std::string resolve_dos_path(std::string_view name) {
   return result;
 }
 
-std::string add_backslash(std::string_view text) {
+std::string add_separator(std::string_view text) {
   std::string out(text);
   if (out.empty()) return out;
   char last = out.back();
-  if (last != '\\' && last != '/' && last != ':') out.push_back('\\');
+  if (last == '\\' || last == '/' || last == ':') return out;
+  size_t typed = out.find_last_of("\\/");
+  out.push_back(typed == std::string::npos ? '\\' : out[typed]);
   return out;
+}
+
+bool has_drive_letter(std::string_view name) {
+  return name.size() >= 2 && name[1] == ':' &&
+         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+}
+
+std::string dos_path_note(std::string_view value, std::string_view setting, std::string_view how) {
+  if (!has_drive_letter(value)) return "";
+  return std::string(value) + " is a DOS path; on Linux set " + std::string(setting) + " with " +
+         std::string(how);
 }
 
 }  // namespace platform

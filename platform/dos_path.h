@@ -22,10 +22,20 @@ bool equal_ignoring_case(std::string_view a, std::string_view b);
 // Returns true when `text` begins with `prefix`, ignoring the case of A-Z.
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix);
 
-// Returns `text` with a backslash appended, unless it is empty or already
+// Returns `text` with a separator appended, unless it is empty or already
 // ends with a separator (backslash or slash) or a colon: directory settings
-// end with one.
-std::string add_backslash(std::string_view text);
+// end with one. The separator is the last one typed in `text`, a backslash
+// when there is none.
+std::string add_separator(std::string_view text);
+
+// Returns true when `name` begins with a drive letter ("D:"), which names
+// nothing on Linux.
+bool has_drive_letter(std::string_view name);
+
+// Returns the line that tells the sysop why a name failed when the setting
+// `value` begins with a drive letter: "VALUE is a DOS path; on Linux set
+// SETTING with HOW"; empty when it does not.
+std::string dos_path_note(std::string_view value, std::string_view setting, std::string_view how);
 
 }  // namespace platform
 

@@ -47,12 +47,29 @@ TEST(DosPath, CaseInsensitiveCompareCoversOnlyAToZ) {
   EXPECT_FALSE(starts_with_ignoring_case("An", "ann"));
 }
 
-TEST(AddBackslash, EndsADirectoryWithOneBackslash) {
+TEST(AddSeparator, EndsADirectoryWithTheSeparatorTyped) {
   const testing_support::TextRow<2> kCases[] = {
-      {"", ""},     {"E:\\MAX", "E:\\MAX\\"},   {"E:\\MAX\\", "E:\\MAX\\"},
-      {"D:", "D:"}, {"/bbs/max/", "/bbs/max/"}, {"\\", "\\"},
+      {"", ""},
+      {"E:\\MAX", "E:\\MAX\\"},
+      {"E:\\MAX\\", "E:\\MAX\\"},
+      {"D:", "D:"},
+      {"/bbs/max/", "/bbs/max/"},
+      {"\\", "\\"},
+      {"/srv/max/Misc", "/srv/max/Misc/"},
+      {"max", "max\\"},                  // none typed: the DOS one
+      {"/srv\\max", "/srv\\max\\"},  // the last one typed
+      {"E:\\max/misc", "E:\\max/misc/"},
   };
-  for (const auto& [text, want] : kCases) EXPECT_EQ(want, add_backslash(text)) << text;
+  for (const auto& [text, want] : kCases) EXPECT_EQ(want, add_separator(text)) << text;
+}
+
+TEST(DosPathNote, OnlyForADriveLetter) {
+  EXPECT_EQ("D:\\Max\\ is a DOS path; on Linux set maximus_dir with veskar-settings",
+            dos_path_note("D:\\Max\\", "maximus_dir", "veskar-settings"));
+  for (const char* value : {"", "/srv/max/", "D", ":x", "1:\\x", "max\\D:"}) {
+    EXPECT_EQ("", dos_path_note(value, "maximus_dir", "veskar-settings")) << value;
+  }
+  EXPECT_TRUE(has_drive_letter("c:"));
 }
 
 }  // namespace

@@ -83,6 +83,19 @@ bool may_write(const std::string& path) {
          faccessat(walked.dir(), walked.name(), W_OK, walked.stat_flags()) == 0;
 }
 
+std::string unwritable_folder(const std::string& path) {
+  std::string dir = directory_of(path);
+  if (dir.empty() || dir[0] != '/') {
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd) == nullptr) return "";
+    std::string here = cwd;
+    if (here.back() != '/') here += '/';
+    dir = here + dir;
+  }
+  if (directory_status(dir).ok() && !may_write(dir)) return dir;
+  return "";
+}
+
 IoStatus directory_status(const std::string& path) {
   struct stat st;
   if (IoStatus status = stat_walked(path, &st); !status.ok()) {

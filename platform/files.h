@@ -51,6 +51,11 @@ std::string directory_of(const std::string& path);
 // Returns true when the user who runs the program may write `path`.
 bool may_write(const std::string& path);
 
+// Returns the folder of `path` as an absolute name ending in `/` when it
+// exists and the user who runs the program may not write in it (so no file
+// there can be created or replaced); empty otherwise.
+std::string unwritable_folder(const std::string& path);
+
 // Returns 0 when `path` names an existing directory; 3 when it is missing
 // or no directory, 5 when it may not be looked at.
 IoStatus directory_status(const std::string& path);

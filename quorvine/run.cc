@@ -58,6 +58,13 @@ RunEnd file_failure(terminal::Screen* screen, const std::string& what, const std
   return RunEnd::ForFailure(status, RunEnd::Failure(name + ": " + status.text()));
 }
 
+// The failure of a file named by the setting `setting`, with the line that
+// says how to set it on Linux when its name begins with a drive letter.
+RunEnd with_dos_path_note(RunEnd end, const std::string& name, const char* setting) {
+  end.note = platform::dos_path_note(name, setting, "set-quorvine-block or quorvine --install");
+  return end;
+}
+
 // Refuses a report whose name leads to the user file or to this program's
 // own file, whatever the spelling or link: writing it would replace them.
 platform::IoStatus refuse_board_file(const std::string& output_file, const std::string& user_file) {
@@ -78,7 +85,8 @@ RunEnd report_mode(terminal::Screen* screen, const SettingsBlock& settings) {
     case ScanStatus::kOk:
       break;
     case ScanStatus::kOpenFailed:
-      return file_failure(screen, "Open User file", user_file, scan.io);
+      return with_dos_path_note(file_failure(screen, "Open User file", user_file, scan.io),
+                                user_file, "user_file");
     case ScanStatus::kTooManyUsers:
       return failure(screen, "   User file has more than 32767 users",
                      user_file + ": more than 32767 records, the most a board's user count holds");
@@ -94,7 +102,8 @@ RunEnd report_mode(terminal::Screen* screen, const SettingsBlock& settings) {
   platform::IoStatus created = refuse_board_file(output_file, user_file);
   if (created.ok()) created = report.create(output_file);
   if (!created.ok()) {
-    return file_failure(screen, "Write Data file", output_file, created);
+    return with_dos_path_note(file_failure(screen, "Write Data file", output_file, created),
+                              output_file, "output_file");
   }
   report.write(report_text(settings, ranking));
   if (platform::IoStatus committed = report.commit(); !committed.ok()) {

@@ -34,6 +34,8 @@ void stop_watching_window() {
 
 }  // namespace
 
+bool input_is_terminal() { return isatty(STDIN_FILENO) == 1; }
+
 bool enter_raw_mode() {
   if (raw_active) return true;
   termios current;

@@ -19,6 +19,10 @@ namespace terminal {
 // is not a terminal (keys are then decoded from the bytes as they come).
 bool enter_raw_mode();
 
+// Returns true when standard input is a terminal, where a form can be
+// typed into (under cron it is not).
+bool input_is_terminal();
+
 // Records that ANSI state (colours, cursor visibility; with `cursor_shape`
 // the cursor's shape too) was sent to standard output, so that the restore
 // resets it.

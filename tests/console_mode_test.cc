@@ -108,10 +108,10 @@ TEST(PlainConsole, AFirstRunWithoutATerminalSaysHowToMakeTheSettings) {
   RunResult r = testing_support::run_in(dir.path(), BIN_VESKAR, {}, {.bare_environment = true});
   EXPECT_EQ(1, r.exit_code);
   EXPECT_EQ(
-      "veskar: input ended while waiting for a key\n"
-      "veskar: VESKAR.CFG: No such file or directory; make it with \"veskar /SETUP\" on a "
-      "terminal, or \"veskar-settings --new\"\n",
+      "veskar: VESKAR.CFG: No such file or directory; make the settings with "
+      "\"veskar-settings --new\", or with \"veskar /SETUP\" on a terminal\n",
       r.err);
+  EXPECT_EQ(std::string::npos, r.out.find("Setup")) << "no form";
   EXPECT_EQ(std::string::npos, r.out.find('\x1b'));
   EXPECT_TRUE(names_below(dir.path()).empty());
 }

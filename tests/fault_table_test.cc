@@ -373,11 +373,12 @@ TEST(FaultTable, Veskar) {
   };
   std::vector<Site> sites = {
       // The lock's open comes first: a settings file that cannot be opened
-      // is a first run, whose form waits for keys.
+      // is a first run, which without a terminal says how to make the file.
       {"open", "VESKAR.CFG", "settings open", kOpenErrors,
        with_reason(
            [=](int) {
-             return Outcome{1, true, "input ended while waiting for a key", kVeskarAllOld};
+             return Outcome{1, true, "; make the settings with \"veskar-settings --new\"",
+                            kVeskarAllOld};
            },
            "veskar: VESKAR.CFG: ")},
       // Once locked, the file is opened again and read whole.

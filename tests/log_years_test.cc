@@ -1,7 +1,8 @@
 // The years of the system log, as both programs meet them: a log of less
 // than a year lists exactly what it listed before the years were worked out
-// (the expected files under data/one_year were written by that build), and a
-// log of many years lists only the last days, or today, of this year.
+// (the expected files under data/one_year were written by that build, and
+// veskar's since by one that ends a call of two lines at its second line),
+// and a log of many years lists only the last days, or today, of this year.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -53,11 +53,11 @@ void make_board(const TempDir& dir) {
 }
 
 TEST(VeskarSettings, WritesTheBytesOfTheFormAndPrintsWhatItTakesBack) {
-  // The setup form of a first run, driven from a pipe.
+  // The setup form of a first run, asked for by /SETUP and driven from a pipe.
   TempDir form;
   make_board(form);
   RunResult r = testing_support::run_in(
-      form.path(), BIN_VESKAR, {},
+      form.path(), BIN_VESKAR, {"/SETUP"},
       {.faketime = "2026-03-15 10:30:00",
        .input = "Ann Sysop\r  Harbour Lights  \rmax\rLOG.TXT\rout\rTODAY2\rUL\ry"});
   ASSERT_EQ(0, r.exit_code) << r.err;
@@ -87,14 +87,14 @@ TEST(VeskarSettings, WritesTheBytesOfTheFormAndPrintsWhatItTakesBack) {
   dir.write("VESKAR.CFG", made + "TAIL");
   r = settings_tool(dir, {"-f", dir.file("VESKAR.CFG"), "log_offset=-5", "output_dir=/srv/x"});
   ASSERT_EQ(0, r.exit_code) << r.err;
-  EXPECT_EQ("veskar-settings: warning: directory /srv/x\\ not found (kept)\n", r.err);
+  EXPECT_EQ("veskar-settings: warning: directory /srv/x/ not found (kept)\n", r.err);
   std::string after = dir.read("VESKAR.CFG");
   EXPECT_EQ("TAIL", after.substr(veskar::kSettingsRecordSize));
   veskar::SettingsRecord raw;
   std::memcpy(raw.data(), after.data(), raw.size());
   veskar::Settings s = veskar::unpack_settings(raw);
   EXPECT_EQ(-5, s.log_offset);
-  EXPECT_EQ("/srv/x\\", s.output_dir);
+  EXPECT_EQ("/srv/x/", s.output_dir) << "the separator typed";
   EXPECT_EQ("Harbour Lights", s.board_name);
 
   // --new --force starts again from the defaults, one record long.

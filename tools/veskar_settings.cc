@@ -2,7 +2,7 @@
 // form. Prints every field as FIELD=VALUE lines, sets fields given as
 // FIELD=VALUE, or makes a new file with the defaults. Values are checked and
 // written as the form takes them (its lengths, blanks around a value dropped,
-// a backslash added to a directory), through the settings code of veskar
+// a separator added to a directory), through the settings code of veskar
 // itself: the same lock, the same atomic save, the bytes behind record 0 kept.
 //
 //   veskar-settings [-f FILE] [FIELD=VALUE...]
@@ -40,9 +40,9 @@ constexpr char kHelp[] =
     "Fields, in the order of the setup form, with the most characters it takes:\n"
     "  sysop_name          35  Your name (call lines with it are not listed)\n"
     "  board_name          45  Your BBS name (the lists' title)\n"
-    "  maximus_dir         40  Maximus system directory (a missing \\ is added)\n"
+    "  maximus_dir         40  Maximus system directory (its separator is added)\n"
     "  log_file_name       12  Maximus LOG file name\n"
-    "  output_dir          40  Output file directory (a missing \\ is added)\n"
+    "  output_dir          40  Output file directory (its separator is added)\n"
     "  callers_file_name    8  Callers output file (.BBS is added)\n"
     "  userlist_file_name   8  Userlist output file (.BBS is added)\n"
     "  log_offset              where the next run starts reading the log (a number)\n"
@@ -123,7 +123,7 @@ void apply(const std::vector<Assignment>& assignments, veskar::Settings* s) {
     const veskar::SettingsField& f = *field_named(a.name);
     std::string value = trim_blanks(a.value);
     if (f.directory) {
-      value = platform::add_backslash(value);
+      value = platform::add_separator(value);
       if (veskar::test_directory(veskar::without_last_char(value)) != 0) {
         platform::warn("warning: directory " + for_printing(value) + " not found (kept)");
       }

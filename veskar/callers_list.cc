@@ -137,9 +137,11 @@ board::maximus_log::CallingFilter calls_of(const LogDate& today) {
 }
 
 // The calls of today: a line with "calling", today's date and not the
-// sysop's, followed to the empty line after the call; one whose next line
-// says the caller is not in the user list is held too, unlisted, as it
-// counts for today's first call. A call dated today in another year is no
+// sysop's, followed to the empty line after the call, whose last line gives
+// the time off-line (the line after the call line may be that last line; an
+// empty line there ends a call of 0 minutes); one whose next line says the
+// caller is not in the user list is held too, unlisted, as it counts for
+// today's first call. A call dated today in another year is no
 // call of today. Each listed call is written to the list as it is found.
 class TodaysCallRules : public CallRules {
  public:
@@ -162,9 +164,15 @@ class TodaysCallRules : public CallRules {
     if (is_sysops_call(line, in_.sysop_name)) return Step::kNoCall;
     if (log.line_year() != in_.now.tm_year + 1900) return Step::kNoCall;  // today of another year
     *offset = line_start;
-    if (log.next_line().find("not in userlist") != std::string::npos) return Step::kCall;
+    // The line after the call line is the block's second line, or its last.
+    std::string last = log.next_line();
+    if (last.find("not in userlist") != std::string::npos) return Step::kCall;
     std::string logon(copy_text(line, 10, 8));
-    std::string last = line;
+    // An empty line there ends the call at once: no time online.
+    if (last.empty()) {
+      write_row(line, logon, 0);
+      return Step::kCall;
+    }
     for (std::string next = log.next_line(); !next.empty(); next = log.next_line()) last = next;
     std::string end = trim(copy_text(last, 10, 8));
     write_row(line, logon, minutes_online(trim(logon), end));

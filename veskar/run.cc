@@ -4,6 +4,7 @@
 #include <ctime>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/display_file.h"
@@ -17,6 +18,7 @@
 #include "terminal/console.h"
 #include "terminal/keyboard.h"
 #include "terminal/screen.h"
+#include "terminal/terminal.h"
 #include "text/cp437.h"
 #include "veskar/bbs_unit.h"
 #include "veskar/callers_list.h"
@@ -112,9 +114,12 @@ RunEnd run_setup(Devices& d, Settings* s, SettingsFile* file) {
 }
 
 // Opens "VESKAR.CFG" and reads its record into `s`; a first run fills in
-// the form and saves it instead. A device or FIFO there ends the run at once
-// (no form would be saved over it), as does another run that keeps the file.
-RunEnd load_settings(Devices& d, SettingsFile* file, Settings* s) {
+// the form and saves it instead (and sets *formed), on a terminal or when
+// /SETUP asks for the form; else (cron) it ends saying how to make the
+// file. A device or FIFO there ends the run at once (no form would be saved
+// over it), as does another run that keeps the file.
+RunEnd load_settings(Devices& d, const Arguments& a, SettingsFile* file, Settings* s,
+                     bool* formed) {
   platform::IoStatus opened = file->open(kSettingsFileName);
   std::string name = kSettingsFileName;
   if (opened.link_refused()) return RunEnd::Failure(opened.link_refusal);
@@ -126,10 +131,14 @@ RunEnd load_settings(Devices& d, SettingsFile* file, Settings* s) {
     return RunEnd::RuntimeError(opened.dos, "read_settings", name + ": " + opened.text());
   }
   if (!opened.ok()) {
-    // Where no keys come (cron), the form ends with "input ended": say what is missing.
-    d.input_end_note = name + ": " + opened.text() + "; make it with \"veskar " +
-                       "/SETUP\" on a terminal, or \"veskar-settings --new\"";
+    const std::string missing = name + ": " + opened.text() +
+                                "; make the settings with \"veskar-settings --new\", or with " +
+                                "\"veskar /SETUP\" on a terminal";
+    if (!a.setup && !terminal::input_is_terminal()) return RunEnd::Failure(missing);
+    // Keys that end before the form is saved leave the file missing: say so.
+    d.input_end_note = missing;
     *s = default_settings();
+    *formed = true;
     return run_setup(d, s, file);
   }
   if (platform::IoStatus loaded = file->load(s); !loaded.ok()) {
@@ -188,7 +197,9 @@ RunEnd write_callers_list(Devices& d, Settings* s) {
   platform::DisplayFile list;
   std::string list_path = platform::resolve_dos_path(files.callers_list);
   if (platform::IoStatus created = list.create(files.callers_list); !created.ok()) {
-    return RunEnd::ForFailure(created, bad_output(d.console, list_path + ": " + created.text()));
+    RunEnd bad = bad_output(d.console, write_failure(list_path, list_path, created));
+    bad.note = dos_directory_note(s->output_dir, "output_dir");
+    return RunEnd::ForFailure(created, std::move(bad));
   }
   std::tm date = platform::local_now();
   const std::string& log_name = files.log;
@@ -199,7 +210,9 @@ RunEnd write_callers_list(Devices& d, Settings* s) {
     d.console.write("\aMaximus LOG file \"");
     d.console.write_caller_text(log_name);
     d.console.write("\"not found!\n");
-    return RunEnd::ForFailure(opened, RunEnd::Failure(log_path + ": " + opened.text()));
+    RunEnd missing = RunEnd::Failure(log_path + ": " + opened.text());
+    missing.note = dos_directory_note(s->maximus_dir, "maximus_dir");
+    return RunEnd::ForFailure(opened, std::move(missing));
   }
   // A log that is now shorter than the saved offset was started anew.
   if (log.size() < s->log_offset) {
@@ -247,9 +260,14 @@ RunEnd run_steps(const Arguments& a, Devices& d) {
   d.console.hide_cursor();
   SettingsFile file;
   Settings s;
-  RunEnd o = load_settings(d, &file, &s);
-  if (o.ok() && a.setup) o = run_setup(d, &s, &file);
+  bool formed = false;
+  RunEnd o = load_settings(d, a, &file, &s, &formed);
+  if (o.ok() && a.setup && !formed) o = run_setup(d, &s, &file);
   if (!o.ok()) return o;
+  // A damaged record names its field before anything is made of it.
+  if (std::string fault = settings_fault(s, a.user_list); !fault.empty()) {
+    return RunEnd::Failure(fault + "; nothing written");
+  }
   d.console.clear();
   d.console.write(std::string("Veskar version ") + kVersion + "\n");
   d.console.write(kBanner);

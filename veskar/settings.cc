@@ -32,6 +32,16 @@ static_assert(texts_fill_the_record());
 
 constexpr size_t kLogOffsetAt = kSettingsTexts * kSettingsTextSize;
 
+// The most characters of a damaged text that a message shows.
+constexpr size_t kShownMax = 60;
+
+// Returns true for the texts that make the run's file names: the two
+// directories and the three names. (The two names the lists show may hold
+// any byte.)
+bool names_a_file(const SettingsField& f) {
+  return f.value != &Settings::sysop_name && f.value != &Settings::board_name;
+}
+
 // Refuses what the settings may not be saved over, as DOS refused it: a
 // directory, a device or FIFO, a read-only file or one the user may not write.
 platform::IoStatus refuse_rewrite(const std::string& path, const platform::FileInfo& info) {
@@ -91,6 +101,42 @@ bool settings_in(std::string_view bytes, Settings* s) {
   std::memcpy(raw.data(), bytes.data(), raw.size());
   *s = unpack_settings(raw);
   return true;
+}
+
+std::string settings_fault(const Settings& s, bool user_list) {
+  const std::string in = std::string(kSettingsFileName) + ": field ";
+  for (const SettingsField& f : kSettingsFields) {
+    if (!names_a_file(f)) continue;
+    const std::string& text = s.*f.value;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if (byte < 32 || byte == 127) {
+        // The text is shown cut, by the rule for unsafe bytes of the line's writer.
+        std::string shown = text.size() > kShownMax ? text.substr(0, kShownMax) + "..." : text;
+        return in + f.name + " holds the control byte " + std::to_string(byte) + " at place " +
+               std::to_string(i + 1) + " (" + shown + "); set it with veskar-settings";
+      }
+    }
+    bool needed = f.value != &Settings::userlist_file_name || user_list;
+    if (needed && !f.directory && text.empty()) {
+      return in + f.name + " is empty; set it with veskar-settings";
+    }
+  }
+  return "";
+}
+
+std::string dos_directory_note(std::string_view value, const char* field) {
+  return platform::dos_path_note(value, field, "veskar-settings");
+}
+
+std::string write_failure(const std::string& path, std::string_view shown,
+                          const platform::IoStatus& failed) {
+  std::string folder =
+      failed.dos == platform::kDosAccessDenied ? platform::unwritable_folder(path) : "";
+  if (folder.empty()) return std::string(shown) + ": " + failed.text();
+  std::string name = path.substr(platform::directory_of(path).size());
+  return folder + ": " + failed.text() + ": no file can be written in this folder, and " + name +
+         " is written anew there";
 }
 
 platform::IoStatus SettingsFile::open(std::string_view name) {

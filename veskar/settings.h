@@ -55,6 +55,24 @@ Settings unpack_settings(const SettingsRecord& raw);
 // false, `s` unchanged, when they hold no whole record.
 bool settings_in(std::string_view bytes, Settings* s);
 
+// Returns what keeps `s` from making the run's file names, as "VESKAR.CFG:
+// field NAME ..." (a control byte in a directory or file name, as a damaged
+// record has, or an empty file name; an empty directory is the current
+// one); empty when there is nothing. The user list's name counts only when
+// `user_list`.
+std::string settings_fault(const Settings& s, bool user_list);
+
+// Returns the line that tells why a name made from the directory setting
+// `field` ("maximus_dir", "output_dir") with the value `value` failed, when
+// that value begins with a drive letter; empty otherwise.
+std::string dos_directory_note(std::string_view value, const char* field);
+
+// Returns "SHOWN: REASON" for the failure `failed` to write the file at the
+// Linux path `path`, shown as `shown`; when its folder may not be written
+// (no file there can be made or replaced), the line names that folder.
+std::string write_failure(const std::string& path, std::string_view shown,
+                          const platform::IoStatus& failed);
+
 // How long a run waits for another run to let go of the settings file.
 constexpr int kSettingsLockWaitMs = 5000;
 
@@ -89,6 +107,8 @@ class SettingsFile {
   // Lets go of the file and its lock.
   void close();
   bool is_open() const { return open_; }
+  // The Linux path of the file, once opened or created.
+  const std::string& path() const { return path_; }
 
  private:
   std::string path_;      // the Linux path, links followed

@@ -2,7 +2,7 @@
 // field of Settings, its place among the record's texts (not the form's
 // order), and how the setup form shows and takes it: the row, the caption,
 // the longest value it takes, and whether it is a directory (which gets a
-// backslash). The record codec, the form and the veskar-settings tool read
+// separator). The record codec, the form and the veskar-settings tool read
 // the one table, so the tool takes what the form takes, under the names of
 // settings.h.
 #ifndef VESKAR_SETTINGS_FIELDS_H_

@@ -64,11 +64,11 @@ void blank_box(terminal::Screen& screen) {
   for (int row = 15; row <= 17; ++row) screen.write_at(5, row, std::string(70, ' '), kText);
 }
 
-// Adds the backslash, shows the field so and warns when the directory is
+// Adds the missing separator, shows the field so and warns when the directory is
 // missing; the value stays either way.
 void check_directory(terminal::Screen& screen, terminal::CharReader& keys, const SettingsField& f,
                      std::string* value) {
-  *value = platform::add_backslash(*value);
+  *value = platform::add_separator(*value);
   screen.write_at(kValueColumn, f.row, *value + " ", kValue);
   bool missing = test_directory(without_last_char(*value)) != 0;
   if (missing) show_warning(screen, keys, "Directory " + *value + " not found!");
@@ -77,16 +77,17 @@ void check_directory(terminal::Screen& screen, terminal::CharReader& keys, const
 }  // namespace
 
 platform::RunEnd save_settings(const Settings& s, SettingsFile* file) {
-  std::string why = std::string(kSettingsFileName) + ": ";
+  auto why = [file](const platform::IoStatus& failed) {
+    return write_failure(file->path(), kSettingsFileName, failed);
+  };
   if (!file->is_open()) {
     if (platform::IoStatus created = file->create(kSettingsFileName); !created.ok()) {
       return platform::RunEnd::ForFailure(
-          created,
-          platform::RunEnd::RuntimeError(created.dos, "create_settings", why + created.text()));
+          created, platform::RunEnd::RuntimeError(created.dos, "create_settings", why(created)));
     }
   }
   if (platform::IoStatus saved = file->save(s); !saved.ok()) {
-    return platform::RunEnd::RuntimeError(saved.dos, "save_settings", why + saved.text());
+    return platform::RunEnd::RuntimeError(saved.dos, "save_settings", why(saved));
   }
   return platform::RunEnd::Ok();
 }

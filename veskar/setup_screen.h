@@ -1,5 +1,5 @@
 // The full-screen form on which the sysop sets the seven texts of the
-// settings. It edits them in memory, adds a missing backslash to the two
+// settings. It edits them in memory, adds a missing separator to the two
 // directories and warns when one does not exist, then asks whether to save;
 // it returns after the settings were saved, or when the keys end (the run
 // then ends as run_end_for says, nothing saved).

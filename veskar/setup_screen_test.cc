@@ -170,9 +170,9 @@ TEST(SetupForm, EditsAreKeptAcrossNoAndSavedWithTheLogOffset) {
   ASSERT_TRUE(p.wait_until([&] { return p.cursor_row() == 4; }));
   ASSERT_TRUE(p.send(std::string(keys::kRight) + "!" + keys::kEnter));
   ASSERT_TRUE(p.wait_until([&] { return p.cursor_row() == 5; }));
-  // The directory gets its backslash and is shown so; it exists: no warning.
+  // The directory gets the separator typed in it and is shown so; it exists: no warning.
   ASSERT_TRUE(p.send("\x19" + dir.path() + "/max" + keys::kEnter));
-  std::string max_dir = dir.path() + "/max\\";
+  std::string max_dir = dir.path() + "/max/";
   ASSERT_TRUE(p.wait_for_text_at(31, 5, max_dir + " ")) << p.screen_text();
   ASSERT_TRUE(p.wait_until([&] { return p.cursor_row() == 6; }));
   ASSERT_TRUE(p.send("X"));
@@ -454,7 +454,7 @@ TEST(SetupForm, AReadOnlySettingsFileCannotBeSaved) {
   // Not openable for writing: the form starts from the defaults, as on a first
   // run; the two default directories are missing, so two warnings come up.
   o.input = std::string(9, '\r') + "y";
-  testing_support::RunResult r = testing_support::run_program(BIN_VESKAR, {}, o);
+  testing_support::RunResult r = testing_support::run_program(BIN_VESKAR, {"/SETUP"}, o);
   EXPECT_EQ(5, r.exit_code);
   EXPECT_EQ("veskar: VESKAR.CFG: Permission denied\nveskar: Runtime error 5 at create_settings.\n", r.err);
   EXPECT_EQ(before, dir.read("VESKAR.CFG"));

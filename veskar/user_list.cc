@@ -54,7 +54,9 @@ platform::RunEnd write_user_list(const Settings& s, terminal::Console& console, 
   const std::string& name = files.user_list;
   std::string path = platform::resolve_dos_path(name);
   if (platform::IoStatus created = list.create(name); !created.ok()) {
-    return platform::RunEnd::ForFailure(created, bad_output(console, path + ": " + created.text()));
+    platform::RunEnd bad = bad_output(console, write_failure(path, path, created));
+    bad.note = dos_directory_note(s.output_dir, "output_dir");
+    return platform::RunEnd::ForFailure(created, std::move(bad));
   }
   console.write("\n");
   list.write(user_list_head(s.board_name));

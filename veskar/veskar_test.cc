@@ -66,7 +66,7 @@ TEST(Veskar, WritesTodaysCallersByteForByte) {
                     block("20 Dec", "09:30:00", "09:31:00", "sys op", 2) +  // another case: listed
                     block("20 Dec", "09:40:00", "09:41:01", "Gone User", 40) +  // no such record
                     block("20 Dec", "23:50:00", "00:20:00", "Late Owl", 0) +    // across midnight
-                    call("20 Dec", "10:00:00", "Short Call", 0) +  // no closing line: 0 min
+                    call("20 Dec", "10:00:00", "Short Call", 0) +  // its second line is its last
                     line("20 Dec", "10:00:01", "Given 60 minutes") + "\r\n" +
                     call("20 Dec", "11:00:00", "Last Line", 0);  // never examined
   b.dir().write("max/max.log", log);
@@ -85,7 +85,7 @@ TEST(Veskar, WritesTodaysCallersByteForByte) {
                      row("Late Owl" + std::string(19, ' '), "Oslo" + std::string(24, ' '),
                          "23:50:00  ", "   30       12") +
                      row("Short Call" + std::string(17, ' '), "Oslo" + std::string(24, ' '),
-                         "10:00:00  ", "    0       12") +
+                         "10:00:00  ", "    1       12") +
                      kTail;
   EXPECT_EQ(want, b.today());
   // The first call of today that is not the sysop's, listed or not.
@@ -98,6 +98,40 @@ TEST(Veskar, WritesTodaysCallersByteForByte) {
   EXPECT_EQ(std::string::npos, r.out.find("\x1b[2J", 10)) << "text from the user file is cleaned";
   EXPECT_NE(std::string::npos, r.out.find("\x1b[9;1fTodays callers list created!\n\n"));
   EXPECT_EQ(0u, r.out.find("\x1b[?25l\x1b[H\x1b[2JVeskar version 1.2\n"));
+}
+
+// A call of two lines ends at its second; a call line followed by the empty
+// line is a call of 0 minutes, and the call after it is read as any other.
+TEST(Veskar, ShortBlocksByteForByte) {
+  struct Case {
+    const char* what;
+    std::string log;
+    std::string rows;
+  };
+  const std::string ann = row("Ann Lee" + std::string(20, ' '), "Oslo" + std::string(24, ' '),
+                              "08:00:00  ", "   13       12");
+  const Case kCases[] = {
+      {"a call of two lines",
+       call("20 Dec", "08:00:00", "Ann Lee", 0) +
+           line("20 Dec", "08:13:00", "Ann Lee off-line. Calls=1, Len=13, Today=13") + "\r\n" +
+           "end\r\n",
+       ann},
+      {"a call line followed by the empty line",
+       call("20 Dec", "07:00:00", "Bo Ek", 1) + "\r\n" + call("20 Dec", "08:00:00", "Ann Lee", 0) +
+           line("20 Dec", "08:13:00", "Ann Lee off-line. Calls=1, Len=13, Today=13") + "\r\n" +
+           "end\r\n",
+       row("Bo Ek" + std::string(22, ' '), "Lund [2J" + std::string(20, ' '), "07:00:00  ",
+           "    0       -1") +
+           ann},
+  };
+  for (const Case& c : kCases) {
+    Board b;
+    b.write_settings();
+    b.dir().write("max/MAX.LOG", c.log);
+    RunResult r = b.run();
+    ASSERT_EQ(0, r.exit_code) << c.what << ": " << r.err;
+    EXPECT_EQ(head("Todays Callers to Test BBS") + c.rows + kTail, b.today()) << c.what;
+  }
 }
 
 TEST(Veskar, LongNamesMoveTheRowAndLongTitlesAreNotCentred) {
