@@ -174,7 +174,7 @@ TEST(FirstDay, AReadOnlyFolderIsNamed) {
   EXPECT_EQ(5, r.exit_code);
   EXPECT_EQ("veskar: " + board +
                 "/: Permission denied: no file can be written in this folder, and VESKAR.CFG is "
-                "written anew there\nRuntime error 5 at save_settings.\n",
+                "written anew there\nveskar: Runtime error 5 at save_settings.\n",
             r.err);
   chmod(board.c_str(), 0755);
 }
