@@ -336,8 +336,13 @@ TEST(BbsviewPager, ALongFileOnATerminalGoesThroughThePagerWithItsPauseMarker) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"SHORT.BBS"}, {"--no-pager", "LONG.BBS"}, {"--check", "LONG.BBS"}}) {
     std::remove(dir.file("pager.in").c_str());
-    bbsview_on_terminal(dir, args, pager, &screen);
+    const int code = bbsview_on_terminal(dir, args, pager, &screen);
     EXPECT_FALSE(dir.exists("pager.in")) << args[0];
+    if (args[0] != "--check") {
+      EXPECT_EQ(0, code) << args[0];
+      const char* last = args.back() == "SHORT.BBS" ? "short" : "end";
+      EXPECT_NE(std::string::npos, screen.find(last)) << args[0] << ": " << screen;
+    }
   }
   // Off a terminal too.
   RunResult piped = testing_support::run_in(dir.path(), BIN_BBSVIEW, {"LONG.BBS"});
