@@ -394,47 +394,36 @@ __attribute__((target("avx2"))) inline uint32_t eq_bits_avx2(__m256i x, __m256i 
   return static_cast<uint32_t>(bits_avx2(_mm256_cmpeq_epi8(x, y)));
 }
 
+// The look for a wanted month's name or an odd line end, the same at every
+// width: EQ gives a mask word of WIDTH bits of type MASK.
+#define BOARD_MONTH_LOOK(WIDTH, MASK, V, LOAD, SET1, EQ, OR)                                       \
+  const V lf = SET1('\n'), cr = SET1('\r'), fold = SET1(0x20);                                     \
+  for (size_t j = 0; j < n; j += WIDTH) {                                                          \
+    const MASK valid = n - j >= WIDTH ? ~MASK{0} : (MASK{1} << (n - j)) - 1;                       \
+    const V a = LOAD(p + j), a1 = LOAD(p + j + 1), a2 = LOAD(p + j + 2);                           \
+    MASK odd = EQ(a, cr) & ~EQ(a1, lf);                                                            \
+    const MASK starts = EQ(LOAD(p + j - 6), lf);                                                   \
+    const V f0 = OR(a, fold), f1 = OR(a1, fold), f2 = OR(a2, fold);                                \
+    for (int k = 0; k < count; ++k) {                                                              \
+      odd |=                                                                                       \
+          starts & EQ(f0, SET1(keys[k][0])) & EQ(f1, SET1(keys[k][1])) & EQ(f2, SET1(keys[k][2])); \
+    }                                                                                              \
+    if ((odd & valid) != 0) return true;                                                           \
+  }                                                                                                \
+  return false
+
 __attribute__((target("avx2"))) bool may_name_months_avx2(const char* p, size_t n,
                                                           const char (*keys)[3], int count) {
-  const __m256i lf = set1_avx2('\n'), cr = set1_avx2('\r'), fold = set1_avx2(0x20);
-  for (size_t j = 0; j < n; j += 32) {
-    const uint32_t valid = n - j >= 32 ? ~uint32_t{0} : (uint32_t{1} << (n - j)) - 1;
-    const __m256i a = load_avx2(p + j), a1 = load_avx2(p + j + 1), a2 = load_avx2(p + j + 2);
-    uint32_t odd = eq_bits_avx2(a, cr) & ~eq_bits_avx2(a1, lf);
-    const uint32_t starts = eq_bits_avx2(load_avx2(p + j - 6), lf);
-    const __m256i f0 = _mm256_or_si256(a, fold), f1 = _mm256_or_si256(a1, fold);
-    const __m256i f2 = _mm256_or_si256(a2, fold);
-    for (int k = 0; k < count; ++k) {
-      odd |= starts & eq_bits_avx2(f0, set1_avx2(keys[k][0])) &
-             eq_bits_avx2(f1, set1_avx2(keys[k][1])) & eq_bits_avx2(f2, set1_avx2(keys[k][2]));
-    }
-    if ((odd & valid) != 0) return true;
-  }
-  return false;
+  BOARD_MONTH_LOOK(32, uint32_t, __m256i, load_avx2, set1_avx2, eq_bits_avx2, _mm256_or_si256);
 }
 
 __attribute__((target("avx512f,avx512bw"))) bool may_name_months_avx512(const char* p, size_t n,
                                                                         const char (*keys)[3],
                                                                         int count) {
-  const __m512i lf = _mm512_set1_epi8('\n'), cr = _mm512_set1_epi8('\r');
-  const __m512i fold = _mm512_set1_epi8(0x20);
-  for (size_t j = 0; j < n; j += 64) {
-    const uint64_t valid = n - j >= 64 ? ~uint64_t{0} : (uint64_t{1} << (n - j)) - 1;
-    const __m512i a = _mm512_loadu_si512(p + j), a1 = _mm512_loadu_si512(p + j + 1);
-    const __m512i a2 = _mm512_loadu_si512(p + j + 2);
-    uint64_t odd = _mm512_cmpeq_epi8_mask(a, cr) & ~_mm512_cmpeq_epi8_mask(a1, lf);
-    const uint64_t starts = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + j - 6), lf);
-    const __m512i f0 = _mm512_or_si512(a, fold), f1 = _mm512_or_si512(a1, fold);
-    const __m512i f2 = _mm512_or_si512(a2, fold);
-    for (int k = 0; k < count; ++k) {
-      odd |= starts & _mm512_cmpeq_epi8_mask(f0, _mm512_set1_epi8(keys[k][0])) &
-             _mm512_cmpeq_epi8_mask(f1, _mm512_set1_epi8(keys[k][1])) &
-             _mm512_cmpeq_epi8_mask(f2, _mm512_set1_epi8(keys[k][2]));
-    }
-    if ((odd & valid) != 0) return true;
-  }
-  return false;
+  BOARD_MONTH_LOOK(64, uint64_t, __m512i, load_avx512, set1_avx512, eq_avx512, _mm512_or_si512);
 }
+
+#undef BOARD_MONTH_LOOK
 #endif
 
 }  // namespace

@@ -11,11 +11,12 @@ namespace quorvine {
 namespace {
 
 constexpr size_t kTextField = 36;
-constexpr size_t kNameAt = 0;
-constexpr size_t kCityAt = 36;
-constexpr size_t kCallsAt = 136;
-constexpr size_t kUploadsAt = 160;
-constexpr size_t kDownloadsAt = 164;
+// Where each field of a record begins: the two texts, then the numbers.
+// clang-format off
+enum FieldAt : size_t {
+  kNameAt = 0, kCityAt = 36, kCallsAt = 136, kUploadsAt = 160, kDownloadsAt = 164,
+};
+// clang-format on
 
 const unsigned char* bytes_at(std::string_view record, size_t at) {
   return reinterpret_cast<const unsigned char*>(record.data() + at);

@@ -12,13 +12,13 @@
 namespace veskar {
 namespace {
 
-constexpr uint8_t kCaption = 2;
-constexpr uint8_t kFormFrame = 11;
-constexpr uint8_t kWarningFrame = 12;
-constexpr uint8_t kTitle = 14;
-constexpr uint8_t kText = 15;
-constexpr uint8_t kValue = 30;
-constexpr uint8_t kControl = 1;
+// The form's colours, as attribute bytes.
+// clang-format off
+enum Colour : uint8_t {
+  kControl = 1, kCaption = 2, kFormFrame = 11, kWarningFrame = 12, kTitle = 14, kText = 15,
+  kValue = 30,
+};
+// clang-format on
 constexpr int kValueColumn = 31;
 constexpr int kBottom = terminal::Screen::kFormRows;  // the frame's last row
 constexpr int kLegendRow = 20;
