@@ -203,40 +203,6 @@ int64_t start_before_years(const platform::DosTextReader& log, int64_t origin, i
   return origin;
 }
 
-// The start of the latest sampled line, looking back from `end` at lines
-// `step` apart, whose month is none of `months` and which starts the count
-// afresh; `origin` when there is none. The lines before it may name no
-// wanted month either: a MonthLook tells.
-int64_t start_after_months(const platform::DosTextReader& log, int64_t origin, int64_t end,
-                           uint32_t months, const Sampling& sampling) {
-  for (int64_t at = end - sampling.step; at > origin; at -= sampling.step) {
-    const SampledLine line = sample_at(log, at, end);
-    if (line.start >= 0 && (months >> line.month & 1) == 0) return line.start;
-  }
-  return origin;
-}
-
-// Looks at the raw bytes before `until` for a line that may name one of
-// `months` (maximus_log::may_name_months): where none can, no line there
-// can be listed, whatever its year.
-class MonthLook : public platform::DosTextReader::RawLook {
- public:
-  MonthLook(uint32_t months, int64_t until) : months_(months), until_(until) {}
-
-  void look(const char* p, size_t n, int64_t at) override {
-    if (named_ || at >= until_) return;
-    const size_t upto = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), until_ - at));
-    named_ = maximus_log::may_name_months(p, upto, months_);
-  }
-
-  bool named() const { return named_; }
-
- private:
-  const uint32_t months_;
-  const int64_t until_;
-  bool named_ = false;
-};
-
 }  // namespace
 
 Taken scan_calls(platform::DosTextReader& reader, const maximus_log::CallingFilter& wanted,
@@ -249,29 +215,17 @@ Taken scan_calls(platform::DosTextReader& reader, const maximus_log::CallingFilt
   // The fine way begins as late as it can, so that it must step back.
   const int falls = path == ScanPath::kFastFine ? 0 : now.tm_year + 1900 - first_year + 1;
   int64_t from = origin;
-  // The light pass begins before the last new year or two, or, where the
-  // lines before it name no month the program wants, after them.
-  bool by_months = false;
   if (path != ScanPath::kPlain && end >= 0 && end - origin > sampling.least) {
-    for (;;) {
-      const int64_t years_from = start_before_years(reader, origin, end, falls, sampling);
-      const int64_t months_from = start_after_months(reader, origin, end, wanted.months, sampling);
-      const int64_t upto = std::max(years_from, months_from);
-      MonthLook look(wanted.months, months_from);
-      // A byte 26 before there ends the text: the years are those before it.
-      const int64_t stop = upto > origin ? reader.find_end_of_text(origin, upto, &look) : upto;
-      if (stop < 0) return taken;
-      if (stop < upto) {
-        end = stop;
-        reader.end_text_at(end);
-        continue;
-      }
-      // (The fine way takes the months' way wherever it can, to be tried.)
-      by_months = (months_from > years_from || (path == ScanPath::kFastFine && months_from > origin)) &&
-                  !look.named();
-      from = by_months ? months_from : years_from;
-      break;
-    }
+    from = start_before_years(reader, origin, end, falls, sampling);
+  }
+  // A byte 26 before there ends the text: the years are those before it.
+  for (;;) {
+    const int64_t stop = from > origin ? reader.find_end_of_text(origin, from) : from;
+    if (stop < 0) return taken;
+    if (stop == from) break;
+    end = stop;
+    reader.end_text_at(end);
+    from = start_before_years(reader, origin, end, falls, sampling);
   }
 
   for (;;) {
@@ -294,7 +248,7 @@ Taken scan_calls(platform::DosTextReader& reader, const maximus_log::CallingFilt
     const KnownYears known(years, now);
     // The lines before `from` lie in no year the scan lists when `from`'s
     // own year is earlier than those; else it begins further back.
-    if (!by_months && from > origin && known.year_of(0) >= first_year) {
+    if (from > origin && known.year_of(0) >= first_year) {
       end = reader.position();
       const int64_t back = std::max(origin, from - std::max<int64_t>(end - from, sampling.step));
       from = start_before_years(reader, origin, back + sampling.step, 0, sampling);

@@ -375,77 +375,7 @@ inline int folded_month(const char* p) {
   return number != 0 && kMonthKeys[static_cast<size_t>(number - 1)] == key ? number : kNoMonth;
 }
 
-// The lower-case names of the months of `months`, at most four; false for more.
-bool month_keys_of(uint32_t months, char (*keys)[3], int* count) {
-  *count = 0;
-  for (int m = 1; m <= 12; ++m) {
-    if ((months >> m & 1) == 0) continue;
-    if (*count == 4) return false;
-    for (size_t k = 0; k < kMonthSize; ++k) {
-      keys[*count][k] = static_cast<char>(kMonthNames[m - 1][k] | 0x20);
-    }
-    ++*count;
-  }
-  return true;
-}
-
-#if defined(__x86_64__)
-__attribute__((target("avx2"))) inline uint32_t eq_bits_avx2(__m256i x, __m256i y) {
-  return static_cast<uint32_t>(bits_avx2(_mm256_cmpeq_epi8(x, y)));
-}
-
-// The look for a wanted month's name or an odd line end, the same at every
-// width: EQ gives a mask word of WIDTH bits of type MASK.
-#define BOARD_MONTH_LOOK(WIDTH, MASK, V, LOAD, SET1, EQ, OR)                                       \
-  const V lf = SET1('\n'), cr = SET1('\r'), fold = SET1(0x20);                                     \
-  for (size_t j = 0; j < n; j += WIDTH) {                                                          \
-    const MASK valid = n - j >= WIDTH ? ~MASK{0} : (MASK{1} << (n - j)) - 1;                       \
-    const V a = LOAD(p + j), a1 = LOAD(p + j + 1), a2 = LOAD(p + j + 2);                           \
-    MASK odd = EQ(a, cr) & ~EQ(a1, lf);                                                            \
-    const MASK starts = EQ(LOAD(p + j - 6), lf);                                                   \
-    const V f0 = OR(a, fold), f1 = OR(a1, fold), f2 = OR(a2, fold);                                \
-    for (int k = 0; k < count; ++k) {                                                              \
-      odd |=                                                                                       \
-          starts & EQ(f0, SET1(keys[k][0])) & EQ(f1, SET1(keys[k][1])) & EQ(f2, SET1(keys[k][2])); \
-    }                                                                                              \
-    if ((odd & valid) != 0) return true;                                                           \
-  }                                                                                                \
-  return false
-
-__attribute__((target("avx2"))) bool may_name_months_avx2(const char* p, size_t n,
-                                                          const char (*keys)[3], int count) {
-  BOARD_MONTH_LOOK(32, uint32_t, __m256i, load_avx2, set1_avx2, eq_bits_avx2, _mm256_or_si256);
-}
-
-__attribute__((target("avx512f,avx512bw"))) bool may_name_months_avx512(const char* p, size_t n,
-                                                                        const char (*keys)[3],
-                                                                        int count) {
-  BOARD_MONTH_LOOK(64, uint64_t, __m512i, load_avx512, set1_avx512, eq_avx512, _mm512_or_si512);
-}
-
-#undef BOARD_MONTH_LOOK
-#endif
-
 }  // namespace
-
-bool may_name_months(const char* p, size_t n, uint32_t months) {
-  char keys[4][3];
-  int count = 0;
-  if (!month_keys_of(months, keys, &count)) return true;
-#if defined(__x86_64__)
-  switch (platform::simd::level()) {
-    case platform::simd::Level::kAvx512:
-      return may_name_months_avx512(p, n, keys, count);
-    case platform::simd::Level::kAvx2:
-      return may_name_months_avx2(p, n, keys, count);
-    case platform::simd::Level::kSse2:
-      break;
-  }
-#endif
-  (void)p;
-  (void)n;
-  return true;
-}
 
 size_t CallingLinePass::lines(const char* p, size_t n, bool* stop) {
   LogYears& y = years_;

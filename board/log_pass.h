@@ -55,15 +55,6 @@ class CallingLinePass : public platform::DosTextReader::LinePass {
   const size_t piece_;
 };
 
-// Whether a line of the text p[0, n) may name one of `months` (bit m for
-// month m) in its month columns, a line starting at p[0] and after each LF:
-// true where one does, or where a CR not followed by LF could move a line's
-// columns as the reader reads it. Also true where the processor has no
-// vector unit wide enough to look quickly, or more than four months are
-// asked for: a look that cannot tell. p[-6, 0) and p[n, n + 80) must be
-// readable, p[-1] an LF.
-bool may_name_months(const char* p, size_t n, uint32_t months);
-
 }  // namespace board::maximus_log
 
 #endif  // BOARD_LOG_PASS_H_

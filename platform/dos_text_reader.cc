@@ -262,30 +262,24 @@ int64_t DosTextReader::read_at(int64_t offset, char* out, size_t n) const {
   return static_cast<int64_t>(got);
 }
 
-int64_t DosTextReader::find_end_of_text(int64_t from, int64_t to, RawLook* look) {
+int64_t DosTextReader::find_end_of_text(int64_t from, int64_t to) {
   if (fd_ < 0 || from < 0 || to < from) return -1;
   // By read() also where the file is mapped: a copy out of the page cache
   // costs the same whatever pieces the cache holds the file in, where
   // mapping pieces of 4 KiB (a log appended line by line) costs three times
   // as much.
-  constexpr size_t kBlock = 1 << 20, kBefore = 16, kAfter = 80;
-  std::vector<char> buffer(kBefore + kBlock + kAfter);
-  char* const block = buffer.data() + kBefore;
-  std::memset(buffer.data(), '\n', kBefore);
+  std::vector<char> block(1 << 20);
   for (int64_t at = from; at < to;) {
-    const size_t want = static_cast<size_t>(std::min<int64_t>(to - at, kBlock));
+    const size_t want = static_cast<size_t>(std::min<int64_t>(to - at, 1 << 20));
     size_t got = 0;
-    if (int err = pread_full(fd_, block, want + kAfter, at, &got); err != 0 || got < want) {
+    if (int err = pread_full(fd_, block.data(), want, at, &got); err != 0 || got < want) {
       error_ = err != 0 ? err : EIO;  // a file now shorter than its text
       return -1;
     }
-    std::memset(block + got, 0, want + kAfter - got);
-    const void* z = std::memchr(block, kEndOfText, want);
-    const size_t n = z != nullptr ? static_cast<size_t>(static_cast<const char*>(z) - block) : want;
-    if (look != nullptr) look->look(block, n, at);
-    if (z != nullptr) return at + static_cast<int64_t>(n);
-    std::memmove(buffer.data(), block + want - kBefore, kBefore);
-    at += static_cast<int64_t>(want);
+    if (const void* z = std::memchr(block.data(), kEndOfText, got); z != nullptr) {
+      return at + (static_cast<const char*>(z) - block.data());
+    }
+    at += static_cast<int64_t>(got);
   }
   return to;
 }

@@ -123,23 +123,11 @@ class DosTextReader {
   // reader where it is. Returns the number read; -1 on a failure.
   int64_t read_at(int64_t offset, char* out, size_t n) const;
 
-  // A look at the bytes of the file as they stand, before the text is read:
-  // p[0, n) at file offset `at`, with the 16 bytes before p readable (LFs
-  // before the offset the search began at, as if a line ended there) and the
-  // 80 after (the file's next bytes, zeros past its end).
-  class RawLook {
-   public:
-    virtual void look(const char* p, size_t n, int64_t at) = 0;
-
-   protected:
-    ~RawLook() = default;
-  };
-
   // Returns the offset of the first byte 26 in [from, to) of the file, or
   // `to` when there is none, read a MiB at a time, the reader left where it
-  // is; `look`, when given, is shown every byte before it. -1 on a read
-  // failure (or a file now shorter than `to`), which status() then reports.
-  int64_t find_end_of_text(int64_t from, int64_t to, RawLook* look = nullptr);
+  // is. -1 on a read failure (or a file now shorter than `to`), which
+  // status() then reports.
+  int64_t find_end_of_text(int64_t from, int64_t to);
 
   // Ends the text at `offset` at the latest: what is written after a first
   // reading is not read by the second.
