@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cerrno>
 #include <cstring>
 
@@ -262,26 +263,98 @@ int64_t DosTextReader::read_at(int64_t offset, char* out, size_t n) const {
   return static_cast<int64_t>(got);
 }
 
-int64_t DosTextReader::find_end_of_text(int64_t from, int64_t to) {
-  if (fd_ < 0 || from < 0 || to < from) return -1;
-  // By read() also where the file is mapped: a copy out of the page cache
-  // costs the same whatever pieces the cache holds the file in, where
-  // mapping pieces of 4 KiB (a log appended line by line) costs three times
-  // as much.
-  std::vector<char> block(1 << 20);
+namespace {
+
+int64_t monotonic_ns() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+}  // namespace
+
+bool DosTextReader::search_by_read(int64_t from, int64_t to, std::vector<char>* block,
+                                   int64_t* found) {
   for (int64_t at = from; at < to;) {
     const size_t want = static_cast<size_t>(std::min<int64_t>(to - at, 1 << 20));
     size_t got = 0;
-    if (int err = pread_full(fd_, block.data(), want, at, &got); err != 0 || got < want) {
+    if (int err = pread_full(fd_, block->data(), want, at, &got); err != 0 || got < want) {
       error_ = err != 0 ? err : EIO;  // a file now shorter than its text
-      return -1;
+      return false;
     }
-    if (const void* z = std::memchr(block.data(), kEndOfText, got); z != nullptr) {
-      return at + (static_cast<const char*>(z) - block.data());
+    if (const void* z = std::memchr(block->data(), kEndOfText, got); z != nullptr) {
+      *found = at + (static_cast<const char*>(z) - block->data());
+      return true;
     }
     at += static_cast<int64_t>(got);
   }
-  return to;
+  *found = to;
+  return true;
+}
+
+bool DosTextReader::search_by_mapping(size_t from, size_t to, int64_t* found) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  for (size_t at = from; at < to;) {
+    const size_t area_end = std::min(to, (at / area_ + 1) * area_);
+#ifdef MADV_POPULATE_READ
+    const size_t first = at & ~(page - 1);
+    if (madvise(map_ + first, area_end - first, MADV_POPULATE_READ) != 0 && errno == EFAULT) {
+      error_ = EIO;
+      return false;
+    }
+#endif
+    const void* z = std::memchr(map_ + at, kEndOfText, area_end - at);
+    if (mapping_failed()) {
+      error_ = EIO;
+      return false;
+    }
+    // Whole areas behind are let go again: the search keeps none resident.
+    const size_t whole = at / area_ * area_;
+    if (area_end % area_ == 0 && whole >= released_) {
+      madvise(map_ + whole, area_end - whole, MADV_DONTNEED);
+    }
+    if (z != nullptr) {
+      *found = static_cast<int64_t>(static_cast<const char*>(z) - map_);
+      return true;
+    }
+    at = area_end;
+  }
+  *found = static_cast<int64_t>(to);
+  return true;
+}
+
+int64_t DosTextReader::find_end_of_text(int64_t from, int64_t to) {
+  if (fd_ < 0 || from < 0 || to < from) return -1;
+  std::vector<char> block(1 << 20);
+  int64_t at = from, found = to;
+  bool by_mapping = false;
+  const int64_t area = static_cast<int64_t>(area_);
+  if (map_ != nullptr && static_cast<uint64_t>(to) <= map_size_ &&
+      search_way_ != SearchWay::kTimed) {
+    by_mapping = search_way_ == SearchWay::kMapping;
+  } else if (map_ != nullptr && static_cast<uint64_t>(to) <= map_size_ && to - from >= 8 * area) {
+    // Mapping the large pieces of a log read from disk costs less than a
+    // copy; mapping the 4 KiB pieces of one the board appended line by line
+    // costs three times as much, and no call tells which pieces the page
+    // cache holds. So an area is searched each way, and the cheaper way
+    // takes the rest.
+    const int64_t start = (from / area + 1) * area;
+    const int64_t t0 = monotonic_ns();
+    if (!search_by_read(from, start + area, &block, &found)) return -1;
+    if (found < start + area) return found;
+    const int64_t t1 = monotonic_ns();
+    if (!search_by_mapping(static_cast<size_t>(start + area), static_cast<size_t>(start + 2 * area),
+                           &found)) {
+      return -1;
+    }
+    if (found < start + 2 * area) return found;
+    const int64_t t2 = monotonic_ns();
+    by_mapping = (t2 - t1) < (t1 - t0) * area / (start + area - from);
+    at = start + 2 * area;
+  }
+  const bool ok = by_mapping ? search_by_mapping(static_cast<size_t>(at), static_cast<size_t>(to), &found)
+                             : search_by_read(at, to, &block, &found);
+  return ok ? found : -1;
 }
 
 bool DosTextReader::seek(int64_t offset) {

@@ -124,10 +124,15 @@ class DosTextReader {
   int64_t read_at(int64_t offset, char* out, size_t n) const;
 
   // Returns the offset of the first byte 26 in [from, to) of the file, or
-  // `to` when there is none, read a MiB at a time, the reader left where it
-  // is. -1 on a read failure (or a file now shorter than `to`), which
-  // status() then reports.
+  // `to` when there is none, the reader left where it is: read a MiB at a
+  // time, or, where the file is mapped and that is cheaper, through the
+  // mapping an area at a time, let go again behind. -1 on a read failure (or
+  // a file now shorter than `to`), which status() then reports.
   int64_t find_end_of_text(int64_t from, int64_t to);
+  // How find_end_of_text searches a mapped file: the cheaper way as timed
+  // (the default), or always the one named, for the tests of each.
+  enum class SearchWay { kTimed, kRead, kMapping };
+  static void set_search_way(SearchWay way) { search_way_ = way; }
 
   // Ends the text at `offset` at the latest: what is written after a first
   // reading is not read by the second.
@@ -162,6 +167,10 @@ class DosTextReader {
   void end_detour();
   // Lets the mapping be read again from `offset` on, as from a fresh start.
   void restart_mapping_at(size_t offset);
+  // find_end_of_text's two ways: they set *found to the byte 26 or the end
+  // of the stretch, and return false on a read failure.
+  bool search_by_read(int64_t from, int64_t to, std::vector<char>* block, int64_t* found);
+  bool search_by_mapping(size_t from, size_t to, int64_t* found);
   void unmap();
   // True when a page of this reader's mapping could not be read.
   bool mapping_failed() const;
@@ -169,6 +178,7 @@ class DosTextReader {
   // Returns false.
   bool end_with_read_failure();
 
+  static inline SearchWay search_way_ = SearchWay::kTimed;
   int fd_ = -1;
   std::vector<char> buf_;
   const char* data_;     // the buffer, or the mapping, whose offsets pos_ and end_ are

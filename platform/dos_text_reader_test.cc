@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/temp_dir.h"
@@ -54,11 +55,19 @@ TEST(DosTextReader, FindsTheEndOfTextAndReadsAtAnOffsetInPlace) {
   bytes[(2 << 20) + 7] = '\x1a';
   dir.write("t.txt", bytes);
   const int64_t size = static_cast<int64_t>(bytes.size());
-  for (bool mapped : {false, true}) {
+  // Mapped in small areas too, so that the search times an area each way
+  // and goes on through the mapping where that was the cheaper.
+  using Way = DosTextReader::SearchWay;
+  for (auto [area, way] : {std::pair{size_t{0}, Way::kTimed}, {DosTextReader::kDefaultArea, Way::kTimed},
+                           {size_t{4096}, Way::kTimed}, {size_t{4096}, Way::kRead},
+                           {size_t{4096}, Way::kMapping}}) {
+    DosTextReader::set_search_way(way);
+    const bool mapped = area != 0;
     DosTextReader reader(64);
     ASSERT_TRUE(reader.open(dir.file("t.txt")).ok());
-    EXPECT_EQ(mapped, mapped && reader.read_by_mapping());
+    EXPECT_EQ(mapped, mapped && reader.read_by_mapping(area));
     EXPECT_EQ(5, reader.find_end_of_text(0, size));
+    EXPECT_EQ(size, reader.find_end_of_text((2 << 20) + 8, size));
     EXPECT_EQ((2 << 20) + 7, reader.find_end_of_text(6, size));
     EXPECT_EQ(5, reader.find_end_of_text(5, 6));
     EXPECT_EQ(4, reader.find_end_of_text(0, 4));  // none before the end asked for
@@ -71,6 +80,7 @@ TEST(DosTextReader, FindsTheEndOfTextAndReadsAtAnOffsetInPlace) {
     EXPECT_EQ(-1, reader.find_end_of_text(6, size + 10));
     EXPECT_FALSE(reader.status().ok());
   }
+  DosTextReader::set_search_way(Way::kTimed);
 }
 
 TEST(DosTextReader, PiecesCountTheLineEnd) {

@@ -221,6 +221,13 @@ TEST(LogScanDiff, LongLogsOfManyYears) {
       EXPECT_EQ(plain.rows, scan_file(path, now, c.days, ScanPath::kFast, buffer).rows)
           << c.what << ", buffer " << buffer;
     }
+    // The byte 26 search of a mapped log each way, not only the one timed cheaper.
+    using Way = platform::DosTextReader::SearchWay;
+    for (Way way : {Way::kRead, Way::kMapping}) {
+      platform::DosTextReader::set_search_way(way);
+      EXPECT_EQ(plain.rows, scan_file(path, now, c.days, ScanPath::kFast, 0).rows) << c.what;
+    }
+    platform::DosTextReader::set_search_way(Way::kTimed);
   }
 }
 
