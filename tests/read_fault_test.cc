@@ -138,8 +138,23 @@ std::string make_display_file() {
              std::to_string(i % 8) + "mtext\x07\x19x" + std::string(1, static_cast<char>(i % 30));
     bytes += i % 7 == 0 ? "\x0c" : "";
     bytes += "\x16\x08\x05\x20\r\n";
+    // The AVATAR states the board keeps, patterns longer than it keeps,
+    // clears of an area and of the rest of the screen.
+    bytes += i % 5 == 0 ? "\x16\x09" "Ab\x16\x0e\x07" "c" : "";
+    bytes += i % 11 == 0 ? "\x16\x19\x1a" + std::string(26, 'p') + "\x03" : "";
+    bytes += i % 13 == 0 ? "\x16\x0c\x1e\x05\x07" "z\x16\x0f" : "";
   }
   return bytes;
+}
+
+// MECCA source of the words, colours, runs and an unclosed bracket at the end.
+std::string make_mecca_file() {
+  std::string source;
+  for (int i = 0; source.size() < 300 * 1024; ++i) {
+    source += "[white]Line " + std::to_string(i) + " [lightred on blue]x[cls]" +
+              std::string(static_cast<size_t>(250 + i % 40), '-') + "\n";
+  }
+  return source + "end [yellow";
 }
 
 // bbsview, in each mode, reads through short reads and EINTR exactly what it
@@ -150,16 +165,24 @@ TEST(ShortReads, BbsviewReadsTheWholeFile) {
   const std::vector<std::vector<std::string>> kModes = {
       {"FAULT_SHORT_READ=half", "FAULT_EINTR=2"},
       {"FAULT_SHORT_READ=random", "FAULT_EINTR=5", "FAULT_SEED=3"},
-      {"TRUNCATE_ON_READ=X.BBS", "TRUNCATE_AT=200000:150000"},
+      {"TRUNCATE_ON_READ=X.BBS", "TRUNCATE_AT=100000:80000"},
       {"TRUNCATE_ON_READ=X.BBS", "TRUNCATE_AT=70000:0"},
   };
+  // The language given, told by the name (the bytes read to tell it are
+  // kept and read on from), and MECCA source compiled.
   const std::vector<std::vector<std::string>> kArgs = {
       {"--avatar", "X.BBS"},
       {"--check", "--avatar", "X.BBS"},
-      {"--html", "--avatar", "X.BBS", "-o", "web"}};
+      {"--html", "--avatar", "X.BBS", "-o", "web"},
+      {"X.BBS"},
+      {"--check", "X.MEC"},
+      {"X.MEC"}};
+  const std::string source = make_mecca_file();
   for (const std::vector<std::string>& args : kArgs) {
     TempDir dir;
-    dir.write("X.BBS", bytes);
+    const std::string& file = args.back() == "X.MEC" ? source : bytes;
+    const std::string name = args.back() == "X.MEC" ? "X.MEC" : "X.BBS";
+    dir.write(name, file);
     testing_support::RunOptions plain_options;
     plain_options.cwd = dir.path();
     plain_options.env = preload_env(BIN_FAULT_INJECT);
@@ -167,16 +190,19 @@ TEST(ShortReads, BbsviewReadsTheWholeFile) {
     const std::string plain_page = args[0] == "--html" ? dir.read("web/X.BBS.html") : "";
     for (const std::vector<std::string>& mode : kModes) {
       const bool cut = mode[0].rfind("TRUNCATE_ON_READ=", 0) == 0;
-      std::string named = args[0];
+      std::string named = args[0] + " " + name;
       for (const std::string& m : mode) named += " " + m;
-      dir.write("X.BBS", bytes);
+      dir.write(name, file);
       testing_support::RunOptions options = plain_options;
-      options.env.push_back("FAULT_PATH=X.BBS");
-      options.env.insert(options.env.end(), mode.begin(), mode.end());
+      options.env.push_back("FAULT_PATH=" + name);
+      for (std::string m : mode) {
+        if (m == "TRUNCATE_ON_READ=X.BBS") m = "TRUNCATE_ON_READ=" + name;
+        options.env.push_back(m);
+      }
       const RunResult r = testing_support::run_program(BIN_BBSVIEW, args, options);
       if (cut) {
         EXPECT_TRUE(r.exit_code == 0 || r.exit_code == 1) << named << ": " << r.exit_code;
-        EXPECT_GT(bytes.size(), dir.read("X.BBS").size()) << named << ": the cut never happened";
+        EXPECT_GT(file.size(), dir.read(name).size()) << named << ": the cut never happened";
         continue;
       }
       EXPECT_EQ(plain.exit_code, r.exit_code) << named << ": " << r.err;
