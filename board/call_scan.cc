@@ -1,9 +1,8 @@
 #include "board/call_scan.h"
 
 #include <algorithm>
-#include <array>
-#include <vector>
 #include <cstring>
+#include <vector>
 
 namespace board::call_scan {
 namespace {
@@ -191,14 +190,9 @@ int64_t start_before_years(const platform::DosTextReader& log, int64_t origin, i
   for (int64_t at = end - sampling.step; at > origin; at -= sampling.step) {
     const SampledLine line = sample_at(log, at, end);
     if (line.start < 0) continue;
-    if (falls <= 0) return line.start;
     if (later_month != 0 && line.month - later_month >= 6) --falls;
+    if (falls <= 0) return line.start;  // in the year before the last fall counted
     later_month = line.month;
-    if (falls <= 0) {
-      // The line sampled lies in the year before: it may begin unless it
-      // lies a day behind the new one (see starts_the_count_afresh).
-      return line.start;
-    }
   }
   return origin;
 }
@@ -218,11 +212,12 @@ Taken scan_calls(platform::DosTextReader& reader, const maximus_log::CallingFilt
   if (path != ScanPath::kPlain && end >= 0 && end - origin > sampling.least) {
     from = start_before_years(reader, origin, end, falls, sampling);
   }
-  // A byte 26 before there ends the text: the years are those before it.
-  for (;;) {
-    const int64_t stop = from > origin ? reader.find_end_of_text(origin, from) : from;
-    if (stop < 0) return taken;
-    if (stop == from) break;
+  // A byte 26 before there ends the text: the years are those before it,
+  // and the part before the new start holds none.
+  if (const int64_t stop = from > origin ? reader.find_end_of_text(origin, from) : from;
+      stop < 0) {
+    return taken;
+  } else if (stop < from) {
     end = stop;
     reader.end_text_at(end);
     from = start_before_years(reader, origin, end, falls, sampling);

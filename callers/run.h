@@ -19,8 +19,8 @@ namespace callers {
 // stays. So does a display file that is the log or the control file ("PATH:
 // Same file as ..."). A control file that is no regular file is ignored with
 // a line on standard error.
-// Returns the exit code, as finish (platform/run_end.h) gives it at the end
-// of the run; a run-time error ends the program there instead.
+// The run's exit code is the one finish (platform/run_end.h) gives at its
+// end; a run-time error ends the program there instead.
 extern const terminal::Program kProgram;
 
 }  // namespace callers

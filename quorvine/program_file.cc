@@ -121,9 +121,8 @@ platform::IoStatus check_settings_block_writable() {
   if (path.empty()) return platform::IoStatus::Dos(platform::kDosFileNotFound);
   if (platform::IoStatus writable = check_writable(path); !writable.ok()) return writable;
   // The new file is made beside the old one and renamed over it.
-  size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  if (!platform::may_write(dir)) {
+  const std::string dir = platform::directory_of(path);
+  if (!platform::may_write(dir.empty() ? "." : dir)) {
     return platform::IoStatus::FromErrno(EACCES, platform::IoKind::kOpen);
   }
   return platform::IoStatus::Ok();

@@ -1,6 +1,5 @@
-// The run of quorvine: the report mode, or the install mode when the first
-// argument asks for it, and the one exit routine through which every
-// report run ends.
+// The run of quorvine: the report mode, or the install mode when the
+// arguments ask for it.
 #ifndef QUORVINE_RUN_H_
 #define QUORVINE_RUN_H_
 
@@ -25,8 +24,8 @@ std::string run_time_line(int code, int64_t centiseconds);
 // the version its banner shows, its options, and its run. The run takes the
 // arguments after the program name (REQUIRES: platform::start_program() has
 // been called, as program_main does first).
-// Returns the exit code, as finish (platform/run_end.h) gives it at the end
-// of the run; a run-time error ends the program there instead.
+// The run's exit code is the one finish (platform/run_end.h) gives at its
+// end; a run-time error ends the program there instead.
 extern const terminal::Program kProgram;
 
 }  // namespace quorvine

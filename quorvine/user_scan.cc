@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <vector>
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/files.h"
 #include "platform/record_file.h"
+#include "text/decimal.h"
 
 namespace quorvine {
 namespace {
@@ -16,9 +16,9 @@ namespace {
 constexpr size_t kRecordsPerRead = 64;
 
 std::string right_aligned(int value, int width) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%*d", width, value);
-  return buf;
+  std::string text;
+  text::append_decimal(&text, value, width);
+  return text;
 }
 
 // Opens the user file for reading only: nothing is ever written to it, so a

@@ -54,7 +54,8 @@ bool enter_raw_mode() {
 }
 
 void note_screen_output(bool cursor_shape) {
-  platform::add_exit_hook(restore_terminal);
+  // Once a run: the console notes every write.
+  if (screen_dirty == 0) platform::add_exit_hook(restore_terminal);
   screen_dirty = 1;
   if (cursor_shape) shape_dirty = 1;
 }

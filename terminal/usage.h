@@ -43,7 +43,7 @@ struct Option {
 
 // Returns the refusal of the first argument before "--" that begins with
 // "-" (not "-" alone) and is none of `options` nor --help, -h, --version:
-// "unknown option ARG; try PROGRAM --help", or "OPTION needs a value" for a
+// "unknown option ARG (see PROGRAM --help)", or "OPTION needs a value" for a
 // value option that ends the line. None when every one is known.
 std::optional<std::string> refused_option(std::string_view program,
                                           const std::vector<std::string>& args,

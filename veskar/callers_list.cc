@@ -1,13 +1,12 @@
 #include "veskar/callers_list.h"
 
-#include <charconv>
-
 #include "board/avatar.h"
 #include "board/call_scan.h"
 #include "board/caller_text.h"
 #include "board/log_pass.h"
 #include "board/maximus_log.h"
 #include "platform/dos_path.h"
+#include "text/decimal.h"
 #include "veskar/text_format.h"
 
 namespace veskar {
@@ -56,15 +55,6 @@ void append_shown(std::string* out, std::string_view text, size_t width) {
   if (shown < width) out->append(width - shown, ' ');
 }
 
-// Appends the decimal text of `value`, blanks in front to end at `width`.
-void append_number(std::string* out, int64_t value, size_t width) {
-  char digits[24];
-  const auto [end, failed] = std::to_chars(digits, digits + sizeof digits, value);
-  const size_t length = static_cast<size_t>(end - digits);
-  if (length < width) out->append(width - length, ' ');
-  out->append(digits, length);
-}
-
 // Returns the record number (from 1) of the caller's user number, or 0 when
 // the line holds none.
 uint16_t user_record_number(std::string_view line) {
@@ -108,9 +98,9 @@ void append_call_row(std::string* row, std::string_view caller, const UserRecord
   append_shown(row, user.location, 28);
   board::append_avatar_colour(row, 15);
   append_shown(row, logon, 10);
-  append_number(row, minutes, 5);
+  text::append_decimal(row, minutes, 5);
   row->append("   ");
-  append_number(row, user.call_count, 6);
+  text::append_decimal(row, user.call_count, 6);
   row->append("\r\n");
 }
 

@@ -150,12 +150,12 @@ RunEnd load_settings(Devices& d, const Arguments& a, SettingsFile* file, Setting
 // Returns what the display file `name` would overwrite of the files the run
 // reads, as "NAME: is ...", or the refusal of a link on the way of one of
 // them; empty when it is none of them.
-std::string overwritten_input(const std::string& name, const Settings& s) {
+std::string overwritten_input(const std::string& name, const Settings& s,
+                              const BoardFiles& files) {
   struct Input {
     std::string name;
     std::string what;
   };
-  const BoardFiles files = board_files(s);
   const Input kInputs[] = {
       {files.log, "the Maximus LOG file " + s.log_file_name},
       {files.user_file, "the user file User.BBS"},
@@ -172,8 +172,8 @@ std::string overwritten_input(const std::string& name, const Settings& s) {
 // No list is written over a file the run reads: checked before any is.
 RunEnd check_display_files(const Settings& s, bool user_list, terminal::Console& console) {
   const BoardFiles files = board_files(s);
-  std::string clash = overwritten_input(files.callers_list, s);
-  if (clash.empty() && user_list) clash = overwritten_input(files.user_list, s);
+  std::string clash = overwritten_input(files.callers_list, s, files);
+  if (clash.empty() && user_list) clash = overwritten_input(files.user_list, s, files);
   if (clash.empty()) return RunEnd::Ok();
   return bad_output(console, clash);
 }

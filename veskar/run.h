@@ -16,8 +16,8 @@ namespace veskar {
 // arguments after the program name and is the one place that writes the
 // fixed messages and picks the exit code. A file failure the program does
 // not handle ends the process there with the run-time error report.
-// Returns the exit code, as finish (platform/run_end.h) gives it at the end
-// of the run; a run-time error ends the program there instead.
+// The run's exit code is the one finish (platform/run_end.h) gives at its
+// end; a run-time error ends the program there instead.
 extern const terminal::Program kProgram;
 
 }  // namespace veskar
