@@ -19,7 +19,8 @@
 namespace callers {
 namespace {
 
-// What applies without a control file, as the help and the failure say it.
+// What applies without a control file, as the failure says it (the help
+// says the same in its own words).
 constexpr char kDefaultsText[] = "max.log, misccallers.mec, 24 hours";
 
 // The one form of every failure message: the path, a colon, a blank and the

@@ -7,7 +7,6 @@
 // too when FILE is no whole number.
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <random>
 #include <string>
 

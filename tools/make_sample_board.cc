@@ -4,8 +4,6 @@
 // who call again, spread over the days before a given moment.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <deque>
 #include <optional>
