@@ -136,7 +136,7 @@ void read_control_text(DosTextReader& in, ControlSettings* s) {
   bound_days(s);
 }
 
-ControlSettings read_control_file(platform::IoStatus* ignored, platform::IoStatus* unread) {
+ControlSettings read_control_file(platform::IoStatus* unread) {
   ControlSettings settings;
   DosTextReader in(4096);
   platform::IoStatus opened = in.open(platform::resolve_dos_path(kControlFile));
@@ -145,9 +145,6 @@ ControlSettings read_control_file(platform::IoStatus* ignored, platform::IoStatu
   } else {
     bound_days(&settings);
     if (unread != nullptr) *unread = opened;
-    // Only the platform's own refusals carry a reason: something that is
-    // there but is no file. A missing or unreadable file goes unmentioned.
-    if (ignored != nullptr && opened.reason != nullptr) *ignored = opened;
   }
   return settings;
 }

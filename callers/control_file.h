@@ -40,14 +40,12 @@ struct ControlSettings {
 
 // Reads "callers.ctl" from the current directory into a fresh record with
 // the defaults, then bounds the day count to 1..7. Never fails: a file that
-// is missing or cannot be opened leaves the defaults. When what stands at
-// the name is no regular file (a FIFO or a device) or a link that the rule
-// on symbolic links refuses, it is not read either, and `ignored`, when
-// given, says why; otherwise `ignored` is left ok.
-// `unread`, when given, says why no file was read at all (missing or
-// unopenable included), and stays ok when one was.
-ControlSettings read_control_file(platform::IoStatus* ignored = nullptr,
-                                  platform::IoStatus* unread = nullptr);
+// is missing or cannot be opened, no regular file (a FIFO or a device) or
+// behind a link that the rule on symbolic links refuses leaves the
+// defaults. `unread`, when given, says why no file was read (its `reason`
+// set for what stands there but is no file, or the refused link), and
+// stays ok when one was.
+ControlSettings read_control_file(platform::IoStatus* unread = nullptr);
 
 // Reads the keywords of an open control file into `settings` and bounds the
 // day count. Exposed for tests and fuzzing.

@@ -85,12 +85,14 @@ platform::RunEnd write_list(const ControlSettings& settings, terminal::Console& 
 }
 
 int run(const std::vector<std::string>& /*args*/) {
-  platform::IoStatus ignored;
   platform::IoStatus unread;
-  const ControlSettings settings = read_control_file(&ignored, &unread);
-  if (ignored.link_refused()) return platform::finish(fail(kControlFile, ignored));
-  if (!ignored.ok()) {
-    platform::warn(std::string(kControlFile) + ": " + ignored.text() +
+  const ControlSettings settings = read_control_file(&unread);
+  if (unread.link_refused()) return platform::finish(fail(kControlFile, unread));
+  // Only the platform's own refusals carry a reason: something that is there
+  // but is no file. A missing or unreadable file is told only on a failure.
+  const bool ignored = unread.reason != nullptr;
+  if (ignored) {
+    platform::warn(std::string(kControlFile) + ": " + unread.text() +
                    "; ignored, the defaults apply");
   }
   // The console outlives the end's line, which goes out before what the
@@ -99,7 +101,7 @@ int run(const std::vector<std::string>& /*args*/) {
   platform::RunEnd end = write_list(settings, console);
   // Silent on a good run (most boards keep the defaults), but a failure with
   // the defaults says where they came from, so "max.log" is not a mystery.
-  if (!end.ok() && !unread.ok() && ignored.ok() && end.note.empty()) {
+  if (!end.ok() && !unread.ok() && !ignored && end.note.empty()) {
     end.note = std::string(kControlFile) + ": " + unread.text() + "; the defaults applied (" +
                kDefaultsText + ")";
   }
