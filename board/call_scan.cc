@@ -168,11 +168,14 @@ SampledLine sample_at(const platform::DosTextReader& log, int64_t at, int64_t be
   for (size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', lf + 1)) {
     const int64_t start = at + static_cast<int64_t>(lf) + 1;
     if (start >= before) break;
+    // The head and the two bytes after it, so that a line cut in the bytes
+    // read is never taken for a short one.
     std::string_view head = text.substr(lf + 1, maximus_log::kHeadSize + 2);
     if (head.size() < maximus_log::kHeadSize + 2) break;
     if (starts_the_count_afresh(head.substr(0, maximus_log::kHeadSize))) {
       found.start = start;
-      found.month = maximus_log::month_number(head.substr(maximus_log::kMonthIndex, 3));
+      found.month =
+          maximus_log::month_number(head.substr(maximus_log::kMonthIndex, maximus_log::kMonthSize));
       return found;
     }
   }
@@ -253,11 +256,9 @@ Taken scan_calls(platform::DosTextReader& reader, const maximus_log::CallingFilt
     // The scan proper, over the same text (the lines written since are not
     // counted), from the last start point before which no line can be
     // listed: none of a year it lists names a month it wants.
+    // (The plain path notes no point: it begins where the light pass did.)
     reader.end_text_at(reader.position());
-    const StartPoint first{from, LogYears()};
-    const StartPoint& start =
-        path != ScanPath::kPlain ? points.before(known.first_index_of(first_year), wanted.months)
-                                 : first;
+    const StartPoint& start = points.before(known.first_index_of(first_year), wanted.months);
     if (!reader.seek(start.offset)) return taken;
     ScanLog log(reader, wanted, piece, start.years, known);
     for (;;) {

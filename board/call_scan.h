@@ -1,9 +1,11 @@
 // The one scan of the Maximus system log for the calls a program lists,
 // which both callers and veskar run. The log carries no year (see
 // maximus_log::LogYears): the year of a line depends on the months of the
-// lines after it. So the scan reads the log twice: a light pass over every
-// line finds where the text ends and where each year begins; the scan proper
-// then reads from the start of the earliest year the program asks for, and
+// lines after it. So the scan reads the log twice: lines a MiB apart are
+// looked at from the end back to the last new year or two, the part before
+// is only searched for a byte 26 (the end of the text), and a light pass
+// shows every line from there to the year count; the scan proper then
+// begins at the last start point before which no line can be listed, and
 // every line it meets comes with its true year. A call of another year never
 // starts a search, and each call found is handed on at once. Memory is
 // constant, whatever the log holds.

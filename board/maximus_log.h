@@ -153,7 +153,6 @@ class LogYears {
 // year index the count gave on the way, for the local time `now`.
 class KnownYears {
  public:
-  KnownYears() = default;
   KnownYears(const LogYears& whole_log, const std::tm& now)
       : last_index_(whole_log.boundaries()),
         last_year_(whole_log.year_of(whole_log.boundaries(), now)) {}

@@ -32,12 +32,12 @@ int dos_error_from_errno(int err, IoKind kind);
 // Returns the system's text for an errno value ("No such file or directory").
 std::string system_text(int err);
 
-// The outcome of a file operation: the DOS number that the programs show and
-// exit with, and the errno behind it for the system's text (0 where the
-// failure has no errno, such as a read past the end).
 // The reason given for a link that the rule on symbolic links refused.
 constexpr char kLinkRefused[] = "Symbolic link refused";
 
+// The outcome of a file operation: the DOS number that the programs show and
+// exit with, and the errno behind it for the system's text (0 where the
+// failure has no errno, such as a read past the end).
 struct IoStatus {
   int dos = kDosOk;
   int error = 0;

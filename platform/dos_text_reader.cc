@@ -275,6 +275,7 @@ int64_t monotonic_ns() {
 
 bool DosTextReader::search_by_read(int64_t from, int64_t to, std::vector<char>* block,
                                    int64_t* found) {
+  block->resize(1 << 20);
   for (int64_t at = from; at < to;) {
     const size_t want = static_cast<size_t>(std::min<int64_t>(to - at, 1 << 20));
     size_t got = 0;
@@ -293,10 +294,12 @@ bool DosTextReader::search_by_read(int64_t from, int64_t to, std::vector<char>* 
 }
 
 bool DosTextReader::search_by_mapping(size_t from, size_t to, int64_t* found) {
-  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  // Its own cursor: the reader's window and its populate and release marks
+  // stay where reading left them.
   for (size_t at = from; at < to;) {
     const size_t area_end = std::min(to, (at / area_ + 1) * area_);
 #ifdef MADV_POPULATE_READ
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     const size_t first = at & ~(page - 1);
     if (madvise(map_ + first, area_end - first, MADV_POPULATE_READ) != 0 && errno == EFAULT) {
       error_ = EIO;
@@ -325,14 +328,14 @@ bool DosTextReader::search_by_mapping(size_t from, size_t to, int64_t* found) {
 
 int64_t DosTextReader::find_end_of_text(int64_t from, int64_t to) {
   if (fd_ < 0 || from < 0 || to < from) return -1;
-  std::vector<char> block(1 << 20);
+  std::vector<char> block;  // for the reads, made on the first
   int64_t at = from, found = to;
   bool by_mapping = false;
   const int64_t area = static_cast<int64_t>(area_);
-  if (map_ != nullptr && static_cast<uint64_t>(to) <= map_size_ &&
-      search_way_ != SearchWay::kTimed) {
+  const bool mappable = map_ != nullptr && static_cast<uint64_t>(to) <= map_size_;
+  if (mappable && search_way_ != SearchWay::kTimed) {
     by_mapping = search_way_ == SearchWay::kMapping;
-  } else if (map_ != nullptr && static_cast<uint64_t>(to) <= map_size_ && to - from >= 8 * area) {
+  } else if (mappable && to - from >= 8 * area) {
     // Mapping the large pieces of a log read from disk costs less than a
     // copy; mapping the 4 KiB pieces of one the board appended line by line
     // costs three times as much, and no call tells which pieces the page

@@ -11,7 +11,7 @@
 // Usage (a program with --help goes through program_main, terminal/usage.h):
 //   int main(int argc, char** argv) {
 //     platform::start_program();
-//     return read_pass(platform::arguments(argc, argv));
+//     return run(platform::arguments(argc, argv));
 //   }
 #ifndef PLATFORM_PROCESS_H_
 #define PLATFORM_PROCESS_H_
