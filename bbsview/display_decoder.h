@@ -72,7 +72,7 @@ class DisplaySink {
   virtual ~DisplaySink() = default;
   virtual void take(const DisplayCommand& c) = 0;
   // True once no more commands are wanted: the rest is not read. A flag
-  // rather than a question, as the decoder asks it before every byte.
+  // rather than a question, as the decoder asks it before every command.
   bool done() const { return done_; }
 
  protected:

@@ -3,10 +3,6 @@
 #ifndef BBSVIEW_RUN_H_
 #define BBSVIEW_RUN_H_
 
-#include <string>
-#include <vector>
-
-#include "platform/run_end.h"
 #include "terminal/usage.h"
 
 namespace bbsview {

@@ -90,7 +90,8 @@ class ScreenGrid {
  private:
   // The cursor's row in rows_, from 1.
   int kept_row() const { return static_cast<int>(row_ - first_) + 1; }
-  Row& current_row() { return rows_.row(kept_row()); }
+  // Makes the cursor's row, should it not stand yet.
+  void current_row() { rows_.row(kept_row()); }
   // After the cursor went down: scrolls the screen to it and sends the rows
   // that left it.
   void follow_cursor();
